@@ -1,0 +1,56 @@
+#include "core/AppFlow.h"
+
+#include "core/LoginWindow.h"
+#include "core/MainWindow.h"
+#include "core/Session.h"
+#include "core/Splash.h"
+#include "core/Startup.h"
+
+#include <QApplication>
+#include <memory>
+
+namespace AppFlow {
+
+bool start() {
+    // Windows come and go (log off, log in): the program ends only when the flow says so.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!Startup::prepare()) return false;
+    auto* splash = new SplashWindow;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    auto continued = std::make_shared<bool>(false);
+    QObject::connect(splash, &SplashWindow::timedOut, [continued] {
+        *continued = true;
+        switch (Startup::afterSplash()) {
+        case Startup::NextWindow::Login: showLoginWindow(); break;
+        case Startup::NextWindow::MainWindow: showMainWindow(); break;
+        case Startup::NextWindow::Failed: QApplication::quit(); break;
+        }
+    });
+    // Esc on the splash: nothing else opens and the program ends.
+    QObject::connect(splash, &QDialog::finished, [continued] {
+        if (!*continued) QApplication::quit();
+    });
+    splash->show();
+    return true;
+}
+
+void showLoginWindow() {
+    auto* login = new LoginWindow;
+    login->show();
+    login->loadWorkingDatabase();
+}
+
+void showMainWindow() {
+    Session& s = session();
+    if (MainWindow* old = MainWindow::instance()) {
+        s.SwitchingUser = true;
+        old->close();
+        delete old;
+        s.SwitchingUser = false;
+    }
+    auto* window = new MainWindow;
+    window->load();
+    window->showMaximized();
+}
+
+}  // namespace AppFlow

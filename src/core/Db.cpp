@@ -1,0 +1,254 @@
+#include "core/Db.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+#include <QUuid>
+#include <sqlite3.h>
+
+DbError::DbError(const QString& description)
+    : std::runtime_error(description.toStdString()), description_(description) {}
+
+namespace {
+
+QString errorText(const QSqlError& error) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty()) text = error.driverText().trimmed();
+    if (text.isEmpty()) text = error.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("Unknown database error") : text;
+}
+
+// Letters are compared case-folded so that searches find "Zoë" by "ZOË" and
+// "Ağaoğlu" by "ağa", which SQLite's own LIKE does only for ASCII.
+bool likeMatch(const QList<uint>& text, const QList<uint>& pattern, uint escape) {
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size()) {
+            uint pc = pattern[p];
+            if (escape && pc == escape && p + 1 < pattern.size()) {
+                if (pattern[p + 1] == text[t]) {
+                    p += 2;
+                    ++t;
+                    continue;
+                }
+            } else if (pc == '%') {
+                starP = p++;
+                starT = t;
+                continue;
+            } else if (pc == '_' || pc == text[t]) {
+                ++p;
+                ++t;
+                continue;
+            }
+        }
+        if (starP < 0) return false;
+        p = starP + 1;
+        t = ++starT;
+    }
+    while (p < pattern.size() && pattern[p] == '%') ++p;
+    return p == pattern.size();
+}
+
+QString argText(sqlite3_value* value) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return bytes ? QString::fromUtf8(bytes, sqlite3_value_bytes(value)) : QString();
+}
+
+void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    uint escape = 0;
+    if (argc == 3) {
+        const QList<uint> esc = argText(argv[2]).toCaseFolded().toUcs4();
+        if (esc.size() != 1) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = esc.first();
+    }
+    // LIKE(pattern, text): SQLite passes the pattern first.
+    const QList<uint> pattern = argText(argv[0]).toCaseFolded().toUcs4();
+    const QList<uint> text = argText(argv[1]).toCaseFolded().toUcs4();
+    sqlite3_result_int(context, likeMatch(text, pattern, escape) ? 1 : 0);
+}
+
+void caseFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const bool upper = sqlite3_user_data(context) != nullptr;
+    const QByteArray out = (upper ? argText(argv[0]).toUpper() : argText(argv[0]).toLower()).toUtf8();
+    sqlite3_result_text(context, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+sqlite3* handleOf(QSqlDatabase& database) {
+    QVariant v = database.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) return *static_cast<sqlite3**>(v.data());
+    return nullptr;
+}
+
+}  // namespace
+
+bool isPlainIdentifier(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+DbConnection::DbConnection()
+    : name_(QStringLiteral("harborlind-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+DbConnection::~DbConnection() { close(); }
+
+void DbConnection::open(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(path)));
+    openUri(path, "rw");
+}
+
+void DbConnection::create(const QString& path) {
+    if (QFileInfo::exists(path))
+        throw DbError(QStringLiteral("The file '%1' already exists.").arg(QDir::toNativeSeparators(path)));
+    openUri(path, "rwc");
+}
+
+void DbConnection::openUri(const QString& path, const char* mode) {
+    close();
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    // A URI with mode=rw never creates a missing file behind our back.
+    QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    uri += QStringLiteral("?mode=") + QLatin1String(mode);
+    db_.setDatabaseName(uri);
+    db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db_.open()) {
+        const QString text = errorText(db_.lastError());
+        close();
+        throw DbError(text);
+    }
+    path_ = path;
+    try {
+        configure();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void DbConnection::configure() {
+    // The first real read tells a foreign or damaged file apart from a database.
+    exec(QStringLiteral("select count(*) from sqlite_master"));
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    registerFunctions();
+}
+
+void DbConnection::registerFunctions() {
+    sqlite3* handle = handleOf(db_);
+    if (!handle) throw DbError(QStringLiteral("The SQLite driver gave no connection handle."));
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    static int upperTag = 1;
+    sqlite3_create_function(handle, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
+    sqlite3_create_function(handle, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
+    sqlite3_create_function(handle, "upper", 1, flags, &upperTag, caseFunction, nullptr, nullptr);
+    sqlite3_create_function(handle, "lower", 1, flags, nullptr, caseFunction, nullptr, nullptr);
+}
+
+void DbConnection::close() {
+    if (db_.isValid()) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    path_.clear();
+}
+
+bool DbConnection::isOpen() const { return db_.isValid() && db_.isOpen(); }
+
+QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
+    if (!isOpen()) throw DbError(QStringLiteral("The database is not open."));
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) throw DbError(errorText(query.lastError()));
+    for (const QVariant& value : params) query.addBindValue(value);
+    if (!query.exec()) throw DbError(errorText(query.lastError()));
+    return query;
+}
+
+QVariant DbConnection::scalar(const QString& sql, const QVariantList& params) {
+    QSqlQuery query = exec(sql, params);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+int DbConnection::execute(const QString& sql, const QVariantList& params) {
+    return exec(sql, params).numRowsAffected();
+}
+
+void DbConnection::execScript(const QString& script) {
+    if (!isOpen()) throw DbError(QStringLiteral("The database is not open."));
+    sqlite3* handle = handleOf(db_);
+    char* message = nullptr;
+    if (sqlite3_exec(handle, script.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message ? message : "script failed");
+        sqlite3_free(message);
+        throw DbError(text);
+    }
+}
+
+bool DbConnection::hasTable(const QString& table) {
+    return scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"),
+                  {table})
+               .toInt() > 0;
+}
+
+QStringList DbConnection::columns(const QString& table) {
+    QStringList names;
+    QSqlQuery query = exec(QStringLiteral("select name from pragma_table_info(?)"), {table});
+    while (query.next()) names << query.value(0).toString();
+    return names;
+}
+
+qint64 DbConnection::nextId(const QString& table, const QString& column) {
+    if (!isPlainIdentifier(table) || !isPlainIdentifier(column))
+        throw DbError(QStringLiteral("Invalid table or column name: %1.%2").arg(table, column));
+    const QVariant max = scalar(QStringLiteral("select max(%1) as maxid from %2").arg(column, table));
+    return max.isNull() ? 1 : max.toLongLong() + 1;
+}
+
+DbConnection& db() {
+    static DbConnection connection;
+    return connection;
+}
+
+Transaction::Transaction(DbConnection& connection) : connection_(connection) {
+    connection_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    active_ = true;
+}
+
+Transaction::~Transaction() {
+    if (active_) {
+        try {
+            rollback();
+        } catch (...) {
+            // Nothing sensible to do in a destructor; the connection reports it next time.
+        }
+    }
+}
+
+void Transaction::commit() {
+    if (!active_) return;
+    connection_.exec(QStringLiteral("COMMIT"));
+    active_ = false;
+}
+
+void Transaction::rollback() {
+    if (!active_) return;
+    active_ = false;
+    connection_.exec(QStringLiteral("ROLLBACK"));
+}

@@ -1,0 +1,160 @@
+#include "core/Format.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+// The sign, integer digits and fraction digits of the leading number of a text.
+struct LeadingNumber {
+    bool negative = false;
+    QString whole;
+    QString fraction;
+};
+
+LeadingNumber scanLeadingNumber(const QString& raw) {
+    QString text = raw;
+    text.remove(QLatin1Char(','));
+    LeadingNumber n;
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace()) ++i;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        n.negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
+        n.whole += text.at(i++);
+    if (i < text.size() && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
+            n.fraction += text.at(i++);
+    }
+    return n;
+}
+
+const QLocale& english() {
+    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
+}  // namespace
+
+Money Money::fromDouble(double value) {
+    if (!std::isfinite(value)) return Money();
+    // Through a decimal text, so that 1.005 is the 1.005 the user typed, not 1.00499...
+    return fromText(QString::number(value, 'f', 9));
+}
+
+Money Money::fromVariant(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return Money();
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return Money(value.toLongLong() * 100);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fromDouble(value.toDouble());
+    default:
+        return fromText(value.toString());
+    }
+}
+
+Money Money::fromText(const QString& text) {
+    const LeadingNumber n = scanLeadingNumber(text);
+    if (n.whole.isEmpty() && n.fraction.isEmpty()) return Money();
+    qint64 cents = n.whole.left(16).toLongLong() * 100;
+    const QString frac = (n.fraction + QStringLiteral("000")).left(3);
+    cents += frac.left(2).toLongLong();
+    if (frac.at(2) >= QLatin1Char('5')) cents += 1;  // half away from zero
+    return Money(n.negative ? -cents : cents);
+}
+
+QString Money::toString() const {
+    const qint64 absolute = cents_ < 0 ? -cents_ : cents_;
+    QString whole = QString::number(absolute / 100);
+    for (qsizetype pos = whole.size() - 3; pos > 0; pos -= 3) whole.insert(pos, QLatin1Char(','));
+    return QStringLiteral("%1%2.%3")
+        .arg(cents_ < 0 ? QStringLiteral("-") : QString(), whole)
+        .arg(absolute % 100, 2, 10, QLatin1Char('0'));
+}
+
+Money Money::percent(double percentage) const {
+    const long double exact = static_cast<long double>(cents_) * percentage / 100.0L;
+    return Money(static_cast<qint64>(std::llround(static_cast<double>(exact))));
+}
+
+Money Money::times(double quantity) const {
+    const long double exact = static_cast<long double>(cents_) * quantity;
+    return Money(static_cast<qint64>(std::llround(static_cast<double>(exact))));
+}
+
+double leadingNumber(const QString& text) {
+    const LeadingNumber n = scanLeadingNumber(text);
+    if (n.whole.isEmpty() && n.fraction.isEmpty()) return 0.0;
+    const double value = QString(n.whole + QLatin1Char('.') + n.fraction + QLatin1Char('0')).toDouble();
+    return n.negative ? -value : value;
+}
+
+QString formatAmount(double value) { return Money::fromDouble(value).toString(); }
+
+QString formatDate(const QDate& date) {
+    return date.isValid() ? english().toString(date, QStringLiteral("MMM dd, yyyy")) : QString();
+}
+
+QString formatDateDmy(const QDate& date) {
+    return date.isValid() ? english().toString(date, QStringLiteral("dd-MMM-yyyy")) : QString();
+}
+
+QDate parseDate(const QString& raw) {
+    const QString text = raw.trimmed();
+    static const QStringList forms = {QStringLiteral("MMM dd, yyyy"), QStringLiteral("MMM d, yyyy"),
+                                      QStringLiteral("dd-MMM-yyyy"),  QStringLiteral("d-MMM-yyyy"),
+                                      QStringLiteral("yyyy-MM-dd")};
+    for (const QString& form : forms) {
+        const QDate date = english().toDate(text, form);
+        if (date.isValid()) return date;
+    }
+    // Month names in any letter case ("DEC 05, 2026", "05-dec-2026").
+    if (text.size() >= 3) {
+        for (int month = 1; month <= 12; ++month) {
+            const QString name = english().monthName(month, QLocale::ShortFormat);
+            const qsizetype at = text.indexOf(name, 0, Qt::CaseInsensitive);
+            if (at >= 0) {
+                QString fixed = text;
+                fixed.replace(at, name.size(), name);
+                if (fixed != text) return parseDate(fixed);
+            }
+        }
+    }
+    const QDateTime dateTime = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (dateTime.isValid()) return dateTime.date();
+    return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QString toDbDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString toDbDateTime(const QDateTime& dateTime) {
+    return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDate dateFromDb(const QVariant& value) {
+    if (value.isNull()) return {};
+    if (value.typeId() == QMetaType::QDate) return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date();
+    return QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QDateTime dateTimeFromDb(const QVariant& value) {
+    if (value.isNull()) return {};
+    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime();
+    const QString text = value.toString();
+    QDateTime dateTime = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dateTime.isValid()) dateTime = QDateTime(dateFromDb(value), QTime(0, 0));
+    return dateTime;
+}
+
+QVariant dbDate(const QDate& date) {
+    return date.isValid() ? QVariant(toDbDate(date)) : QVariant(QMetaType(QMetaType::QString));
+}

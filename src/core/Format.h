@@ -1,0 +1,69 @@
+#pragma once
+// Money in exact cents, and the amount and date texts the screens show and read.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <compare>
+
+class Money {
+public:
+    constexpr Money() = default;
+    static constexpr Money fromCents(qint64 cents) { return Money(cents); }
+    // Rounds half away from zero to the cent.
+    static Money fromDouble(double value);
+    // Database value (REAL, INTEGER, text or Null = 0).
+    static Money fromVariant(const QVariant& value);
+    // Reads a typed or shown amount: "," removed, the leading number taken; empty
+    // or non-numeric text is 0.
+    static Money fromText(const QString& text);
+
+    constexpr qint64 cents() const { return cents_; }
+    double toDouble() const { return double(cents_) / 100.0; }
+    // "###,###,##0.00": 1,234.50  -100.00  0.00
+    QString toString() const;
+    // This amount times a percentage, rounded half away from zero to the cent.
+    Money percent(double percentage) const;
+    Money times(double quantity) const;
+
+    constexpr Money operator+(Money o) const { return Money(cents_ + o.cents_); }
+    constexpr Money operator-(Money o) const { return Money(cents_ - o.cents_); }
+    constexpr Money operator-() const { return Money(-cents_); }
+    Money& operator+=(Money o) {
+        cents_ += o.cents_;
+        return *this;
+    }
+    Money& operator-=(Money o) {
+        cents_ -= o.cents_;
+        return *this;
+    }
+    constexpr auto operator<=>(const Money&) const = default;
+
+private:
+    constexpr explicit Money(qint64 cents) : cents_(cents) {}
+    qint64 cents_ = 0;
+};
+
+// The leading number of a text, as typed boxes are read: "12abc" -> 12, "" -> 0.
+double leadingNumber(const QString& text);
+
+// "###,###,##0.00" of any number (quantities with decimals are rounded to 2 places).
+QString formatAmount(double value);
+inline QString formatAmount(Money value) { return value.toString(); }
+
+// "MMM dd, yyyy" with English month names whatever the machine's locale.
+QString formatDate(const QDate& date);
+// "dd-MMM-yyyy", the form dates take in selection formulas.
+QString formatDateDmy(const QDate& date);
+// Reads "MMM dd, yyyy", "dd-MMM-yyyy", ISO "yyyy-MM-dd" (with or without time);
+// an invalid QDate when the text is none of them.
+QDate parseDate(const QString& text);
+
+// Storage forms: ISO text.
+QString toDbDate(const QDate& date);
+QString toDbDateTime(const QDateTime& dateTime);
+QDate dateFromDb(const QVariant& value);
+QDateTime dateTimeFromDb(const QVariant& value);
+// A bindable value: ISO text, or Null for an invalid date.
+QVariant dbDate(const QDate& date);

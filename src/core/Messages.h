@@ -1,0 +1,56 @@
+#pragma once
+// The one way the program shows messages, asks questions and opens file dialogs.
+//
+// Screens call the free functions below; they never use QMessageBox or
+// QFileDialog themselves. Tests install a ScriptedMessages (tests/support) that
+// records each message and answers from a queue.
+
+#include <QString>
+#include <QStringList>
+#include <exception>
+
+class QWidget;
+
+enum class MessageIcon { None, Information, Warning, Critical, Question, Exclamation = Warning };
+
+enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel };
+
+enum class Answer { Ok, Yes, No, Cancel };
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual void show(const QString& text, const QString& title, MessageIcon icon) = 0;
+    virtual Answer ask(const QString& text, const QString& title, Buttons buttons, MessageIcon icon) = 0;
+    // File dialogs return the chosen path, or an empty text when cancelled.
+    // filter uses Qt's form: "Access Database (*.mdb);;All files (*)".
+    virtual QString openFile(const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) = 0;
+    virtual QString folder(const QString& caption, const QString& folder) = 0;
+};
+
+// The service in use; the Qt dialogs unless a test installed another one.
+MessageService& messages();
+// Installs a service (nullptr restores the Qt dialogs); the caller keeps ownership.
+void installMessageService(MessageService* service);
+
+// Message box with the session's AppTitle (empty during start-up).
+void showMessage(const QString& text, MessageIcon icon = MessageIcon::Information);
+void showMessage(const QString& text, MessageIcon icon, const QString& title);
+// The description of a trapped error (DbError, CredentialError or any other) in an
+// information box titled AppTitle: what every handler's error trap does.
+void showError(const std::exception& error);
+QString errorDescription(const std::exception& error);
+// Question with the session's AppTitle unless a title is given.
+Answer askQuestion(const QString& text, Buttons buttons = Buttons::YesNo,
+                   MessageIcon icon = MessageIcon::Question, const QString& title = QString());
+
+// The Qt implementation: modal boxes over the active window.
+class DialogMessageService : public MessageService {
+public:
+    void show(const QString& text, const QString& title, MessageIcon icon) override;
+    Answer ask(const QString& text, const QString& title, Buttons buttons, MessageIcon icon) override;
+    QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) override;
+    QString folder(const QString& caption, const QString& folder) override;
+};

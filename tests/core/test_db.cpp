@@ -1,0 +1,4 @@
+#include <QtTest>
+class TestDb : public QObject { Q_OBJECT };
+QTEST_MAIN(TestDb)
+#include "test_db.moc"

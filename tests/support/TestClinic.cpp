@@ -1,0 +1,75 @@
+#include "support/TestClinic.h"
+
+#include "core/Schema.h"
+#include "core/Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+namespace {
+
+QTemporaryDir& templateDir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+}  // namespace
+
+QString TestClinic::templatePath() {
+    static const QString path = [] {
+        const QString p = QDir(templateDir().path()).filePath(QStringLiteral("template.mdb"));
+        Schema::createClinicDatabase(p);
+        return p;
+    }();
+    return path;
+}
+
+void TestClinic::copyTemplateTo(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    if (!QFile::copy(templatePath(), path)) qFatal("cannot copy the template database to %s", qPrintable(path));
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TestClinic::TestClinic(const QString& rights) : area_(std::make_unique<QMdiArea>()), host_(area_.get()) {
+    oldProgramDir_ = qgetenv("HARBORLIND_PROGRAM_DIR");
+    qputenv("HARBORLIND_PROGRAM_DIR", dir_.path().toUtf8());
+    copyTemplateTo(databasePath());
+    ::db().open(databasePath());
+    session().reset();
+    session().DatabaseFolder = databaseFolder();
+    session().AppTitle = kAppTitle;
+    session().CurrentRights = rights;
+    installMessageService(&messages_);
+    setScreenHost(&host_);
+    area_->resize(1200, 800);
+}
+
+TestClinic::~TestClinic() {
+    host_.closeAll();
+    setScreenHost(nullptr);
+    installMessageService(nullptr);
+    ::db().close();
+    session().reset();
+    if (oldProgramDir_.isNull())
+        qunsetenv("HARBORLIND_PROGRAM_DIR");
+    else
+        qputenv("HARBORLIND_PROGRAM_DIR", oldProgramDir_);
+}
+
+QString TestClinic::databaseFolder() const { return QDir(dir_.path()).filePath(QStringLiteral("Database")); }
+
+QString TestClinic::databasePath() const { return QDir(databaseFolder()).filePath(QStringLiteral("clinic.mdb")); }
+
+void TestClinic::setRights(const QString& rights) { session().CurrentRights = rights; }
+
+void TestClinic::type(QWidget* box, const QString& text) {
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->clear();
+    box->setFocus();
+    QTest::keyClicks(box, text);
+}
+
+void TestClinic::click(QAbstractButton* button) {
+    if (button) QTest::mouseClick(button, Qt::LeftButton);
+}

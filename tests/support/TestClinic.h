@@ -1,0 +1,71 @@
+#pragma once
+// TestClinic: a fresh clinic for one test case.
+//
+//   TestClinic clinic;                         // all nine rights, empty setup
+//   TestClinic clinic(QStringLiteral("010000000"));
+//   clinic.db().execute("insert into ...", {...});       // seed what the case needs
+//   QWidget* screen = clinic.open("setup");              // through the screen host
+//   auto* name = clinic.child<QLineEdit>(screen, "txt_clinic");
+//   TestClinic::type(name, "Zoë's Clinic");
+//   clinic.messages().queueAnswer(Answer::Yes);         // answer the next question
+//   TestClinic::click(clinic.child<QPushButton>(screen, "cmd_save"));
+//   QCOMPARE(clinic.messages().lastText(), "Stored successfully!!!");
+//
+// Each TestClinic has its own program folder (HARBORLIND_PROGRAM_DIR) holding
+// Database/clinic.mdb, copied from a template made once per test program, so the
+// password hashing of the administrator row is paid once. The process-wide
+// connection db() is opened on it, DatabaseFolder points at it, the session holds
+// the chosen rights, and the scripted message service is installed. Everything is
+// undone when the object goes away.
+
+#include "core/Db.h"
+#include "core/ScreenHost.h"
+#include "support/ScriptedMessages.h"
+
+#include <QAbstractButton>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+class TestClinic {
+public:
+    explicit TestClinic(const QString& rights = QStringLiteral("111111111"));
+    ~TestClinic();
+    TestClinic(const TestClinic&) = delete;
+    TestClinic& operator=(const TestClinic&) = delete;
+
+    DbConnection& db() { return ::db(); }
+    ScriptedMessages& messages() { return messages_; }
+    ScreenHost& host() { return host_; }
+    QMdiArea* area() { return area_.get(); }
+
+    QString programFolder() const { return dir_.path(); }
+    QString databaseFolder() const;
+    QString databasePath() const;
+    // A fresh copy of the template database at path (for start-up and restore cases).
+    static void copyTemplateTo(const QString& path);
+    static QString templatePath();
+
+    void setRights(const QString& rights);
+    // Opens a screen by key through the host (nullptr when the key is unknown).
+    QWidget* open(const QString& key) { return host_.open(key); }
+
+    // The named child control; fails the test (and returns nullptr) when missing.
+    template <class T>
+    static T* child(QObject* parent, const QString& name) {
+        T* found = parent ? parent->findChild<T*>(name) : nullptr;
+        if (!found) QTest::qFail(qPrintable(QStringLiteral("no control named %1").arg(name)), __FILE__, __LINE__);
+        return found;
+    }
+    // Replaces the text of a box by typing it, key by key, as a user would.
+    static void type(QWidget* box, const QString& text);
+    static void click(QAbstractButton* button);
+
+private:
+    QTemporaryDir dir_;
+    ScriptedMessages messages_;
+    std::unique_ptr<QMdiArea> area_;
+    ScreenHost host_;
+    QByteArray oldProgramDir_;
+};
