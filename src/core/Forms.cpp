@@ -244,7 +244,8 @@ bool DeleteFileIfExists(const QString& path) {
     try {
         QFileInfo info(path);
         if (!info.exists() && !info.isSymLink()) return true;
-        if (!info.isWritable())
+        // The owner's write bit stands for the read-only mark (root passes access checks).
+        if (!info.permission(QFileDevice::WriteOwner))
             throw std::runtime_error(QStringLiteral("Permission denied: \"%1\" is read-only.").arg(path).toStdString());
         QFile file(path);
         if (!file.remove())

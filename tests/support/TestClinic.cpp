@@ -66,8 +66,18 @@ void TestClinic::setRights(const QString& rights) { session().CurrentRights = ri
 
 void TestClinic::type(QWidget* box, const QString& text) {
     if (auto* line = qobject_cast<QLineEdit*>(box)) line->clear();
+    typeKeys(box, text);
+}
+
+void TestClinic::typeKeys(QWidget* box, const QString& text) {
     box->setFocus();
-    QTest::keyClicks(box, text);
+    for (QChar c : text) {
+        // QTest only knows ASCII keys; other letters arrive as a key with text.
+        if (c.unicode() < 128)
+            QTest::keyClick(box, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 void TestClinic::click(QAbstractButton* button) {

@@ -60,6 +60,8 @@ public:
     }
     // Replaces the text of a box by typing it, key by key, as a user would.
     static void type(QWidget* box, const QString& text);
+    // Types at the caret without clearing first (any letters, not only ASCII).
+    static void typeKeys(QWidget* box, const QString& text);
     static void click(QAbstractButton* button);
 
 private:

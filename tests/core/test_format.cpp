@@ -1,0 +1,125 @@
+// Money in cents, amount texts and date texts.
+#include "core/Format.h"
+
+#include <QtTest>
+
+class TestFormat : public QObject {
+    Q_OBJECT
+private slots:
+    void amountText_data();
+    void amountText();
+    void readAmount_data();
+    void readAmount();
+    void moneyArithmetic();
+    void leadingNumber_data();
+    void leadingNumber();
+    void dates_data();
+    void dates();
+    void datesIgnoreLocale();
+    void storageForms();
+};
+
+void TestFormat::amountText_data() {
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << qint64(0) << "0.00";
+    QTest::newRow("thousands") << qint64(123450) << "1,234.50";
+    QTest::newRow("millions") << qint64(123456789012) << "1,234,567,890.12";
+    QTest::newRow("negative") << qint64(-10000) << "-100.00";
+    QTest::newRow("negative cents") << qint64(-5) << "-0.05";
+    QTest::newRow("exactly 1000") << qint64(100000) << "1,000.00";
+}
+
+void TestFormat::amountText() {
+    QFETCH(qint64, cents);
+    QFETCH(QString, text);
+    QCOMPARE(Money::fromCents(cents).toString(), text);
+    QCOMPARE(Money::fromText(text).cents(), cents);
+}
+
+void TestFormat::readAmount_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("empty") << "" << qint64(0);
+    QTest::newRow("letters") << "abc" << qint64(0);
+    QTest::newRow("leading number") << "12abc" << qint64(1200);
+    QTest::newRow("blanks") << "  40 " << qint64(4000);
+    QTest::newRow("separators") << "1,617.25" << qint64(161725);
+    QTest::newRow("half cent up") << "0.125" << qint64(13);
+    QTest::newRow("half cent negative") << "-0.125" << qint64(-13);
+    QTest::newRow("only fraction") << ".5" << qint64(50);
+    QTest::newRow("two dots") << "1.2.3" << qint64(120);
+}
+
+void TestFormat::readAmount() {
+    QFETCH(QString, text);
+    QFETCH(qint64, cents);
+    QCOMPARE(Money::fromText(text).cents(), cents);
+}
+
+void TestFormat::moneyArithmetic() {
+    // 0.1 + 0.2 stays exact.
+    QCOMPARE((Money::fromDouble(0.1) + Money::fromDouble(0.2)).toString(), QStringLiteral("0.30"));
+    QCOMPARE(Money::fromDouble(1.005).cents(), 101);
+    QCOMPARE(Money::fromText("333.33").percent(10).cents(), 3333);
+    QCOMPARE(Money::fromText("0.05").percent(50).cents(), 3);  // 2.5 cents rounds away from zero
+    QCOMPARE(Money::fromText("40").times(2.5).cents(), 10000);
+    QCOMPARE(Money::fromVariant(QVariant(40)).cents(), 4000);
+    QCOMPARE(Money::fromVariant(QVariant(12.34)).cents(), 1234);
+    QCOMPARE(Money::fromVariant(QVariant()).cents(), 0);
+    QVERIFY(Money::fromText("2") > Money::fromText("1.99"));
+}
+
+void TestFormat::leadingNumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("decimal") << "12.5%" << 12.5;
+    QTest::newRow("negative") << "-3" << -3.0;
+    QTest::newRow("text") << "x1" << 0.0;
+}
+
+void TestFormat::leadingNumber() {
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QCOMPARE(::leadingNumber(text), value);
+}
+
+void TestFormat::dates_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("shown form") << "Dec 05, 2026" << QDate(2026, 12, 5);
+    QTest::newRow("formula form") << "05-Dec-2026" << QDate(2026, 12, 5);
+    QTest::newRow("iso") << "2026-12-05" << QDate(2026, 12, 5);
+    QTest::newRow("iso date-time") << "2026-12-05 14:30:00" << QDate(2026, 12, 5);
+    QTest::newRow("upper-case month") << "05-DEC-2026" << QDate(2026, 12, 5);
+    QTest::newRow("not a date") << "yesterday" << QDate();
+    QTest::newRow("impossible day") << "Feb 30, 2026" << QDate();
+}
+
+void TestFormat::dates() {
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QCOMPARE(parseDate(text), date);
+}
+
+void TestFormat::datesIgnoreLocale() {
+    const QLocale old;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(formatDate(QDate(2026, 3, 1)), QStringLiteral("Mar 01, 2026"));
+    QCOMPARE(formatDateDmy(QDate(2026, 10, 9)), QStringLiteral("09-Oct-2026"));
+    QCOMPARE(parseDate("Oct 09, 2026"), QDate(2026, 10, 9));
+    QLocale::setDefault(old);
+    QCOMPARE(formatDate(QDate()), QString());
+}
+
+void TestFormat::storageForms() {
+    QCOMPARE(toDbDate(QDate(2026, 1, 2)), QStringLiteral("2026-01-02"));
+    QCOMPARE(toDbDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), QStringLiteral("2026-01-02 03:04:05"));
+    QCOMPARE(dateFromDb(QVariant("2026-01-02 03:04:05")), QDate(2026, 1, 2));
+    QCOMPARE(dateTimeFromDb(QVariant("2026-01-02 03:04:05")).time(), QTime(3, 4, 5));
+    QVERIFY(dbDate(QDate()).isNull());
+}
+
+QTEST_MAIN(TestFormat)
+#include "test_format.moc"
