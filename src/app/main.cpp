@@ -10,5 +10,8 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Harborlind"));
     registerAllModules();
     if (!AppFlow::start()) return 1;
-    return QApplication::exec();
+    AppFlow::setEventLoopRunning(true);
+    const int code = QApplication::exec();
+    AppFlow::setEventLoopRunning(false);
+    return code;
 }

@@ -11,6 +11,23 @@
 
 namespace AppFlow {
 
+namespace {
+bool programEnded = false;
+bool loopRunning = false;
+}  // namespace
+
+void endProgram() {
+    programEnded = true;
+    // exit(), not quit(): quit() would first ask every window to close again.
+    if (loopRunning) QCoreApplication::exit(0);
+}
+
+bool ended() { return programEnded; }
+
+void clearEnded() { programEnded = false; }
+
+void setEventLoopRunning(bool running) { loopRunning = running; }
+
 bool start() {
     // Windows come and go (log off, log in): the program ends only when the flow says so.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -23,12 +40,12 @@ bool start() {
         switch (Startup::afterSplash()) {
         case Startup::NextWindow::Login: showLoginWindow(); break;
         case Startup::NextWindow::MainWindow: showMainWindow(); break;
-        case Startup::NextWindow::Failed: QApplication::quit(); break;
+        case Startup::NextWindow::Failed: endProgram(); break;
         }
     });
     // Esc on the splash: nothing else opens and the program ends.
     QObject::connect(splash, &QDialog::finished, [continued] {
-        if (!*continued) QApplication::quit();
+        if (!*continued) endProgram();
     });
     splash->show();
     return true;

@@ -10,4 +10,13 @@ void showLoginWindow();
 // Closes an open main window without a question and opens a new one.
 void showMainWindow();
 
+// Ends the program (Esc on the splash, Cancel on the login window, the end of the
+// exit sequence). Leaves the event loop when main() runs one; tests read ended().
+void endProgram();
+bool ended();
+// Forgets an earlier endProgram() (each test clinic starts afresh).
+void clearEnded();
+// Set by main() around its event loop.
+void setEventLoopRunning(bool running);
+
 }  // namespace AppFlow

@@ -45,7 +45,7 @@ LoginWindow::LoginWindow(QWidget* parent)
 
     connect(ok, &QPushButton::clicked, this, &LoginWindow::logIn);
     connect(password_, &QLineEdit::returnPressed, this, &LoginWindow::logIn);
-    connect(cancel, &QPushButton::clicked, qApp, &QApplication::quit);
+    connect(cancel, &QPushButton::clicked, this, [] { AppFlow::endProgram(); });
 }
 
 bool LoginWindow::loadWorkingDatabase() {
@@ -79,7 +79,7 @@ void LoginWindow::logIn() {
 
 void LoginWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        qApp->quit();
+        AppFlow::endProgram();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -107,5 +107,5 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     host_.closeAll();
     event->accept();
-    if (!s.LoggingOff && !s.SwitchingUser) QApplication::quit();
+    if (!s.LoggingOff && !s.SwitchingUser) AppFlow::endProgram();
 }

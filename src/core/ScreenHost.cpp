@@ -17,6 +17,10 @@ ScreenHost* current = nullptr;
 }  // namespace
 
 void registerScreen(const QString& key, std::function<QWidget*()> create, ScreenPlacement placement) {
+    if (!create) {
+        registry().remove(key);
+        return;
+    }
     registry().insert(key, ScreenInfo{std::move(create), placement});
 }
 

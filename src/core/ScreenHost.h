@@ -23,7 +23,8 @@ struct ScreenInfo {
     ScreenPlacement placement = ScreenPlacement::Working;
 };
 
-// Registers (or replaces) the factory for a key. Called once by each module.
+// Registers (or replaces) the factory for a key; an empty factory removes it.
+// Called once by each module.
 void registerScreen(const QString& key, std::function<QWidget*()> create,
                     ScreenPlacement placement = ScreenPlacement::Working);
 bool isScreenRegistered(const QString& key);

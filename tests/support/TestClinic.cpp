@@ -1,5 +1,6 @@
 #include "support/TestClinic.h"
 
+#include "core/AppFlow.h"
 #include "core/Schema.h"
 #include "core/Session.h"
 
@@ -43,6 +44,7 @@ TestClinic::TestClinic(const QString& rights) : area_(std::make_unique<QMdiArea>
     session().CurrentRights = rights;
     installMessageService(&messages_);
     setScreenHost(&host_);
+    AppFlow::clearEnded();
     area_->resize(1200, 800);
 }
 

@@ -1,0 +1,197 @@
+// Start-up: where the local and working databases are, what happens with a bad
+// local database, and which window follows the splash.
+#include "core/AppFlow.h"
+#include "core/Db.h"
+#include "core/Session.h"
+#include "core/Startup.h"
+#include "support/TestClinic.h"
+
+#include <QApplication>
+#include <QtTest>
+
+namespace {
+
+QWidget* visibleTopLevel(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible()) return w;
+    return nullptr;
+}
+
+void closeTopLevels() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "MDIForm1") session().SwitchingUser = true;
+        w->close();
+        session().SwitchingUser = false;
+    }
+    QTest::qWait(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { closeTopLevels(); }
+    void databaseFolderFromSettings_data();
+    void databaseFolderFromSettings();
+    void createsMissingLocalDatabase();
+    void localFolderFallsBackWhenProgramFolderIsNotWritable();
+    void badLocalDatabaseIsReportedAndKept_data();
+    void badLocalDatabaseIsReportedAndKept();
+    void lockedLocalDatabaseIsReported();
+    void afterSplash_data();
+    void afterSplash();
+    void escapeOnSplashEndsBeforeAnythingOpens();
+    void splashLeadsToLoginWhenUsersExist();
+};
+
+void TestStartup::databaseFolderFromSettings_data() {
+    QTest::addColumn<QVariant>("mode");    // invalid: no row 2
+    QTest::addColumn<QVariant>("server");  // invalid: no row 3; null QString: Null value
+    QTest::addColumn<QString>("expected"); // "<local>" stands for the local Database folder
+    QTest::newRow("mode 0") << QVariant("0") << QVariant("/srv/x") << "";
+    QTest::newRow("mode row missing") << QVariant() << QVariant("/srv/x") << "";
+    QTest::newRow("mode 7") << QVariant("7") << QVariant("/srv/x") << "";
+    QTest::newRow("mode not a number") << QVariant("local") << QVariant("/srv/x") << "";
+    QTest::newRow("mode 1") << QVariant("1") << QVariant() << "<local>";
+    QTest::newRow("mode 1 as a number") << QVariant(1) << QVariant() << "<local>";
+    QTest::newRow("mode 2 row 3 Null") << QVariant("2") << QVariant(QMetaType(QMetaType::QString)) << "";
+    QTest::newRow("mode 2 row 3 missing") << QVariant("2") << QVariant() << "";
+    QTest::newRow("mode 2 with a path") << QVariant("2") << QVariant("/srv/clinic's data") << "/srv/clinic's data";
+}
+
+void TestStartup::databaseFolderFromSettings() {
+    QFETCH(QVariant, mode);
+    QFETCH(QVariant, server);
+    QFETCH(QString, expected);
+    TestClinic clinic;
+    clinic.db().execute("delete from settings where settingid in (2,3)");
+    if (mode.isValid()) clinic.db().execute("insert into settings values(2,?)", {mode});
+    if (server.isValid()) clinic.db().execute("insert into settings values(3,?)", {server});
+    const QString folder = Startup::databaseFolderFromSettings(clinic.db());
+    if (expected == "<local>") {
+        QCOMPARE(folder, clinic.databaseFolder());
+        QVERIFY(!folder.endsWith('/'));
+    } else {
+        QCOMPARE(folder, expected);
+    }
+}
+
+void TestStartup::createsMissingLocalDatabase() {
+    TestClinic clinic;
+    clinic.db().close();
+    QVERIFY(QFile::remove(clinic.databasePath()));
+    session().DatabaseFolder = "left over";
+    QVERIFY(Startup::prepare());
+    QVERIFY(QFileInfo::exists(clinic.databasePath()));
+    QVERIFY(clinic.db().isOpen());
+    QCOMPARE(clinic.db().path(), Startup::localDatabasePath());
+    // A new database has not chosen its location yet.
+    QCOMPARE(session().DatabaseFolder, QString());
+    QVERIFY(clinic.messages().seen().isEmpty());
+}
+
+void TestStartup::localFolderFallsBackWhenProgramFolderIsNotWritable() {
+    QTemporaryDir data;
+    const QByteArray oldProgram = qgetenv("HARBORLIND_PROGRAM_DIR");
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("HARBORLIND_PROGRAM_DIR", QByteArray("/nonexistent/harborlind"));
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    QCOMPARE(Startup::localDatabaseFolder(), data.path() + "/harborlind/Database");
+    qputenv("HARBORLIND_PROGRAM_DIR", oldProgram);
+    qputenv("XDG_DATA_HOME", oldData);
+}
+
+void TestStartup::badLocalDatabaseIsReportedAndKept_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("settings table missing") << "drop settings" << "no such table: settings";
+    QTest::newRow("not a database") << "garbage" << "not a database";
+}
+
+void TestStartup::badLocalDatabaseIsReportedAndKept() {
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    TestClinic clinic;
+    if (damage == "drop settings") {
+        clinic.db().execute("drop table settings");
+        clinic.db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    clinic.db().close();
+    if (damage == "garbage") {
+        QFile f(clinic.databasePath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, '\x5a'));
+    }
+    const QByteArray before = fileBytes(clinic.databasePath());
+    QVERIFY(!Startup::prepare());
+    QCOMPARE(clinic.messages().texts().size(), 1);
+    QVERIFY2(clinic.messages().lastText().contains(message), qPrintable(clinic.messages().lastText()));
+    QCOMPARE(clinic.messages().last().icon, MessageIcon::Information);
+    QCOMPARE(fileBytes(clinic.databasePath()), before);
+}
+
+void TestStartup::lockedLocalDatabaseIsReported() {
+    TestClinic clinic;
+    clinic.db().close();
+    DbConnection holder;
+    holder.open(clinic.databasePath());
+    holder.exec("PRAGMA locking_mode=EXCLUSIVE");
+    holder.exec("BEGIN EXCLUSIVE");
+    holder.exec("update settings set setting_value='1' where settingid=2");
+    QVERIFY(!Startup::prepare());
+    QVERIFY2(clinic.messages().lastText().contains("locked"), qPrintable(clinic.messages().lastText()));
+    holder.exec("ROLLBACK");
+}
+
+void TestStartup::afterSplash_data() {
+    QTest::addColumn<QString>("prepare");
+    QTest::addColumn<int>("next");
+    QTest::newRow("users exist") << "" << int(Startup::NextWindow::Login);
+    QTest::newRow("no user yet") << "delete from rights" << int(Startup::NextWindow::MainWindow);
+    QTest::newRow("rights table missing") << "drop table rights" << int(Startup::NextWindow::Failed);
+}
+
+void TestStartup::afterSplash() {
+    QFETCH(QString, prepare);
+    QFETCH(int, next);
+    TestClinic clinic;
+    if (!prepare.isEmpty()) clinic.db().execute(prepare);
+    QCOMPARE(int(Startup::afterSplash()), next);
+    QCOMPARE(clinic.messages().texts().size(), next == int(Startup::NextWindow::Failed) ? 1 : 0);
+}
+
+void TestStartup::escapeOnSplashEndsBeforeAnythingOpens() {
+    TestClinic clinic;
+    QVERIFY(AppFlow::start());
+    QWidget* splash = visibleTopLevel("frmSplash");
+    QVERIFY(splash);
+    QCOMPARE(splash->windowTitle(), QStringLiteral("Harborlind Software"));
+    QVERIFY(!AppFlow::ended());
+    QTest::keyClick(splash, Qt::Key_Escape);
+    QVERIFY(AppFlow::ended());
+    QTest::qWait(2300);
+    QVERIFY(!visibleTopLevel("frmSplash"));
+    QVERIFY(!visibleTopLevel("frmlogin"));
+    QVERIFY(!visibleTopLevel("MDIForm1"));
+}
+
+void TestStartup::splashLeadsToLoginWhenUsersExist() {
+    TestClinic clinic;
+    clinic.db().execute("update settings set setting_value='1' where settingid=2");
+    QVERIFY(AppFlow::start());
+    QCOMPARE(session().DatabaseFolder, clinic.databaseFolder());
+    QVERIFY(visibleTopLevel("frmSplash"));
+    QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel("frmlogin"), 5000);
+    QVERIFY(!visibleTopLevel("frmSplash"));
+    QVERIFY(!visibleTopLevel("MDIForm1"));
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
