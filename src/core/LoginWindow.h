@@ -1,27 +1,40 @@
 #pragma once
-// The login window (frmlogin).
-//
-// Temporary window: the database location dialog and the rest of the login
-// window's behaviour come with the login work. Until then a missing location
-// means the local database.
+// The login window (frmlogin): asks once where the working database lives, then
+// checks a login name and password and opens the main window.
 
 #include <QDialog>
 
+class QFrame;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 class LoginWindow : public QDialog {
     Q_OBJECT
 public:
     explicit LoginWindow(QWidget* parent = nullptr);
-    // Connects to the working database and prefills the boxes; false after an error.
+
+    // The loading steps: the location dialog while no location is chosen, else
+    // the working database and the prefilled boxes. False after an error (shown).
     bool loadWorkingDatabase();
     void logIn();
+    // The location dialog's OK.
+    void confirmLocation();
+    void browseServerPath();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Closing the window without logging in ends the program, like Cancel.
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* user_;
     QLineEdit* password_;
+    QFrame* location_;
+    QRadioButton* local_;
+    QRadioButton* server_;
+    QLineEdit* serverPath_;
+    QPushButton* browse_;
+    bool loggedIn_ = false;
 };

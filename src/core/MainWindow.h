@@ -1,16 +1,15 @@
 #pragma once
 // The program's frame (MDIForm1): an MDI area holding one working screen at a
-// time, the load sequence that reads the clinic setup into the session, Log Off
+// time, the menus and tool bar that open screens behind the user's rights, the
+// load sequence that reads the clinic setup into the session, Refresh, Log Off
 // and the exit sequence.
-//
-// Temporary frame: the menus with their side bars and the tool bar are added with
-// the navigation work; until then only "System Task" (Log Off, Exit) is here.
 
 #include "core/ScreenHost.h"
 
 #include <QMainWindow>
 
 class QMdiArea;
+class QToolBar;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -25,15 +24,29 @@ public:
     // Reads setup into the session, sets AppTitle and opens the first screens.
     void load();
     void logOff();
+    // F5: closes the screen of the last-opened key and shows it again.
+    void refresh();
+    // F1: the help file beside the database folder, else the built-in help page.
+    void showHelp();
 
     // The window currently open, if any.
     static MainWindow* instance();
+    // Refusal shown for an entry the user has no right to.
+    static QString refusalText();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildMenus();
+    void buildToolBar();
+    // Opens a screen behind a right position (0 = no right tested).
+    void openGated(int right, const QString& key, const QString& refreshKey, bool modal = false);
+    void openAccessRights();
+    void openAbout();
+
     QMdiArea* area_;
+    QToolBar* toolBar_ = nullptr;
     ScreenHost host_;
     QString lastOpened_ = QStringLiteral("apps");
 };
@@ -42,3 +55,8 @@ private:
 // ShowRemindersAtStart (empty and 0 when the clinic is not set up). Returns
 // whether a setup row exists. Throws DbError.
 bool loadClinicSetup();
+
+// Starts the first program of the list that this system has; false when none.
+bool startFirstProgram(const QStringList& programs);
+QStringList calculatorPrograms();
+QStringList textEditorPrograms();

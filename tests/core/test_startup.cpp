@@ -11,22 +11,6 @@
 
 namespace {
 
-QWidget* visibleTopLevel(const QString& name) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible()) return w;
-    return nullptr;
-}
-
-void closeTopLevels() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == "MDIForm1") session().SwitchingUser = true;
-        w->close();
-        session().SwitchingUser = false;
-    }
-    QTest::qWait(1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -37,7 +21,7 @@ QByteArray fileBytes(const QString& path) {
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { closeTopLevels(); }
+    void cleanup() { TestClinic::closeAllWindows(); }
     void databaseFolderFromSettings_data();
     void databaseFolderFromSettings();
     void createsMissingLocalDatabase();
@@ -170,16 +154,16 @@ void TestStartup::afterSplash() {
 void TestStartup::escapeOnSplashEndsBeforeAnythingOpens() {
     TestClinic clinic;
     QVERIFY(AppFlow::start());
-    QWidget* splash = visibleTopLevel("frmSplash");
+    QWidget* splash = TestClinic::visibleWindow("frmSplash");
     QVERIFY(splash);
     QCOMPARE(splash->windowTitle(), QStringLiteral("Harborlind Software"));
     QVERIFY(!AppFlow::ended());
     QTest::keyClick(splash, Qt::Key_Escape);
     QVERIFY(AppFlow::ended());
     QTest::qWait(2300);
-    QVERIFY(!visibleTopLevel("frmSplash"));
-    QVERIFY(!visibleTopLevel("frmlogin"));
-    QVERIFY(!visibleTopLevel("MDIForm1"));
+    QVERIFY(!TestClinic::visibleWindow("frmSplash"));
+    QVERIFY(!TestClinic::visibleWindow("frmlogin"));
+    QVERIFY(!TestClinic::visibleWindow("MDIForm1"));
 }
 
 void TestStartup::splashLeadsToLoginWhenUsersExist() {
@@ -187,10 +171,10 @@ void TestStartup::splashLeadsToLoginWhenUsersExist() {
     clinic.db().execute("update settings set setting_value='1' where settingid=2");
     QVERIFY(AppFlow::start());
     QCOMPARE(session().DatabaseFolder, clinic.databaseFolder());
-    QVERIFY(visibleTopLevel("frmSplash"));
-    QTRY_VERIFY_WITH_TIMEOUT(visibleTopLevel("frmlogin"), 5000);
-    QVERIFY(!visibleTopLevel("frmSplash"));
-    QVERIFY(!visibleTopLevel("MDIForm1"));
+    QVERIFY(TestClinic::visibleWindow("frmSplash"));
+    QTRY_VERIFY_WITH_TIMEOUT(TestClinic::visibleWindow("frmlogin"), 5000);
+    QVERIFY(!TestClinic::visibleWindow("frmSplash"));
+    QVERIFY(!TestClinic::visibleWindow("MDIForm1"));
 }
 
 QTEST_MAIN(TestStartup)

@@ -4,9 +4,13 @@
 #include "core/Schema.h"
 #include "core/Session.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QRadioButton>
 
 namespace {
 
@@ -83,5 +87,32 @@ void TestClinic::typeKeys(QWidget* box, const QString& text) {
 }
 
 void TestClinic::click(QAbstractButton* button) {
-    if (button) QTest::mouseClick(button, Qt::LeftButton);
+    if (!button) return;
+    // Tick boxes and option buttons answer on their indicator and label, which
+    // may not reach the middle of a stretched control.
+    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QWidget* TestClinic::visibleWindow(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible()) return w;
+    return nullptr;
+}
+
+void TestClinic::closeAllWindows() {
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
+    session().SwitchingUser = true;
+    for (const QPointer<QWidget>& w : windows)
+        if (w) w->close();
+    session().SwitchingUser = false;
+    settle();
+}
+
+void TestClinic::settle() {
+    QTest::qWait(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -63,6 +63,13 @@ public:
     // Types at the caret without clearing first (any letters, not only ASCII).
     static void typeKeys(QWidget* box, const QString& text);
     static void click(QAbstractButton* button);
+    // The visible top-level window with this object name, or nullptr.
+    static QWidget* visibleWindow(const QString& name);
+    // Closes every top-level window without the exit question and deletes what
+    // asked to be deleted (a test's cleanup()).
+    static void closeAllWindows();
+    // Lets posted events and deferred deletes run.
+    static void settle();
 
 private:
     QTemporaryDir dir_;

@@ -1,0 +1,76 @@
+#include "menus/SideBarMenu.h"
+
+#include "menus/SmallImages.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace Menus {
+
+namespace {
+const char* kOriginalCaption = "originalCaption";
+const char* kStatus = "markupStatus";
+}  // namespace
+
+QString originalCaption(const QAction* action) { return action->property(kOriginalCaption).toString(); }
+
+SideBarMenu::SideBarMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
+
+void SideBarMenu::setSideBar(const SideBarSpec& spec) {
+    sideBar_ = spec;
+    setContentsMargins(spec.width, 0, 0, 0);
+}
+
+QAction* SideBarMenu::addMarkupItem(const QString& caption, const QString& shortcut) {
+    if (auto spec = parseSideBar(caption)) {
+        setSideBar(*spec);
+        return nullptr;
+    }
+    if (caption == QLatin1String("-")) {
+        QAction* separator = addSeparator();
+        separator->setProperty(kOriginalCaption, caption);
+        return separator;
+    }
+    const QString full = shortcut.isEmpty() ? caption : caption + QLatin1Char('\t') + shortcut;
+    const ItemCaption item = parseItemCaption(full, kSmallImageCount);
+    // Qt, like the captions, shows "&&" as one "&".
+    QAction* action = addAction(item.text);
+    action->setProperty(kOriginalCaption, caption);
+    action->setProperty(kStatus, item.status);
+    if (item.icon > 0) action->setIcon(smallImage(item.icon));
+    if (!item.shortcut.isEmpty()) action->setShortcut(QKeySequence(item.shortcut));
+    return action;
+}
+
+int SideBarMenu::titlePointSize() const {
+    if (!sideBar_) return 0;
+    return fitSideBarPointSize(sideBar_->font(), sideBar_->caption, height(), sideBar_->width);
+}
+
+void SideBarMenu::paintEvent(QPaintEvent* event) {
+    QMenu::paintEvent(event);
+    if (!sideBar_) return;
+    const SideBarSpec& bar = *sideBar_;
+    QPainter painter(this);
+    const QRect area(0, 0, bar.width, height());
+    const QColor base = bar.background.value_or(palette().color(QPalette::Window));
+    if (bar.gradient) {
+        QLinearGradient gradient(area.topLeft(), area.bottomLeft());
+        gradient.setColorAt(0.0, base);
+        gradient.setColorAt(1.0, base.darker(260));
+        painter.fillRect(area, gradient);
+    } else {
+        painter.fillRect(area, base);
+    }
+    if (bar.kind != SideBarSpec::Kind::Text || bar.caption.isEmpty()) return;
+    QFont font = bar.font();
+    font.setPointSize(titlePointSize());
+    painter.setFont(font);
+    painter.setPen(bar.foreground.value_or(palette().color(QPalette::WindowText)));
+    // Bottom to top, starting at the foot of the bar.
+    painter.translate(area.left(), area.bottom());
+    painter.rotate(-90);
+    painter.drawText(QRect(6, 0, area.height() - 12, area.width()), Qt::AlignLeft | Qt::AlignVCenter, bar.caption);
+}
+
+}  // namespace Menus

@@ -1,0 +1,35 @@
+#pragma once
+// A drop-down menu that draws the side bar and icons its captions ask for.
+
+#include "menus/MenuMarkup.h"
+
+#include <QMenu>
+
+namespace Menus {
+
+class SideBarMenu : public QMenu {
+    Q_OBJECT
+public:
+    explicit SideBarMenu(const QString& title, QWidget* parent = nullptr);
+
+    // Adds an item from its caption as written ("{IMG:9}Backup Database",
+    // "Exit\tCtrl+Q", or a "{SIDEBAR:...}" caption, which sets the bar instead of
+    // adding a command and returns nullptr). shortcut, when given, is the key the
+    // item answers to; its text is drawn right-aligned.
+    QAction* addMarkupItem(const QString& caption, const QString& shortcut = QString());
+    void setSideBar(const SideBarSpec& spec);
+    const std::optional<SideBarSpec>& sideBar() const { return sideBar_; }
+    // The point size the title is drawn at on the current panel.
+    int titlePointSize() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<SideBarSpec> sideBar_;
+};
+
+// The caption a menu item was created from, kept on the action.
+QString originalCaption(const QAction* action);
+
+}  // namespace Menus

@@ -1,0 +1,275 @@
+// The login window: the database location dialog, the prefilled boxes, logging
+// in through the real controls, and what a failed working database does.
+#include "core/AppFlow.h"
+#include "core/Credentials.h"
+#include "core/LoginWindow.h"
+#include "core/MainWindow.h"
+#include "core/Session.h"
+#include "core/Startup.h"
+#include "support/TestClinic.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+template <class T>
+T* control(QWidget* window, const char* name) {
+    return TestClinic::child<T>(window, QLatin1String(name));
+}
+
+}  // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void firstInstallationAsksForLocation();
+    void localChoiceWritesModeOne();
+    void serverChoiceNeedsAPath();
+    void serverPathWithApostropheIsStoredAsTyped();
+    void cancelledBrowseKeepsPath();
+    void unreachableServerShowsErrorAndStays();
+    void cancelEndsProgram_data();
+    void cancelEndsProgram();
+    void prefill_data();
+    void prefill();
+    void wholeTextSelectedOnFocus();
+    void failedLogin();
+    void successfulLoginLoadsSessionAndMainWindow();
+    void deliveredPasswordNoticeShownOnce();
+};
+
+void TestLogin::cleanup() { TestClinic::closeAllWindows(); }
+
+void TestLogin::firstInstallationAsksForLocation() {
+    TestClinic clinic;
+    session().DatabaseFolder.clear();
+    LoginWindow login;
+    login.show();
+    QVERIFY(login.loadWorkingDatabase());
+    QVERIFY(control<QFrame>(&login, "fra_FirstTime")->isVisible());
+    QVERIFY(control<QRadioButton>(&login, "opt_LocalPath")->isChecked());
+    QVERIFY(!control<QPushButton>(&login, "cmd_Browse")->isEnabled());
+    QVERIFY(control<QLineEdit>(&login, "txt_ServerPath")->isReadOnly());
+    TestClinic::click(control<QRadioButton>(&login, "opt_ServerPath"));
+    QVERIFY(control<QPushButton>(&login, "cmd_Browse")->isEnabled());
+    TestClinic::click(control<QRadioButton>(&login, "opt_LocalPath"));
+    QVERIFY(!control<QPushButton>(&login, "cmd_Browse")->isEnabled());
+}
+
+void TestLogin::localChoiceWritesModeOne() {
+    TestClinic clinic;
+    session().DatabaseFolder.clear();
+    LoginWindow login;
+    login.show();
+    login.loadWorkingDatabase();
+    TestClinic::click(control<QPushButton>(&login, "cmd_SrvPathOk"));
+    QVERIFY(!control<QFrame>(&login, "fra_FirstTime")->isVisible());
+    QCOMPARE(session().DatabaseFolder, clinic.databaseFolder());
+    QCOMPARE(clinic.db().scalar("select setting_value from settings where settingid=2").toString(),
+             QStringLiteral("1"));
+    QCOMPARE(control<QLineEdit>(&login, "txtusr")->text(), QStringLiteral("admin"));
+    QVERIFY(clinic.messages().seen().isEmpty());
+}
+
+void TestLogin::serverChoiceNeedsAPath() {
+    TestClinic clinic;
+    session().DatabaseFolder.clear();
+    LoginWindow login;
+    login.show();
+    login.loadWorkingDatabase();
+    TestClinic::click(control<QRadioButton>(&login, "opt_ServerPath"));
+    TestClinic::click(control<QPushButton>(&login, "cmd_SrvPathOk"));
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("Select the serverpath"));
+    QVERIFY(control<QFrame>(&login, "fra_FirstTime")->isVisible());
+    QCOMPARE(clinic.db().scalar("select setting_value from settings where settingid=2").toString(),
+             QStringLiteral("0"));
+}
+
+void TestLogin::serverPathWithApostropheIsStoredAsTyped() {
+    TestClinic clinic;
+    // The server's clinic database is a second copy in a folder with an apostrophe.
+    QTemporaryDir serverRoot;
+    const QString server = QDir(serverRoot.path()).filePath("Dr O'Brien's share");
+    TestClinic::copyTemplateTo(QDir(server).filePath("clinic.mdb"));
+    {
+        DbConnection other;
+        other.open(QDir(server).filePath("clinic.mdb"));
+        other.execute("update settings set setting_value='1' where settingid=1");
+    }
+    session().DatabaseFolder.clear();
+    LoginWindow login;
+    login.show();
+    login.loadWorkingDatabase();
+    TestClinic::click(control<QRadioButton>(&login, "opt_ServerPath"));
+    clinic.messages().queuePath(QDir(server).filePath("clinic.mdb"));
+    TestClinic::click(control<QPushButton>(&login, "cmd_Browse"));
+    QCOMPARE(control<QLineEdit>(&login, "txt_ServerPath")->text(), server);
+    TestClinic::click(control<QPushButton>(&login, "cmd_SrvPathOk"));
+    QVERIFY(clinic.messages().texts().isEmpty());
+    QCOMPARE(session().DatabaseFolder, server);
+    // Now connected to the server's database: its default login was changed.
+    QCOMPARE(clinic.db().path(), QDir(server).filePath("clinic.mdb"));
+    QCOMPARE(control<QLineEdit>(&login, "txtusr")->text(), QString());
+    DbConnection local;
+    local.open(clinic.databasePath());
+    QCOMPARE(local.scalar("select setting_value from settings where settingid=2").toString(), QStringLiteral("2"));
+    QCOMPARE(local.scalar("select setting_value from settings where settingid=3").toString(), server);
+}
+
+void TestLogin::cancelledBrowseKeepsPath() {
+    TestClinic clinic;
+    session().DatabaseFolder.clear();
+    LoginWindow login;
+    login.show();
+    login.loadWorkingDatabase();
+    TestClinic::click(control<QRadioButton>(&login, "opt_ServerPath"));
+    clinic.messages().queuePath("/srv/clinic/clinic.mdb");
+    TestClinic::click(control<QPushButton>(&login, "cmd_Browse"));
+    TestClinic::click(control<QPushButton>(&login, "cmd_Browse"));  // cancelled
+    QCOMPARE(control<QLineEdit>(&login, "txt_ServerPath")->text(), QStringLiteral("/srv/clinic"));
+    QVERIFY(clinic.messages().texts().isEmpty());
+}
+
+void TestLogin::unreachableServerShowsErrorAndStays() {
+    TestClinic clinic;
+    session().DatabaseFolder.clear();
+    LoginWindow login;
+    login.show();
+    login.loadWorkingDatabase();
+    TestClinic::click(control<QRadioButton>(&login, "opt_ServerPath"));
+    clinic.messages().queuePath("/nonexistent/share/clinic.mdb");
+    TestClinic::click(control<QPushButton>(&login, "cmd_Browse"));
+    TestClinic::click(control<QPushButton>(&login, "cmd_SrvPathOk"));
+    QCOMPARE(clinic.messages().texts().size(), 1);
+    QVERIFY2(clinic.messages().lastText().contains("Could not find file"), qPrintable(clinic.messages().lastText()));
+    QVERIFY(login.isVisible());
+    // The location stays stored and is not asked again.
+    QCOMPARE(session().DatabaseFolder, QStringLiteral("/nonexistent/share"));
+    QVERIFY(!control<QFrame>(&login, "fra_FirstTime")->isVisible());
+    QVERIFY(!QFileInfo::exists("/nonexistent/share/clinic.mdb"));
+    // Logging in now reports the error instead of crashing.
+    TestClinic::click(control<QPushButton>(&login, "cmdsave"));
+    QCOMPARE(clinic.messages().texts().size(), 2);
+    QVERIFY(!MainWindow::instance());
+}
+
+void TestLogin::cancelEndsProgram_data() {
+    QTest::addColumn<QString>("button");  // empty: Esc
+    QTest::addColumn<bool>("locationDialog");
+    QTest::newRow("Cancel") << "cmdcancel" << false;
+    QTest::newRow("Esc") << "" << false;
+    QTest::newRow("location Cancel") << "cmd_SrvPathCancel" << true;
+}
+
+void TestLogin::cancelEndsProgram() {
+    QFETCH(QString, button);
+    QFETCH(bool, locationDialog);
+    TestClinic clinic;
+    if (locationDialog) session().DatabaseFolder.clear();
+    LoginWindow login;
+    login.show();
+    login.loadWorkingDatabase();
+    if (button.isEmpty())
+        QTest::keyClick(control<QLineEdit>(&login, "txtusr"), Qt::Key_Escape);
+    else
+        TestClinic::click(TestClinic::child<QPushButton>(&login, button));
+    QVERIFY(AppFlow::ended());
+    QVERIFY(!MainWindow::instance());
+}
+
+void TestLogin::prefill_data() {
+    QTest::addColumn<QVariant>("setting");  // invalid: row 1 missing
+    QTest::addColumn<bool>("prefilled");
+    QTest::newRow("row missing") << QVariant() << true;
+    QTest::newRow("0") << QVariant("0") << true;
+    QTest::newRow("changed") << QVariant("1") << false;
+}
+
+void TestLogin::prefill() {
+    QFETCH(QVariant, setting);
+    QFETCH(bool, prefilled);
+    TestClinic clinic;
+    clinic.db().execute("delete from settings where settingid=1");
+    if (setting.isValid()) clinic.db().execute("insert into settings values(1,?)", {setting});
+    LoginWindow login;
+    QVERIFY(login.loadWorkingDatabase());
+    QCOMPARE(control<QLineEdit>(&login, "txtusr")->text(), prefilled ? QStringLiteral("admin") : QString());
+    QCOMPARE(control<QLineEdit>(&login, "txtpass")->text(),
+             prefilled ? Credentials::defaultAdminPassword() : QString());
+    QCOMPARE(control<QLineEdit>(&login, "txtpass")->echoMode(), QLineEdit::Password);
+}
+
+void TestLogin::wholeTextSelectedOnFocus() {
+    TestClinic clinic;
+    LoginWindow login;
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    login.loadWorkingDatabase();
+    auto* password = control<QLineEdit>(&login, "txtpass");
+    password->setFocus();
+    QTRY_COMPARE(password->selectedText(), Credentials::defaultAdminPassword());
+}
+
+void TestLogin::failedLogin() {
+    TestClinic clinic;
+    LoginWindow login;
+    login.show();
+    QVERIFY(login.loadWorkingDatabase());
+    TestClinic::type(control<QLineEdit>(&login, "txtpass"), "9999");
+    TestClinic::click(control<QPushButton>(&login, "cmdsave"));
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("Invalid User name or Password;Try again"));
+    QCOMPARE(clinic.messages().last().icon, MessageIcon::None);
+    QCOMPARE(clinic.messages().last().title, QString());
+    QVERIFY(login.isVisible());
+    QVERIFY(!MainWindow::instance());
+    QVERIFY(!AppFlow::ended());
+}
+
+void TestLogin::successfulLoginLoadsSessionAndMainWindow() {
+    TestClinic clinic("");
+    clinic.db().execute("update settings set setting_value='1' where settingid=1");
+    clinic.db().execute("insert into employees(empid,emp_firstname,emp_lastname,emp_designation) values(5,'Zoë','Ağaoğlu',3)");
+    clinic.db().execute("insert into rights values(9,5,?,?,12.6,'0010')",
+                        {Credentials::Encode("zoe"), Credentials::hashPassword(" secret")});
+    auto* login = new LoginWindow;
+    login->show();
+    QVERIFY(login->loadWorkingDatabase());
+    TestClinic::type(control<QLineEdit>(login, "txtusr"), "zoe   ");
+    auto* password = control<QLineEdit>(login, "txtpass");
+    TestClinic::type(password, " secret  ");
+    // Enter in the password box logs in.
+    QTest::keyClick(password, Qt::Key_Return);
+    TestClinic::settle();
+    QVERIFY(clinic.messages().texts().isEmpty());
+    QCOMPARE(session().CurrentRights, QStringLiteral("0010"));
+    QCOMPARE(session().CurrentRightsId, 9);
+    QCOMPARE(session().CurrentDiscountLimit, 13);
+    QVERIFY(MainWindow::instance());
+    QVERIFY(MainWindow::instance()->isVisible());
+    QVERIFY(!TestClinic::visibleWindow("frmlogin"));
+    QVERIFY(!AppFlow::ended());
+}
+
+void TestLogin::deliveredPasswordNoticeShownOnce() {
+    TestClinic clinic;
+    for (int round = 0; round < 2; ++round) {
+        auto* login = new LoginWindow;
+        login->show();
+        QVERIFY(login->loadWorkingDatabase());
+        TestClinic::click(control<QPushButton>(login, "cmdsave"));
+        TestClinic::settle();
+        QVERIFY(MainWindow::instance());
+    }
+    const QStringList texts = clinic.messages().texts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY(texts.first().contains("Access Rights"));
+}
+
+QTEST_MAIN(TestLogin)
+#include "test_login.moc"
