@@ -1,4 +1,6 @@
 #include "app/AllModules.h"
 
-// Each module adds a register...Screens() call here as it gains screens.
-void registerAllModules() {}
+#include "maintenance/Screens.h"
+
+// Each module registers its screens here.
+void registerAllModules() { registerMaintenanceScreens(); }

@@ -83,13 +83,11 @@ QWidget* ScreenHost::open(const QString& key, bool modal) {
 void ScreenHost::close(const QString& key) {
     QPointer<QWidget> screen = open_.take(key);
     if (!screen) return;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
+    // Deleted later, so that a screen may close itself from its own handler.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
         frame->close();
-        if (frame) delete frame;  // closed frames go at once, so a reopen finds none
-    } else {
+    else
         screen->close();
-        delete screen.data();
-    }
 }
 
 QWidget* ScreenHost::reopen(const QString& key) {

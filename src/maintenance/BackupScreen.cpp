@@ -1,0 +1,149 @@
+#include "maintenance/BackupScreen.h"
+
+#include "core/Db.h"
+#include "core/MainWindow.h"
+#include "core/Messages.h"
+#include "core/ScreenHost.h"
+#include "core/ScreenKeys.h"
+#include "core/Session.h"
+#include "maintenance/Backup.h"
+#include "maintenance/Huffman.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+BackupScreen::BackupScreen(QWidget* parent)
+    : QWidget(parent),
+      description_(new QLabel(QStringLiteral("Select Path Where to Store Backup"), this)),
+      path_(new QLineEdit(this)),
+      bar_(new QProgressBar(this)),
+      status_(new QLabel(this)),
+      browse_(new QPushButton(QStringLiteral("Browse"), this)),
+      create_(new QPushButton(QStringLiteral("Create Backup"), this)),
+      close_(new QPushButton(QStringLiteral("Close"), this)),
+      huffman_(new clsHuffman(this)) {
+    setObjectName(QStringLiteral("FRM_BACK_UP"));
+    setWindowTitle(QStringLiteral("Back up Database ..."));
+    auto* hint = new QLabel(QStringLiteral("Select Path and Click on Create Backup."), this);
+    hint->setObjectName(QStringLiteral("Label2"));
+    hint->setStyleSheet(QStringLiteral("color: #c62828;"));
+    description_->setObjectName(QStringLiteral("lbl_BackupDescription"));
+    path_->setObjectName(QStringLiteral("txt_Path"));
+    path_->setReadOnly(true);
+    path_->setStyleSheet(QStringLiteral("color: #0d47a1; font-weight: bold;"));
+    path_->setMinimumWidth(360);
+    bar_->setObjectName(QStringLiteral("ProgressBar1"));
+    bar_->setRange(0, 100);
+    status_->setObjectName(QStringLiteral("Label3"));
+    browse_->setObjectName(QStringLiteral("cmb_Browse"));
+    create_->setObjectName(QStringLiteral("but_gen_rpt"));
+    close_->setObjectName(QStringLiteral("cmd_close"));
+    timer_.setObjectName(QStringLiteral("Timer1"));
+    timer_.setInterval(1000);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(hint, 0, 0, 1, 3);
+    grid->addWidget(description_, 1, 0, 1, 3);
+    grid->addWidget(path_, 2, 0, 1, 2);
+    grid->addWidget(browse_, 2, 2);
+    grid->addWidget(bar_, 3, 0, 1, 3);
+    grid->addWidget(status_, 4, 0, 1, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(create_);
+    buttons->addWidget(close_);
+    grid->addLayout(buttons, 5, 0, 1, 3);
+
+    connect(browse_, &QPushButton::clicked, this, &BackupScreen::browse);
+    connect(create_, &QPushButton::clicked, this, &BackupScreen::createBackup);
+    connect(close_, &QPushButton::clicked, this, [] { screenHost().close(ScreenKey::Backup); });
+    connect(&timer_, &QTimer::timeout, this, &BackupScreen::onTick);
+    connect(huffman_, &clsHuffman::Progress, this, &BackupScreen::onProgress);
+
+    if (session().AutoBackupMode) {
+        timer_.start();
+        description_->setText(QStringLiteral("Performing Auto Backup . . ."));
+        path_->setEnabled(false);
+        browse_->setEnabled(false);
+        close_->setEnabled(false);
+        create_->setEnabled(false);
+    }
+    status_->hide();
+    bar_->hide();
+}
+
+void BackupScreen::onTick() {
+    if (++ticks_ != 1) return;
+    timer_.stop();
+    path_->setText(QDir(session().DatabaseFolder).filePath(QStringLiteral("Clinic_Backup.bk")));
+    createBackup();
+}
+
+void BackupScreen::browse() {
+    const QString suggested = path_->text().isEmpty() ? QStringLiteral("Clinic_Backup.bk") : path_->text();
+    QString chosen = messages().saveFile(QStringLiteral("Back up Database ..."), suggested,
+                                         QStringLiteral("Backup File (*.bk)"));
+    // A cancelled dialog keeps the name it held.
+    if (chosen.isEmpty()) chosen = suggested;
+    path_->setText(chosen);
+}
+
+void BackupScreen::createBackup() {
+    const QString destination = path_->text().trimmed();
+    if (destination.isEmpty()) {
+        showMessage(QStringLiteral("Select Backup File Path and then Click Create Backup Button..."),
+                    MessageIcon::Information, QStringLiteral("Select Backup Path ..."));
+        return;
+    }
+    status_->show();
+    bar_->show();
+    busy_ = true;
+    for (QPushButton* b : {browse_, create_, close_}) b->setEnabled(false);
+    // The live file may change under an open connection: back up a consistent copy.
+    const QString snapshot = Backup::snapshotPathFor(destination);
+    try {
+        Backup::snapshot(db(), snapshot);
+        huffman_->EncodeFile(snapshot, destination);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(snapshot + QLatin1String(suffix));
+    busy_ = false;
+    for (QPushButton* b : {browse_, create_, close_}) b->setEnabled(!session().AutoBackupMode);
+    bar_->setValue(0);
+    screenHost().close(ScreenKey::Backup);
+    if (session().AutoBackupMode) {
+        if (MainWindow* window = MainWindow::instance()) window->close();
+    }
+}
+
+void BackupScreen::onProgress(int percent) {
+    status_->setText(QStringLiteral("Compressing Database"));
+    bar_->setValue(percent);
+    if (percent >= 100) status_->setText(QStringLiteral("Saving Compressed File ..."));
+    QCoreApplication::processEvents();
+}
+
+void BackupScreen::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        // A running backup finishes first; it never leaves half a file behind.
+        if (!busy_ && !session().AutoBackupMode) screenHost().close(ScreenKey::Backup);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void BackupScreen::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}

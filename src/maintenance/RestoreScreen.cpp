@@ -1,0 +1,214 @@
+#include "maintenance/RestoreScreen.h"
+
+#include "core/Db.h"
+#include "core/Messages.h"
+#include "core/ScreenHost.h"
+#include "core/ScreenKeys.h"
+#include "core/Session.h"
+#include "maintenance/Backup.h"
+#include "maintenance/Huffman.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStorageInfo>
+
+namespace {
+
+QLabel* label(const QString& text, const char* name, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+// Mounted volumes stand for the drives of the old drive list.
+QStringList roots() {
+    QStringList list;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady() && !list.contains(volume.rootPath())) list << volume.rootPath();
+    if (!list.contains(QDir::rootPath())) list << QDir::rootPath();
+    list.sort();
+    return list;
+}
+
+QString rootOf(const QString& path) {
+    QString best = QDir::rootPath();
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (const QString& root : roots())
+        if ((clean == root || clean.startsWith(root.endsWith('/') ? root : root + '/')) && root.size() > best.size())
+            best = root;
+    return best;
+}
+
+}  // namespace
+
+RestoreScreen::RestoreScreen(QWidget* parent)
+    : QWidget(parent),
+      drives_(new QComboBox(this)),
+      folders_(new QListWidget(this)),
+      files_(new QListWidget(this)),
+      selected_(label(QString(), "Label1(1)", this)),
+      status_(label(QString(), "Label3", this)),
+      bar_(new QProgressBar(this)),
+      restore_(new QPushButton(QStringLiteral("Restore It !"), this)),
+      huffman_(new clsHuffman(this)) {
+    setObjectName(QStringLiteral("FRM_RESTORE"));
+    setWindowTitle(QStringLiteral("Restore Database ...."));
+    drives_->setObjectName(QStringLiteral("Drive1"));
+    folders_->setObjectName(QStringLiteral("Dir1"));
+    files_->setObjectName(QStringLiteral("File1"));
+    bar_->setObjectName(QStringLiteral("ProgressBar1"));
+    bar_->setRange(0, 100);
+    restore_->setObjectName(QStringLiteral("CMD_RESTORE"));
+    selected_->setStyleSheet(QStringLiteral("color: #0d47a1; font-weight: bold;"));
+    folders_->setMinimumSize(260, 220);
+    files_->setMinimumSize(220, 220);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(label(QStringLiteral("Select Backed Up File and Click on  Restore Button"), "Label1(2)", this), 0,
+                    0, 1, 2);
+    grid->addWidget(drives_, 1, 0);
+    grid->addWidget(folders_, 2, 0);
+    grid->addWidget(files_, 1, 1, 2, 1);
+    grid->addWidget(label(QStringLiteral("Selected Back Up File Path"), "Label1(0)", this), 3, 0, 1, 2);
+    grid->addWidget(selected_, 4, 0, 1, 2);
+    grid->addWidget(status_, 5, 0, 1, 2);
+    grid->addWidget(bar_, 6, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(restore_);
+    grid->addLayout(buttons, 7, 0, 1, 2);
+
+    drives_->addItems(roots());
+    connect(drives_, &QComboBox::currentIndexChanged, this, &RestoreScreen::driveChosen);
+    connect(folders_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (!showFolder(item->data(Qt::UserRole).toString())) selectDatabaseDrive();
+    });
+    connect(files_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        selected_->setText(QDir(folder_).filePath(item->text()));
+    });
+    connect(restore_, &QPushButton::clicked, this, &RestoreScreen::restore);
+    connect(huffman_, &clsHuffman::Progress, this, &RestoreScreen::onProgress);
+
+    status_->hide();
+    bar_->hide();
+    // Start where the automatic backups are: the database folder.
+    selectDatabaseDrive();
+}
+
+void RestoreScreen::selectDatabaseDrive() {
+    const QString folder = session().DatabaseFolder.isEmpty() ? QDir::homePath() : session().DatabaseFolder;
+    {
+        const QSignalBlocker block(drives_);
+        drives_->setCurrentIndex(drives_->findText(rootOf(folder)));
+    }
+    quiet_ = true;
+    if (!showFolder(folder)) showFolder(rootOf(folder));
+    quiet_ = false;
+}
+
+void RestoreScreen::driveChosen(int index) {
+    selected_->clear();
+    const QString root = drives_->itemText(index);
+    if (!QFileInfo(root).isReadable() || !QDir(root).exists()) {
+        showMessage(QStringLiteral("Drive Can not be Accessed ..."), MessageIcon::Information,
+                    QStringLiteral("Drive not Accessed ..."));
+        selectDatabaseDrive();
+        return;
+    }
+    showFolder(root);
+}
+
+bool RestoreScreen::showFolder(const QString& folder) {
+    selected_->clear();
+    const QDir dir(folder);
+    if (!dir.exists() || !QFileInfo(folder).isReadable()) {
+        if (!quiet_)
+            showMessage(QStringLiteral("Folder Can not be Accessed ..."), MessageIcon::Information,
+                        QStringLiteral("Drive not Accessed ..."));
+        return false;
+    }
+    folder_ = dir.absolutePath();
+    folders_->clear();
+    // The path from the root down, then the folders inside, indented like a tree.
+    QStringList chain;
+    for (QDir up(folder_);; up.cdUp()) {
+        chain.prepend(up.absolutePath());
+        if (up.isRoot()) break;
+    }
+    int depth = 0;
+    for (const QString& path : chain) {
+        const QString name = depth == 0 ? path : QFileInfo(path).fileName();
+        auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, folders_);
+        item->setData(Qt::UserRole, path);
+        if (path == folder_) folders_->setCurrentItem(item);
+        ++depth;
+    }
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + sub, folders_);
+        item->setData(Qt::UserRole, dir.absoluteFilePath(sub));
+    }
+    files_->clear();
+    files_->addItems(dir.entryList({QStringLiteral("*.bk")}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+    return true;
+}
+
+void RestoreScreen::restore() {
+    const QString backup = selected_->text();
+    if (backup.isEmpty()) {
+        showMessage(QStringLiteral("Select Backup File Path and then Click Restore Button..."),
+                    MessageIcon::Information, QStringLiteral("Select Path ..."));
+        return;
+    }
+    bar_->show();
+    status_->show();
+    busy_ = true;
+    restore_->setEnabled(false);
+    const QString database = session().workingDatabasePath();
+    const QString candidate = QDir(session().DatabaseFolder).filePath(QStringLiteral("clinic_bk.mdb"));
+    bool done = false;
+    try {
+        // Decoded into a file of its own, checked, then renamed over the database.
+        huffman_->DecodeFile(backup, candidate);
+        Backup::replaceDatabase(candidate, database, db());
+        done = true;
+    } catch (const std::exception& e) {
+        QFile::remove(candidate);
+        showError(e);
+    }
+    busy_ = false;
+    restore_->setEnabled(true);
+    bar_->setValue(0);
+    if (done) screenHost().close(ScreenKey::Restore);
+}
+
+void RestoreScreen::onProgress(int percent) {
+    status_->setText(QStringLiteral("Uncompressing Database"));
+    bar_->setValue(percent);
+    if (percent >= 100) status_->setText(QStringLiteral("Restoring Uncompressed File ..."));
+    QCoreApplication::processEvents();
+}
+
+void RestoreScreen::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (!busy_) screenHost().close(ScreenKey::Restore);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void RestoreScreen::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,11 @@
+#include "maintenance/Screens.h"
+
+#include "core/ScreenHost.h"
+#include "core/ScreenKeys.h"
+#include "maintenance/BackupScreen.h"
+#include "maintenance/RestoreScreen.h"
+
+void registerMaintenanceScreens() {
+    registerScreen(ScreenKey::Backup, [] { return new BackupScreen; });
+    registerScreen(ScreenKey::Restore, [] { return new RestoreScreen; });
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the backup and restore screens with the screen host.
+void registerMaintenanceScreens();
