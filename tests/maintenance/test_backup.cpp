@@ -1,0 +1,268 @@
+// Backup and restore through the screens: paths, messages, the automatic backup
+// on exit, and that a failed restore leaves the database exactly as it was.
+#include "core/AppFlow.h"
+#include "core/MainWindow.h"
+#include "core/ScreenKeys.h"
+#include "core/Session.h"
+#include "maintenance/Backup.h"
+#include "maintenance/Huffman.h"
+#include "maintenance/Screens.h"
+#include "support/TestClinic.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+template <class T>
+T* control(QWidget* screen, const char* name) {
+    return TestClinic::child<T>(screen, QLatin1String(name));
+}
+
+int diseaseCount(TestClinic& clinic) { return clinic.db().scalar("select count(*) from diseases").toInt(); }
+
+void addDisease(TestClinic& clinic, const QString& name) {
+    clinic.db().execute("insert into diseases(diseaseid,disease_name,disease_status) values(?,?,1)",
+                        {clinic.db().nextId("diseases", "diseaseid"), name});
+}
+
+// Picks a file of the restore screen's file list as a user would.
+void pickFile(QWidget* screen, const QString& name) {
+    auto* files = control<QListWidget>(screen, "File1");
+    const auto found = files->findItems(name, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(name));
+    files->scrollToItem(found.first());
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(found.first()).center());
+}
+
+QString backupInDatabaseFolder(TestClinic& clinic, const QString& name) {
+    const QString path = QDir(clinic.databaseFolder()).filePath(name);
+    Backup::create(clinic.db(), path);
+    return path;
+}
+
+}  // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerMaintenanceScreens(); }
+    void cleanup() { TestClinic::closeAllWindows(); }
+    void createBackupNeedsAPath();
+    void backupThroughScreenReplacesOldFile();
+    void escapeRefusedWhileBackupRuns();
+    void backupChangeRestoreGivesOldDataBack();
+    void restoreNeedsAPickedFile();
+    void changingFolderForgetsPickedFile();
+    void failedRestoreLeavesDatabaseUntouched_data();
+    void failedRestoreLeavesDatabaseUntouched();
+    void restoreRefusedWhileAnotherWorkstationHasTheDatabase();
+    void automaticBackupOnExit();
+};
+
+void TestBackup::createBackupNeedsAPath() {
+    TestClinic clinic;
+    QWidget* screen = clinic.open(ScreenKey::Backup);
+    QCOMPARE(screen->windowTitle(), QStringLiteral("Back up Database ..."));
+    QVERIFY(!control<QProgressBar>(screen, "ProgressBar1")->isVisible());
+    TestClinic::click(control<QPushButton>(screen, "but_gen_rpt"));
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("Select Backup File Path and then Click Create Backup Button..."));
+    QCOMPARE(clinic.messages().last().title, QStringLiteral("Select Backup Path ..."));
+    QVERIFY(clinic.host().find(ScreenKey::Backup));
+    QCOMPARE(QDir(clinic.databaseFolder()).entryList({"*.bk"}, QDir::Files).size(), 0);
+}
+
+void TestBackup::backupThroughScreenReplacesOldFile() {
+    TestClinic clinic;
+    addDisease(clinic, "Zoë's fever");
+    QTemporaryDir target;
+    const QString path = target.filePath("nightly 'one'.bk");
+    clsHuffman::writeWholeFile(path, {1, 2, 3});
+    QWidget* screen = clinic.open(ScreenKey::Backup);
+    clinic.messages().queuePath(path);
+    TestClinic::click(control<QPushButton>(screen, "cmb_Browse"));
+    QCOMPARE(control<QLineEdit>(screen, "txt_Path")->text(), path);
+    TestClinic::click(control<QPushButton>(screen, "but_gen_rpt"));
+    TestClinic::settle();
+    QCOMPARE(clinic.messages().texts(),
+             QStringList{"Your database is now Backed up and saved.\nRemember to Back your database everyday"});
+    QVERIFY(!clinic.host().find(ScreenKey::Backup));
+    QVERIFY(QFileInfo(path).size() > 100);
+    QCOMPARE(Backup::verify(path) > 0, true);
+    // No snapshot is left beside the backup.
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void TestBackup::escapeRefusedWhileBackupRuns() {
+    TestClinic clinic;
+    // Enough data for the progress handler to run a few times.
+    Transaction tx;
+    for (int i = 1; i <= 3000; ++i)
+        clinic.db().execute("insert into patient_details(patientid,patient_firstname,patient_lastname,patient_comments) "
+                            "values(?,?,?,?)",
+                            {i, QString("Name%1").arg(i), "Ağaoğlu", QString(200, QChar('a' + i % 26))});
+    tx.commit();
+    QWidget* screen = clinic.open(ScreenKey::Backup);
+    auto* codec = screen->findChild<clsHuffman*>();
+    QVERIFY(codec);
+    int escapes = 0;
+    connect(codec, &clsHuffman::Progress, screen, [&](int percent) {
+        if (percent < 50 || escapes) return;
+        ++escapes;
+        QTest::keyClick(screen, Qt::Key_Escape);
+        QVERIFY(clinic.host().find(ScreenKey::Backup));
+    });
+    control<QLineEdit>(screen, "txt_Path")->setText(QDir(clinic.databaseFolder()).filePath("run.bk"));
+    TestClinic::click(control<QPushButton>(screen, "but_gen_rpt"));
+    QCOMPARE(escapes, 1);
+    QVERIFY(Backup::verify(QDir(clinic.databaseFolder()).filePath("run.bk")) > 0);
+}
+
+void TestBackup::backupChangeRestoreGivesOldDataBack() {
+    TestClinic clinic;
+    addDisease(clinic, "Before the backup");
+    const int before = diseaseCount(clinic);
+    backupInDatabaseFolder(clinic, "Clinic_Backup.bk");
+    addDisease(clinic, "After the backup");
+    clinic.db().execute("update settings set setting_value='1' where settingid=1");
+
+    QWidget* screen = clinic.open(ScreenKey::Restore);
+    QCOMPARE(screen->windowTitle(), QStringLiteral("Restore Database ...."));
+    QCOMPARE(control<QLabel>(screen, "Label1(1)")->text(), QString());
+    pickFile(screen, "Clinic_Backup.bk");
+    QCOMPARE(control<QLabel>(screen, "Label1(1)")->text(),
+             QDir(clinic.databaseFolder()).filePath("Clinic_Backup.bk"));
+    TestClinic::click(control<QPushButton>(screen, "CMD_RESTORE"));
+    TestClinic::settle();
+    QVERIFY(clinic.messages().seen().isEmpty());
+    QVERIFY(!clinic.host().find(ScreenKey::Restore));
+    // The connection works on the restored file.
+    QVERIFY(clinic.db().isOpen());
+    QCOMPARE(diseaseCount(clinic), before);
+    QCOMPARE(clinic.db().scalar("select count(*) from diseases where disease_name='Before the backup'").toInt(), 1);
+    QCOMPARE(clinic.db().scalar("select setting_value from settings where settingid=1").toString(), QStringLiteral("0"));
+    QVERIFY(!QFileInfo::exists(QDir(clinic.databaseFolder()).filePath("clinic_bk.mdb")));
+}
+
+void TestBackup::restoreNeedsAPickedFile() {
+    TestClinic clinic;
+    QWidget* screen = clinic.open(ScreenKey::Restore);
+    TestClinic::click(control<QPushButton>(screen, "CMD_RESTORE"));
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("Select Backup File Path and then Click Restore Button..."));
+    QCOMPARE(clinic.messages().last().title, QStringLiteral("Select Path ..."));
+    QVERIFY(clinic.host().find(ScreenKey::Restore));
+}
+
+void TestBackup::changingFolderForgetsPickedFile() {
+    TestClinic clinic;
+    backupInDatabaseFolder(clinic, "one.bk");
+    QDir(clinic.databaseFolder()).mkdir("older");
+    QWidget* screen = clinic.open(ScreenKey::Restore);
+    pickFile(screen, "one.bk");
+    QVERIFY(!control<QLabel>(screen, "Label1(1)")->text().isEmpty());
+    auto* folders = control<QListWidget>(screen, "Dir1");
+    const auto older = folders->findItems("older", Qt::MatchEndsWith);
+    QCOMPARE(older.size(), 1);
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualItemRect(older.first()).center());
+    QCOMPARE(control<QLabel>(screen, "Label1(1)")->text(), QString());
+    QCOMPARE(control<QListWidget>(screen, "File1")->count(), 0);
+    TestClinic::click(control<QPushButton>(screen, "CMD_RESTORE"));
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("Select Backup File Path and then Click Restore Button..."));
+}
+
+void TestBackup::failedRestoreLeavesDatabaseUntouched_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("damaged backup") << "damaged" << huffman::kChecksumError;
+    QTest::newRow("not a backup") << "foreign file" << huffman::kIdentificationError;
+    QTest::newRow("backup of another database") << "foreign database" << "not a clinic database";
+    QTest::newRow("truncated backup") << "truncated" << "corrupted";
+}
+
+void TestBackup::failedRestoreLeavesDatabaseUntouched() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    TestClinic clinic;
+    addDisease(clinic, "Kept");
+    const QString bad = QDir(clinic.databaseFolder()).filePath("bad.bk");
+    if (kind == "damaged" || kind == "truncated") {
+        backupInDatabaseFolder(clinic, "bad.bk");
+        auto bytes = clsHuffman::readWholeFile(bad, "test");
+        if (kind == "damaged")
+            bytes[4] ^= 0x5a;
+        else
+            bytes.resize(bytes.size() / 2);
+        clsHuffman::writeWholeFile(bad, bytes);
+    } else if (kind == "foreign file") {
+        clsHuffman::writeWholeFile(bad, {'P', 'K', 3, 4, 0, 0});
+    } else {
+        QTemporaryDir other;
+        DbConnection foreign;
+        foreign.create(other.filePath("other.db"));
+        foreign.execute("create table notes(x text)");
+        foreign.execute("insert into notes values('hello')");
+        Backup::create(foreign, bad);
+    }
+    const int before = diseaseCount(clinic);
+    QWidget* screen = clinic.open(ScreenKey::Restore);
+    pickFile(screen, "bad.bk");
+    TestClinic::click(control<QPushButton>(screen, "CMD_RESTORE"));
+    QCOMPARE(clinic.messages().texts().size(), 1);
+    QVERIFY2(clinic.messages().lastText().contains(message), qPrintable(clinic.messages().lastText()));
+    QCOMPARE(clinic.messages().last().title, QStringLiteral("Harborlind Software"));
+    QVERIFY(clinic.host().find(ScreenKey::Restore));
+    QVERIFY(clinic.db().isOpen());
+    QCOMPARE(diseaseCount(clinic), before);
+    QCOMPARE(clinic.db().scalar("select count(*) from diseases where disease_name='Kept'").toInt(), 1);
+    QVERIFY(!QFileInfo::exists(QDir(clinic.databaseFolder()).filePath("clinic_bk.mdb")));
+}
+
+void TestBackup::restoreRefusedWhileAnotherWorkstationHasTheDatabase() {
+    TestClinic clinic;
+    backupInDatabaseFolder(clinic, "good.bk");
+    addDisease(clinic, "Written by this workstation");
+    DbConnection otherWorkstation;
+    otherWorkstation.open(clinic.databasePath());
+    QWidget* screen = clinic.open(ScreenKey::Restore);
+    pickFile(screen, "good.bk");
+    TestClinic::click(control<QPushButton>(screen, "CMD_RESTORE"));
+    QVERIFY2(clinic.messages().lastText().contains("another workstation"), qPrintable(clinic.messages().lastText()));
+    QVERIFY(clinic.db().isOpen());
+    QCOMPARE(clinic.db().scalar("select count(*) from diseases where disease_name='Written by this workstation'")
+                 .toInt(),
+             1);
+    QCOMPARE(otherWorkstation.scalar("select count(*) from diseases where disease_name='Written by this workstation'")
+                 .toInt(),
+             1);
+}
+
+void TestBackup::automaticBackupOnExit() {
+    TestClinic clinic;
+    addDisease(clinic, "Saved on exit");
+    const QString automatic = QDir(clinic.databaseFolder()).filePath("Clinic_Backup.bk");
+    clsHuffman::writeWholeFile(automatic, {'o', 'l', 'd'});
+    QPointer<MainWindow> window = new MainWindow;
+    window->show();
+    clinic.messages().queueAnswer(Answer::Yes);
+    QVERIFY(!window->close());
+    QWidget* screen = window->host().find(ScreenKey::Backup);
+    QVERIFY(screen);
+    QCOMPARE(control<QLabel>(screen, "lbl_BackupDescription")->text(), QStringLiteral("Performing Auto Backup . . ."));
+    QVERIFY(!control<QPushButton>(screen, "cmd_close")->isEnabled());
+    QVERIFY(!control<QPushButton>(screen, "but_gen_rpt")->isEnabled());
+    QVERIFY(!control<QPushButton>(screen, "cmb_Browse")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!window, 5000);
+    QVERIFY(AppFlow::ended());
+    // One question only; the previous automatic backup is replaced.
+    QCOMPARE(clinic.messages().seen().size(), 2);
+    QVERIFY(clinic.messages().lastText().startsWith("Your database is now Backed up and saved."));
+    QVERIFY(Backup::verify(automatic) > 0);
+}
+
+QTEST_MAIN(TestBackup)
+#include "test_backup.moc"

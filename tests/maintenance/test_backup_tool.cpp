@@ -1,0 +1,158 @@
+// harborlind-backup: its commands, exit codes and one-line reasons.
+#include "core/Schema.h"
+#include "maintenance/Backup.h"
+#include "maintenance/Huffman.h"
+#include "support/TestClinic.h"
+
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QString out, err;
+};
+
+Result tool(const QStringList& args, const QString& programDir = QString()) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (programDir.isEmpty())
+        env.insert("HARBORLIND_PROGRAM_DIR", "/nonexistent/harborlind");
+    else
+        env.insert("HARBORLIND_PROGRAM_DIR", programDir);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(HARBORLIND_BACKUP_TOOL), args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+}  // namespace
+
+class TestBackupTool : public QObject {
+    Q_OBJECT
+private slots:
+    void wrongCalls_data();
+    void wrongCalls();
+    void createVerifyRestore();
+    void usesTheProgramsWorkingDatabase();
+    void refusals_data();
+    void refusals();
+    void encodeDecodeRoundTrip();
+};
+
+void TestBackupTool::wrongCalls_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("nothing") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{"backup", "x.bk"};
+    QTest::newRow("create without output") << QStringList{"create"};
+    QTest::newRow("database without path") << QStringList{"create", "x.bk", "--database"};
+    QTest::newRow("encode with one file") << QStringList{"encode", "a"};
+    QTest::newRow("verify with database") << QStringList{"verify", "x.bk", "--database", "y"};
+}
+
+void TestBackupTool::wrongCalls() {
+    QFETCH(QStringList, args);
+    const Result r = tool(args);
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.startsWith("usage: harborlind-backup"));
+}
+
+void TestBackupTool::createVerifyRestore() {
+    TestClinic clinic;
+    clinic.db().execute("insert into diseases(diseaseid,disease_name) values(500,'Nightly')");
+    clinic.db().close();
+    QTemporaryDir dir;
+    const QString backup = dir.filePath("nightly.bk");
+    Result r = tool({"create", "--database", clinic.databasePath(), backup});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.err.isEmpty());
+    r = tool({"verify", backup});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains("checksum correct"));
+    {
+        DbConnection c;
+        c.open(clinic.databasePath());
+        c.execute("delete from diseases where diseaseid=500");
+    }
+    r = tool({"restore", backup, "--database", clinic.databasePath()});
+    QCOMPARE(r.code, 0);
+    DbConnection c;
+    c.open(clinic.databasePath());
+    QCOMPARE(c.scalar("select disease_name from diseases where diseaseid=500").toString(), QStringLiteral("Nightly"));
+}
+
+void TestBackupTool::usesTheProgramsWorkingDatabase() {
+    TestClinic clinic;
+    clinic.db().execute("update settings set setting_value='1' where settingid=2");
+    clinic.db().execute("insert into diseases(diseaseid,disease_name) values(501,'Local')");
+    QTemporaryDir dir;
+    const Result r = tool({"create", dir.filePath("local.bk")}, clinic.programFolder());
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains(clinic.databasePath()));
+}
+
+void TestBackupTool::refusals_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no local database") << "no local" << "no clinic database at";
+    QTest::newRow("missing database") << "missing database" << "Could not find file";
+    QTest::newRow("damaged backup") << "damaged" << "checksum did not match";
+    QTest::newRow("not a backup") << "garbage" << "identification string not found";
+    QTest::newRow("missing backup") << "missing backup" << "Source file does not exist";
+    QTest::newRow("other database") << "foreign" << "not a clinic database";
+}
+
+void TestBackupTool::refusals() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TestClinic clinic;
+    QTemporaryDir dir;
+    const QString backup = dir.filePath("x.bk");
+    Result r;
+    if (kind == "no local") {
+        r = tool({"create", backup});
+    } else if (kind == "missing database") {
+        r = tool({"create", "--database", dir.filePath("none.mdb"), backup});
+    } else if (kind == "missing backup") {
+        r = tool({"restore", backup, "--database", clinic.databasePath()});
+    } else {
+        if (kind == "damaged") {
+            Backup::create(clinic.db(), backup);
+            auto bytes = clsHuffman::readWholeFile(backup, "test");
+            bytes[4] ^= 1;
+            clsHuffman::writeWholeFile(backup, bytes);
+        } else if (kind == "garbage") {
+            clsHuffman::writeWholeFile(backup, {'n', 'o', 'p', 'e', '!'});
+        } else {
+            DbConnection other;
+            other.create(dir.filePath("other.db"));
+            other.execute("create table t(x)");
+            Backup::create(other, backup);
+        }
+        r = tool({"verify", backup});
+        QCOMPARE(r.code, 1);
+        r = tool({"restore", backup, "--database", clinic.databasePath()});
+    }
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.startsWith("harborlind-backup: ") && r.err.contains(reason), qPrintable(r.err));
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY(clinic.db().hasTable("diseases"));
+}
+
+void TestBackupTool::encodeDecodeRoundTrip() {
+    QTemporaryDir dir;
+    clsHuffman::writeWholeFile(dir.filePath("in"), std::vector<std::uint8_t>{'a', 'b', 'r', 'a', 'c', 'a', 'd', 'a',
+                                                                            'b', 'r', 'a'});
+    QCOMPARE(tool({"encode", dir.filePath("in"), dir.filePath("in.bk")}).code, 0);
+    QCOMPARE(QFileInfo(dir.filePath("in.bk")).size(), 26);
+    QCOMPARE(tool({"decode", dir.filePath("in.bk"), dir.filePath("out")}).code, 0);
+    QCOMPARE(clsHuffman::readWholeFile(dir.filePath("out"), "test"), clsHuffman::readWholeFile(dir.filePath("in"), "test"));
+    const Result r = tool({"decode", dir.filePath("in"), dir.filePath("out2")});
+    QCOMPARE(r.code, 1);
+    QVERIFY(!QFileInfo::exists(dir.filePath("out2")));
+}
+
+QTEST_MAIN(TestBackupTool)
+#include "test_backup_tool.moc"
