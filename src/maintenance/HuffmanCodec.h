@@ -41,10 +41,24 @@ inline constexpr const char* kChecksumError = "The data might be corrupted (chec
 // Called with a percentage 0..100, only when it changes.
 using ProgressFn = std::function<void(int)>;
 
-// Encodes a buffer (shorter than 2 GiB).
-std::vector<std::uint8_t> encode(std::span<const std::uint8_t> input, const ProgressFn& progress = {});
-// Decodes a stream; throws Error for a foreign, damaged or truncated stream and
-// never reads outside the stream or the code tree.
-std::vector<std::uint8_t> decode(std::span<const std::uint8_t> stream, const ProgressFn& progress = {});
+using Bytes = std::vector<std::uint8_t>;
+
+// Encodes a buffer (shorter than 2 GiB) into out, whose memory is reused.
+void encode(std::span<const std::uint8_t> input, Bytes& out, const ProgressFn& progress = {});
+// Decodes a stream into out; throws Error for a foreign, damaged or truncated
+// stream and never reads outside the stream or the code tree. out is left as it
+// was on error.
+void decode(std::span<const std::uint8_t> stream, Bytes& out, const ProgressFn& progress = {});
+
+inline Bytes encode(std::span<const std::uint8_t> input, const ProgressFn& progress = {}) {
+    Bytes out;
+    encode(input, out, progress);
+    return out;
+}
+inline Bytes decode(std::span<const std::uint8_t> stream, const ProgressFn& progress = {}) {
+    Bytes out;
+    decode(stream, out, progress);
+    return out;
+}
 
 }  // namespace huffman

@@ -74,6 +74,7 @@ private slots:
     void damagedHeaders();
     void roundTrips_data();
     void roundTrips();
+    void byteLongCodes();
     void truncatedStreamsRefused();
     void randomStreamsNeverCrash();
     void malformedTables_data();
@@ -179,6 +180,24 @@ void TestHuffman::roundTrips() {
     const Bytes out = huffman::encode(in);
     QCOMPARE(huffman::decode(out), in);
     if (kind != "uniform" && size >= 1000) QVERIFY(out.size() < in.size());
+}
+
+void TestHuffman::byteLongCodes() {
+    // Near-uniform bytes get 8-bit codes: the data are a byte-for-byte mapping.
+    const Bytes in = generated("uniform", 1 << 20, 99);
+    const Bytes out = huffman::encode(in);
+    QCOMPARE(out[2], std::uint8_t('3'));
+    for (int v = 0; v < 256; ++v) QCOMPARE(out[11 + 2 * v + 1], std::uint8_t(8));
+    QCOMPARE(out.size(), std::size_t(11 + 512 + 256 + in.size()));
+    QCOMPARE(huffman::decode(out), in);
+    const Bytes shorter(out.begin(), out.end() - 1);
+    QVERIFY_THROWS_EXCEPTION(huffman::Error, huffman::decode(shorter));
+    // The output buffer is reused, and emptied when a stream is refused.
+    Bytes reused(10, 0xee);
+    huffman::decode(out, reused);
+    QCOMPARE(reused, in);
+    QVERIFY_THROWS_EXCEPTION(huffman::Error, huffman::decode(shorter, reused));
+    QVERIFY(reused.empty());
 }
 
 void TestHuffman::truncatedStreamsRefused() {
