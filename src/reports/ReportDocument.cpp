@@ -1,0 +1,351 @@
+#include "reports/ReportDocument.h"
+
+#include "core/Format.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace Reports {
+
+namespace {
+
+// Fonts by role, sized in points (the painter works in points).
+enum FontRole { Body, Bold, Small, Heading, Clinic, Caption, Label };
+constexpr double kMargin = 36;        // half an inch
+constexpr double kHeaderHeight = 64;  // clinic, caption, filter line, rule
+constexpr double kFooterHeight = 22;
+constexpr double kRowPadding = 3;
+const QColor kHeaderFill(0xe3, 0xe8, 0xf0);
+const QColor kGroupFill(0xf2, 0xf4, 0xf7);
+const QColor kRule(0x90, 0x9a, 0xa8);
+
+// Pixel sizes: the painter is scaled to points, so one pixel of the font is one
+// point on paper on every device (point sizes would be scaled twice).
+QFont makeFont(int size, bool bold) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(size);
+    f.setBold(bold);
+    return f;
+}
+
+}  // namespace
+
+QList<QFont> ReportDocument::fonts() {
+    static const QList<QFont> list = {makeFont(8, false), makeFont(8, true),   makeFont(7, false),
+                                      makeFont(10, true), makeFont(14, true), makeFont(11, true),
+                                      makeFont(8, true)};
+    return list;
+}
+
+void ReportDocument::addHeading(const QString& text) {
+    Block b;
+    b.kind = Block::Kind::Heading;
+    b.text = text;
+    blocks_ << b;
+    laidOut_ = false;
+}
+
+void ReportDocument::addFields(const QList<QPair<QString, QString>>& fields, int perLine) {
+    Block b;
+    b.kind = Block::Kind::Fields;
+    b.fields = fields;
+    b.perLine = qMax(1, perLine);
+    blocks_ << b;
+    laidOut_ = false;
+}
+
+void ReportDocument::addTable(const QList<TableColumn>& columns, const QList<TableRow>& rows) {
+    Block b;
+    b.kind = Block::Kind::Table;
+    b.columns = columns;
+    b.rows = rows;
+    blocks_ << b;
+    laidOut_ = false;
+}
+
+void ReportDocument::addParagraph(const QString& title, const QString& text) {
+    Block b;
+    b.kind = Block::Kind::Paragraph;
+    b.title = title;
+    b.text = text;
+    blocks_ << b;
+    laidOut_ = false;
+}
+
+void ReportDocument::addText(const QString& text, bool bold, bool centered) {
+    Block b;
+    b.kind = Block::Kind::Text;
+    b.text = text;
+    b.bold = bold;
+    b.centered = centered;
+    blocks_ << b;
+    laidOut_ = false;
+}
+
+void ReportDocument::addSpace(double points) {
+    Block b;
+    b.kind = Block::Kind::Space;
+    b.points = points;
+    blocks_ << b;
+    laidOut_ = false;
+}
+
+void ReportDocument::addPageBreak() {
+    Block b;
+    b.kind = Block::Kind::PageBreak;
+    blocks_ << b;
+    laidOut_ = false;
+}
+
+QPageLayout ReportDocument::pageLayout() const {
+    return QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+QRectF ReportDocument::bodyRect() const {
+    const QRectF page = pageLayout().fullRect(QPageLayout::Point);
+    return QRectF(kMargin, kMargin + kHeaderHeight, page.width() - 2 * kMargin,
+                  page.height() - 2 * kMargin - kHeaderHeight - kFooterHeight);
+}
+
+void ReportDocument::layout() {
+    if (laidOut_) return;
+    pages_.clear();
+    const QList<QFont> f = fonts();
+    const QRectF body = bodyRect();
+    double y = body.top();
+    pages_.append(QList<Op>());
+    auto newPage = [&] {
+        pages_.append(QList<Op>());
+        y = body.top();
+    };
+    auto text = [&](const QRectF& r, const QString& s, int font, int flags, QColor color = Qt::black) {
+        pages_.last().append(Op{Op::Kind::Text, r, s, font, flags, color});
+    };
+    auto fill = [&](const QRectF& r, QColor color) { pages_.last().append(Op{Op::Kind::Fill, r, QString(), 0, 0, color}); };
+    auto line = [&](const QRectF& r) { pages_.last().append(Op{Op::Kind::Line, r, QString(), 0, 0, kRule}); };
+    auto lineHeight = [&](int font) { return QFontMetricsF(f[font]).height(); };
+    auto ensure = [&](double height) {
+        if (y + height > body.bottom() && y > body.top()) newPage();
+    };
+
+    for (const Block& b : blocks_) {
+        switch (b.kind) {
+        case Block::Kind::PageBreak:
+            if (y > body.top()) newPage();
+            break;
+        case Block::Kind::Space: y += b.points; break;
+        case Block::Kind::Heading: {
+            const double h = lineHeight(Heading) + 6;
+            ensure(h + 3 * lineHeight(Body));  // keep a heading with what follows
+            text(QRectF(body.left(), y, body.width(), h), b.text, Heading, Qt::AlignLeft | Qt::AlignVCenter);
+            y += h;
+            line(QRectF(body.left(), y - 2, body.width(), 0));
+            y += 2;
+            break;
+        }
+        case Block::Kind::Text: {
+            const double h = lineHeight(b.bold ? Bold : Body) + 2;
+            ensure(h);
+            text(QRectF(body.left(), y, body.width(), h), b.text, b.bold ? Bold : Body,
+                 (b.centered ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+            y += h;
+            break;
+        }
+        case Block::Kind::Fields: {
+            const double h = lineHeight(Body) + 3;
+            const double cell = body.width() / b.perLine;
+            const double labelWidth = qMin(110.0, cell * 0.42);
+            for (int i = 0; i < b.fields.size(); i += b.perLine) {
+                ensure(h);
+                for (int k = 0; k < b.perLine && i + k < b.fields.size(); ++k) {
+                    const double x = body.left() + k * cell;
+                    const QFontMetricsF labelMetrics(f[Label]), bodyMetrics(f[Body]);
+                    text(QRectF(x, y, labelWidth, h), labelMetrics.elidedText(b.fields[i + k].first, Qt::ElideRight, labelWidth),
+                         Label, Qt::AlignLeft | Qt::AlignVCenter, QColor(0x37, 0x47, 0x4f));
+                    const double valueWidth = cell - labelWidth - 6;
+                    text(QRectF(x + labelWidth, y, valueWidth, h),
+                         bodyMetrics.elidedText(b.fields[i + k].second, Qt::ElideRight, valueWidth), Body,
+                         Qt::AlignLeft | Qt::AlignVCenter);
+                }
+                y += h;
+            }
+            break;
+        }
+        case Block::Kind::Paragraph: {
+            if (!b.title.isEmpty()) {
+                ensure(2 * lineHeight(Bold) + 4);
+                text(QRectF(body.left(), y, body.width(), lineHeight(Bold) + 2), b.title, Bold,
+                     Qt::AlignLeft | Qt::AlignVCenter);
+                y += lineHeight(Bold) + 2;
+            }
+            // Wrapped line by line, so that long texts run on to the next page.
+            QString content = b.text;
+            content.replace(QLatin1Char('\n'), QChar::LineSeparator);
+            QTextLayout wrap(content.isEmpty() ? QStringLiteral("-") : content, f[Body]);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            wrap.setTextOption(option);
+            wrap.beginLayout();
+            QList<QPair<int, int>> spans;
+            for (QTextLine l = wrap.createLine(); l.isValid(); l = wrap.createLine()) {
+                l.setLineWidth(body.width() - 12);
+                spans << qMakePair(l.textStart(), l.textLength());
+            }
+            wrap.endLayout();
+            const double h = lineHeight(Body) + 1;
+            for (const auto& span : spans) {
+                ensure(h);
+                QString piece = wrap.text().mid(span.first, span.second);
+                piece.replace(QChar::LineSeparator, QLatin1Char(' '));
+                text(QRectF(body.left() + 12, y, body.width() - 12, h), piece.trimmed(), Body,
+                     Qt::AlignLeft | Qt::AlignVCenter);
+                y += h;
+            }
+            y += 4;
+            break;
+        }
+        case Block::Kind::Table: {
+            double total = 0;
+            for (const TableColumn& c : b.columns) total += c.weight;
+            QList<double> x{body.left()}, w;
+            for (const TableColumn& c : b.columns) {
+                w << body.width() * c.weight / total;
+                x << x.last() + w.last();
+            }
+            const double rowH = lineHeight(Body) + 2 * kRowPadding;
+            const QFontMetricsF bodyMetrics(f[Body]), boldMetrics(f[Bold]);
+            auto header = [&] {
+                fill(QRectF(body.left(), y, body.width(), rowH), kHeaderFill);
+                for (int c = 0; c < b.columns.size(); ++c)
+                    text(QRectF(x[c] + 3, y, w[c] - 6, rowH),
+                         boldMetrics.elidedText(b.columns[c].header, Qt::ElideRight, w[c] - 6), Bold,
+                         (b.columns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+                y += rowH;
+                line(QRectF(body.left(), y, body.width(), 0));
+            };
+            ensure(3 * rowH);
+            header();
+            for (const TableRow& row : b.rows) {
+                if (y + rowH > body.bottom()) {
+                    newPage();
+                    header();  // column headers on every page
+                }
+                const bool strong = row.kind != TableRow::Kind::Data;
+                if (row.kind == TableRow::Kind::Group) {
+                    // Keep a group title with its first rows.
+                    if (y + 3 * rowH > body.bottom()) {
+                        newPage();
+                        header();
+                    }
+                    fill(QRectF(body.left(), y, body.width(), rowH), kGroupFill);
+                    text(QRectF(body.left() + 3, y, body.width() - 6, rowH),
+                         boldMetrics.elidedText(row.cells.value(0), Qt::ElideRight, body.width() - 6), Bold,
+                         Qt::AlignLeft | Qt::AlignVCenter);
+                    y += rowH;
+                    continue;
+                }
+                if (row.kind == TableRow::Kind::Total || row.kind == TableRow::Kind::Subtotal)
+                    line(QRectF(body.left(), y, body.width(), 0));
+                const QFontMetricsF& metrics = strong ? boldMetrics : bodyMetrics;
+                for (int c = 0; c < b.columns.size() && c < row.cells.size(); ++c) {
+                    if (row.cells[c].isEmpty()) continue;
+                    text(QRectF(x[c] + 3, y, w[c] - 6, rowH), metrics.elidedText(row.cells[c], Qt::ElideRight, w[c] - 6),
+                         strong ? Bold : Body, (b.columns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+                }
+                y += rowH;
+                if (row.kind == TableRow::Kind::Total) line(QRectF(body.left(), y, body.width(), 0));
+            }
+            y += 6;
+            break;
+        }
+        }
+    }
+    if (pages_.size() > 1 && pages_.last().isEmpty()) pages_.removeLast();
+    laidOut_ = true;
+}
+
+int ReportDocument::pageCount() {
+    layout();
+    return int(pages_.size());
+}
+
+QStringList ReportDocument::pageTexts(int index) {
+    layout();
+    QStringList texts;
+    if (index < 0 || index >= pages_.size()) return texts;
+    for (const Op& op : pages_[index])
+        if (op.kind == Op::Kind::Text) texts << op.text;
+    return texts;
+}
+
+void ReportDocument::paintPage(QPainter& painter, int index, QPagedPaintDevice* device) {
+    layout();
+    if (index < 0 || index >= pages_.size()) return;
+    const QList<QFont> f = fonts();
+    painter.save();
+    // Points on any device: the printer, a PDF file or the preview.
+    const double scale = device->logicalDpiX() / 72.0;
+    painter.scale(scale, device->logicalDpiY() / 72.0);
+    const QRectF page = pageLayout().fullRect(QPageLayout::Point);
+    const double width = page.width() - 2 * kMargin;
+
+    // Page header: clinic name, caption, filter line and the print date.
+    painter.setPen(Qt::black);
+    double y = kMargin;
+    if (!clinicName.isEmpty()) {
+        painter.setFont(f[Clinic]);
+        painter.drawText(QRectF(kMargin, y, width, 20), Qt::AlignLeft | Qt::AlignVCenter, clinicName);
+    }
+    painter.setFont(f[Small]);
+    painter.drawText(QRectF(kMargin, y, width, 20), Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("Printed %1").arg(formatDate(printed.date()) + printed.toString(QStringLiteral(" HH:mm"))));
+    y += 22;
+    painter.setFont(f[Caption]);
+    painter.drawText(QRectF(kMargin, y, width, 18), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    y += 18;
+    if (!filterLine.isEmpty()) {
+        painter.setFont(f[Small]);
+        painter.drawText(QRectF(kMargin, y, width, 14), Qt::AlignLeft | Qt::AlignVCenter, filterLine);
+    }
+    painter.setPen(QPen(kRule, 0.8));
+    painter.drawLine(QPointF(kMargin, kMargin + kHeaderHeight - 6), QPointF(kMargin + width, kMargin + kHeaderHeight - 6));
+
+    for (const Op& op : pages_[index]) {
+        switch (op.kind) {
+        case Op::Kind::Fill: painter.fillRect(op.rect, op.color); break;
+        case Op::Kind::Line:
+            painter.setPen(QPen(op.color, 0.5));
+            painter.drawLine(op.rect.topLeft(), op.rect.topRight());
+            break;
+        case Op::Kind::Text:
+            painter.setPen(op.color);
+            painter.setFont(f[op.font]);
+            painter.drawText(op.rect, op.flags, op.text);
+            break;
+        }
+    }
+
+    // Footer.
+    const double footer = page.height() - kMargin - 12;
+    painter.setPen(QPen(kRule, 0.5));
+    painter.drawLine(QPointF(kMargin, footer - 4), QPointF(kMargin + width, footer - 4));
+    painter.setPen(Qt::black);
+    painter.setFont(f[Small]);
+    painter.drawText(QRectF(kMargin, footer, width, 12), Qt::AlignLeft | Qt::AlignVCenter,
+                     clinicName.isEmpty() ? caption : clinicName + QStringLiteral(" - ") + caption);
+    painter.drawText(QRectF(kMargin, footer, width, 12), Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("Page %1 of %2").arg(index + 1).arg(pages_.size()));
+    painter.restore();
+}
+
+void ReportDocument::paintAll(QPainter& painter, QPagedPaintDevice* device) {
+    const int pages = pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0) device->newPage();
+        paintPage(painter, i, device);
+    }
+}
+
+}  // namespace Reports
