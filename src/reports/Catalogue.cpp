@@ -38,7 +38,7 @@ const QString kPatientName = QStringLiteral(
     "|| ' ' || ifnull(p.patient_lastname,''))");
 const QList<ReportColumn> kPatientColumns = {
     {"File #", "p.patient_regno", K::Text, 0.9},       {"Patient", kPatientName, K::Text, 2.2},
-    {"Sex", "sx.Sex", K::Text, 0.7},                   {"Date of Birth", "p.patient_dob", K::Date, 1.1},
+    {"Sex", "sx.Sex", K::Text, 0.7},                   {"Date of Birth", "p.patient_dob", K::Date, 1.3},
     {"Mobile", "p.patient_mobileno", K::Text, 1.2},    {"Doctor", kDoctor, K::Text, 1.6},
     {"Insurance", "ins.ins_name", K::Text, 1.3},       {"Nationality", "nat.location", K::Text, 1.1}};
 
@@ -74,15 +74,15 @@ const QList<std::tuple<QString, QString, QString>> kInvoiceTables = {
     {"inv_amounts", "inv_amounts", "am"},  {"inv_treatments", "inv_treatments", "it"},
     {"treatments", "treatments", "tr"},    {"departments", "departments", "d"}};
 const QList<ReportColumn> kInvoiceColumns = {
-    {"Invoice #", "i.inv_number", K::Text, 0.9},   {"Date", "i.inv_date", K::Date, 1.0},
+    {"Invoice #", "i.inv_number", K::Text, 1.05},   {"Date", "i.inv_date", K::Date, 1.25},
     {"Patient", kPatient, K::Text, 1.8},           {"Doctor", kDoctor, K::Text, 1.5},
     {"Insurance", "ins.ins_name", K::Text, 1.2},   {"Mode", "m.mode", K::Text, 0.8},
-    {"Status", "st.payment_status", K::Text, 1.0}, {"Fees", kFees, K::Amount, 1.0, true},
-    {"Disc %", "i.inv_discount", K::Number, 0.6},  {"Net Fee", kNet, K::Amount, 1.0, true},
+    {"Status", "st.payment_status", K::Text, 1.35}, {"Fees", kFees, K::Amount, 1.0, true},
+    {"Disc %", "i.inv_discount", K::Number, 0.8},  {"Net Fee", kNet, K::Amount, 1.0, true},
     {"Paid", kPaid, K::Amount, 1.0, true},         {"Ins Paid", kInsPaid, K::Amount, 1.0, true},
     {"Balance", kBalance, K::Amount, 1.0, true}};
 const QList<ReportColumn> kBalanceColumns = {
-    {"Invoice #", "i.inv_number", K::Text, 0.9}, {"Date", "i.inv_date", K::Date, 1.0},
+    {"Invoice #", "i.inv_number", K::Text, 1.05}, {"Date", "i.inv_date", K::Date, 1.25},
     {"Patient", kPatient, K::Text, 1.8},         {"Mobile", "p.patient_mobileno", K::Text, 1.1},
     {"Doctor", kDoctor, K::Text, 1.5},           {"Insurance", "ins.ins_name", K::Text, 1.2},
     {"Fees", kFees, K::Amount, 1.0, true},       {"Net Fee", kNet, K::Amount, 1.0, true},
@@ -152,7 +152,7 @@ QList<ReportDefinition> build() {
         d.where = QStringLiteral("abs(%1) >= 0.005").arg(kBalance);
         d.section = kTreatmentSection;
         d.orderBy = QStringLiteral("i.inv_date, i.inv_id");
-        d.columns = {{"Invoice #", "i.inv_number", K::Text, 0.9},     {"Date", "i.inv_date", K::Date, 1.0},
+        d.columns = {{"Invoice #", "i.inv_number", K::Text, 1.05},     {"Date", "i.inv_date", K::Date, 1.25},
                      {"Patient", kPatient, K::Text, 1.8},             {"Doctor", kDoctor, K::Text, 1.5},
                      {"Qty", "it.inv_qty", K::Number, 0.5},           {"Price", "it.inv_price", K::Amount, 0.9},
                      {"Amount", kLineAmount, K::Amount, 1.0, true},   {"Invoice Balance", kBalance, K::Amount, 1.1}};
@@ -216,7 +216,7 @@ QList<ReportDefinition> build() {
             "JOIN payment_modes m ON x.exp_mode = m.modeId JOIN payment_status st ON x.exp_status = st.payment_statusId ");
         d.orderBy = QStringLiteral("x.exp_date, x.expId");
         d.columns = {
-            {"Date", "x.exp_date", K::Date, 1.0},
+            {"Date", "x.exp_date", K::Date, 1.25},
             {"Category", "c.exp_name", K::Text, 1.3},
             {"Description", "x.exp_details", K::Text, 2.0},
             {"Supplier", "x.exp_supplier", K::Text, 1.3},
@@ -224,7 +224,7 @@ QList<ReportDefinition> build() {
             {"Price", "x.exp_price", K::Amount, 0.9},
             {"Total", "(ifnull(x.exp_quantity,0) * ifnull(x.exp_price,0))", K::Amount, 1.0, true},
             {"Mode", "m.mode", K::Text, 0.8},
-            {"Status", "st.payment_status", K::Text, 1.0},
+            {"Status", "st.payment_status", K::Text, 1.35},
             {"On Account Of",
              "(SELECT group_concat(trim(ifnull(y.emp_firstname,'') || ' ' || ifnull(y.emp_lastname,'')), ', ') "
              "FROM expenses_details z JOIN employees y ON z.employee_id = y.empId WHERE z.expenses_id = x.expId)",
@@ -293,7 +293,7 @@ QList<ReportDefinition> build() {
         d.from = kInvoiceFrom + kInvoiceLinesInner;
         d.section = kTreatmentSection;
         d.orderBy = QStringLiteral("i.inv_date, i.inv_id");
-        d.columns = {{"Invoice #", "i.inv_number", K::Text, 0.9},   {"Date", "i.inv_date", K::Date, 1.0},
+        d.columns = {{"Invoice #", "i.inv_number", K::Text, 1.05},   {"Date", "i.inv_date", K::Date, 1.25},
                      {"Patient", kPatient, K::Text, 1.8},           {"Doctor", kDoctor, K::Text, 1.5},
                      {"Insurance", "ins.ins_name", K::Text, 1.2},   {"Qty", "it.inv_qty", K::Number, 0.5},
                      {"Price", "it.inv_price", K::Amount, 0.9},     {"Amount", kLineAmount, K::Amount, 1.0, true}};

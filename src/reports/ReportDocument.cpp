@@ -32,12 +32,14 @@ QFont makeFont(int size, bool bold) {
 
 }  // namespace
 
-QList<QFont> ReportDocument::fonts() {
+const QList<QFont>& ReportDocumentFonts() {
     static const QList<QFont> list = {makeFont(8, false), makeFont(8, true),   makeFont(7, false),
                                       makeFont(10, true), makeFont(14, true), makeFont(11, true),
                                       makeFont(8, true)};
     return list;
 }
+
+QList<QFont> ReportDocument::fonts() { return ReportDocumentFonts(); }
 
 void ReportDocument::addHeading(const QString& text) {
     Block b;
@@ -109,6 +111,45 @@ QRectF ReportDocument::bodyRect() const {
                   page.height() - 2 * kMargin - kHeaderHeight - kFooterHeight);
 }
 
+namespace {
+const QFontMetricsF& metricsOf(int font) {
+    static const QList<QFontMetricsF> metrics = [] {
+        QList<QFontMetricsF> list;
+        for (const QFont& f : ReportDocumentFonts()) list << QFontMetricsF(f);
+        return list;
+    }();
+    return metrics[font];
+}
+}  // namespace
+
+double ReportDocument::textWidth(const QString& text, int font) {
+    // Lists repeat the same dates, names and amounts: measure each text once.
+    auto& cache = widths_[font];
+    const auto it = cache.constFind(text);
+    if (it != cache.constEnd()) return *it;
+    const double width = metricsOf(font).horizontalAdvance(text);
+    cache.insert(text, width);
+    return width;
+}
+
+ReportDocument::Op ReportDocument::placeText(const QRectF& box, const QString& text, int font, int flags,
+                                             const QColor& color) {
+    const QFontMetricsF& m = metricsOf(font);
+    QString shown = text;
+    double width = textWidth(text, font);
+    if (width > box.width()) {
+        shown = m.elidedText(text, Qt::ElideRight, box.width());
+        width = m.horizontalAdvance(shown);
+    }
+    double x = box.left();
+    if (flags & Qt::AlignRight)
+        x = box.right() - width;
+    else if (flags & Qt::AlignHCenter)
+        x = box.left() + (box.width() - width) / 2;
+    const double y = box.top() + (box.height() - m.height()) / 2 + m.ascent();
+    return Op{Op::Kind::Text, QRectF(QPointF(x, y), QSizeF(width, 0)), shown, font, flags, color};
+}
+
 void ReportDocument::layout() {
     if (laidOut_) return;
     pages_.clear();
@@ -121,11 +162,13 @@ void ReportDocument::layout() {
         y = body.top();
     };
     auto text = [&](const QRectF& r, const QString& s, int font, int flags, QColor color = Qt::black) {
-        pages_.last().append(Op{Op::Kind::Text, r, s, font, flags, color});
+        if (!s.isEmpty()) pages_.last().append(placeText(r, s, font, flags, color));
     };
     auto fill = [&](const QRectF& r, QColor color) { pages_.last().append(Op{Op::Kind::Fill, r, QString(), 0, 0, color}); };
     auto line = [&](const QRectF& r) { pages_.last().append(Op{Op::Kind::Line, r, QString(), 0, 0, kRule}); };
-    auto lineHeight = [&](int font) { return QFontMetricsF(f[font]).height(); };
+    QList<double> heights;
+    for (const QFont& font : f) heights << QFontMetricsF(font).height();
+    auto lineHeight = [&](int font) { return heights[font]; };
     auto ensure = [&](double height) {
         if (y + height > body.bottom() && y > body.top()) newPage();
     };
@@ -161,12 +204,9 @@ void ReportDocument::layout() {
                 ensure(h);
                 for (int k = 0; k < b.perLine && i + k < b.fields.size(); ++k) {
                     const double x = body.left() + k * cell;
-                    const QFontMetricsF labelMetrics(f[Label]), bodyMetrics(f[Body]);
-                    text(QRectF(x, y, labelWidth, h), labelMetrics.elidedText(b.fields[i + k].first, Qt::ElideRight, labelWidth),
-                         Label, Qt::AlignLeft | Qt::AlignVCenter, QColor(0x37, 0x47, 0x4f));
-                    const double valueWidth = cell - labelWidth - 6;
-                    text(QRectF(x + labelWidth, y, valueWidth, h),
-                         bodyMetrics.elidedText(b.fields[i + k].second, Qt::ElideRight, valueWidth), Body,
+                    text(QRectF(x, y, labelWidth, h), b.fields[i + k].first, Label, Qt::AlignLeft | Qt::AlignVCenter,
+                         QColor(0x37, 0x47, 0x4f));
+                    text(QRectF(x + labelWidth, y, cell - labelWidth - 6, h), b.fields[i + k].second, Body,
                          Qt::AlignLeft | Qt::AlignVCenter);
                 }
                 y += h;
@@ -215,12 +255,10 @@ void ReportDocument::layout() {
                 x << x.last() + w.last();
             }
             const double rowH = lineHeight(Body) + 2 * kRowPadding;
-            const QFontMetricsF bodyMetrics(f[Body]), boldMetrics(f[Bold]);
             auto header = [&] {
                 fill(QRectF(body.left(), y, body.width(), rowH), kHeaderFill);
                 for (int c = 0; c < b.columns.size(); ++c)
-                    text(QRectF(x[c] + 3, y, w[c] - 6, rowH),
-                         boldMetrics.elidedText(b.columns[c].header, Qt::ElideRight, w[c] - 6), Bold,
+                    text(QRectF(x[c] + 3, y, w[c] - 6, rowH), b.columns[c].header, Bold,
                          (b.columns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
                 y += rowH;
                 line(QRectF(body.left(), y, body.width(), 0));
@@ -240,20 +278,16 @@ void ReportDocument::layout() {
                         header();
                     }
                     fill(QRectF(body.left(), y, body.width(), rowH), kGroupFill);
-                    text(QRectF(body.left() + 3, y, body.width() - 6, rowH),
-                         boldMetrics.elidedText(row.cells.value(0), Qt::ElideRight, body.width() - 6), Bold,
+                    text(QRectF(body.left() + 3, y, body.width() - 6, rowH), row.cells.value(0), Bold,
                          Qt::AlignLeft | Qt::AlignVCenter);
                     y += rowH;
                     continue;
                 }
                 if (row.kind == TableRow::Kind::Total || row.kind == TableRow::Kind::Subtotal)
                     line(QRectF(body.left(), y, body.width(), 0));
-                const QFontMetricsF& metrics = strong ? boldMetrics : bodyMetrics;
-                for (int c = 0; c < b.columns.size() && c < row.cells.size(); ++c) {
-                    if (row.cells[c].isEmpty()) continue;
-                    text(QRectF(x[c] + 3, y, w[c] - 6, rowH), metrics.elidedText(row.cells[c], Qt::ElideRight, w[c] - 6),
-                         strong ? Bold : Body, (b.columns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-                }
+                for (int c = 0; c < b.columns.size() && c < row.cells.size(); ++c)
+                    text(QRectF(x[c] + 3, y, w[c] - 6, rowH), row.cells[c], strong ? Bold : Body,
+                         (b.columns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
                 y += rowH;
                 if (row.kind == TableRow::Kind::Total) line(QRectF(body.left(), y, body.width(), 0));
             }
@@ -312,17 +346,26 @@ void ReportDocument::paintPage(QPainter& painter, int index, QPagedPaintDevice* 
     painter.setPen(QPen(kRule, 0.8));
     painter.drawLine(QPointF(kMargin, kMargin + kHeaderHeight - 6), QPointF(kMargin + width, kMargin + kHeaderHeight - 6));
 
+    QColor pen;
+    int font = -1;
     for (const Op& op : pages_[index]) {
         switch (op.kind) {
         case Op::Kind::Fill: painter.fillRect(op.rect, op.color); break;
         case Op::Kind::Line:
             painter.setPen(QPen(op.color, 0.5));
+            pen = QColor();
             painter.drawLine(op.rect.topLeft(), op.rect.topRight());
             break;
         case Op::Kind::Text:
-            painter.setPen(op.color);
-            painter.setFont(f[op.font]);
-            painter.drawText(op.rect, op.flags, op.text);
+            if (op.color != pen) {
+                pen = op.color;
+                painter.setPen(pen);
+            }
+            if (op.font != font) {
+                font = op.font;
+                painter.setFont(f[font]);
+            }
+            painter.drawText(op.rect.topLeft(), op.text);
             break;
         }
     }

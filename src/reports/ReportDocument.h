@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPageLayout>
 #include <QRectF>
@@ -59,12 +60,16 @@ private:
     struct Op {
         enum class Kind { Text, Fill, Line };
         Kind kind = Kind::Text;
-        QRectF rect;
+        QRectF rect;     // Text: its baseline origin is rect.topLeft()
         QString text;
         int font = 0;  // index into fonts()
         int flags = 0;
         QColor color;
     };
+    // Text fitted into a box: elided when too wide, placed by the alignment flags.
+    Op placeText(const QRectF& box, const QString& text, int font, int flags, const QColor& color);
+    double textWidth(const QString& text, int font);
+    QHash<QString, double> widths_[8];
     struct Block {
         enum class Kind { Heading, Fields, Table, Paragraph, Text, Space, PageBreak };
         Kind kind = Kind::Text;

@@ -3,6 +3,8 @@
 #include "core/Db.h"
 #include "reports/ReportBuilder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +69,9 @@ QString reportText(const ReportRequestData& request, const QString& databasePath
         QTest::qFail(e.what(), __FILE__, __LINE__);
         return {};
     }
+    // HARBORLIND_KEEP_REPORTS=folder keeps each PDF to look at.
+    const QString keep = qEnvironmentVariable("HARBORLIND_KEEP_REPORTS");
+    if (!keep.isEmpty()) QFile::copy(pdf, QDir(keep).filePath(QStringLiteral("report-%1-%2.pdf").arg(request.Number).arg(QDateTime::currentMSecsSinceEpoch())));
     QProcess p;
     p.start("pdftotext", {"-layout", pdf, "-"});
     p.waitForFinished(30000);
