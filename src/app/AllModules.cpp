@@ -1,10 +1,14 @@
 #include "app/AllModules.h"
 
+#include "backoffice/Specialities.h"
 #include "maintenance/Screens.h"
+#include "patients/NameLists.h"
 #include "reports/ReportViewer.h"
 
 // Each module registers its screens here.
 void registerAllModules() {
     registerMaintenanceScreens();
     Reports::registerReportScreens();
+    registerPatientScreens();
+    registerBackofficeScreens();
 }

@@ -1,0 +1,39 @@
+#pragma once
+// Builds the rows of a data screen: a caption, a red "*" for required fields,
+// and the control, named as the screens name them.
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+
+class FormRows {
+public:
+    explicit FormRows(QGridLayout* grid) : grid_(grid) {}
+    // Adds "caption" (with a red star when required) and the control on a new row.
+    template <class T>
+    T* add(const QString& caption, T* control, const QString& objectName, bool required = false) {
+        control->setObjectName(objectName);
+        auto* label = new QLabel(required ? QStringLiteral("%1 <span style=\"color:#c62828\">*</span>").arg(caption.toHtmlEscaped())
+                                          : caption.toHtmlEscaped());
+        label->setTextFormat(Qt::RichText);
+        label->setBuddy(control);
+        grid_->addWidget(label, row_, 0);
+        grid_->addWidget(control, row_, 1);
+        ++row_;
+        return control;
+    }
+    int row() const { return row_; }
+
+private:
+    QGridLayout* grid_;
+    int row_ = 0;
+};
+
+// A push button with its caption and name.
+inline QPushButton* namedButton(const QString& caption, const QString& objectName, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
+}

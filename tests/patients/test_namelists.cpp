@@ -1,0 +1,174 @@
+// The three lists of names kept on one screen shape: diseases, referral
+// sources and specialities, driven through their controls.
+#include "app/AllModules.h"
+#include "core/Grid.h"
+#include "core/ScreenKeys.h"
+#include "core/Session.h"
+#include "reports/ReportViewer.h"
+#include "support/TestClinic.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+struct Screen {
+    QString key, form, caption, nameBox, grid, deleteButton, table, idColumn, nameColumn;
+    QString linkSql;  // makes the entry with id ? used
+    QString refusal;
+    bool askBeforeCheck;
+};
+
+const QList<Screen>& screens() {
+    static const QList<Screen> list = {
+        {ScreenKey::Diseases, "frm_Diseases", "Diseases", "txt_DiseaseName", "grd_Diseases", "cmd_delete", "diseases",
+         "diseaseid", "disease_name", "insert into patient_diseases values(99,1,?)",
+         "This disease is linked with patients. You cannot delete", false},
+        {ScreenKey::Referral, "frm_Reference", "Referral Sources", "txt_ReferenceName", "grd_Reference", "cmd_delete",
+         "reference", "reference_id", "reference_name",
+         "insert into patient_details(patientid,patient_firstname,patient_reference) values(99,'X',?)",
+         "This referral source is linked with patients. You cannot delete", false},
+        {ScreenKey::Specialities, "frm_Departments", "Specialities", "txt_DepartmentName", "grd_Departments",
+         "cmd_Delete", "departments", "deptid", "dept_name",
+         "insert into treatments(treatid,treat_name,treat_parentid) values(99,'X',?)",
+         "This speciality already link with Treatments/Doctors & Staff. You cannot delete", true}};
+    return list;
+}
+
+template <class T>
+T* control(QWidget* screen, const QString& name) {
+    return TestClinic::child<T>(screen, name);
+}
+
+// Clicks the grid row whose name column shows text.
+void pickRow(QWidget* screen, const Screen& s, const QString& text) {
+    auto* grid = control<Grid>(screen, s.grid);
+    for (int row = 1; row <= grid->rows(); ++row) {
+        if (grid->textMatrix(row, 2) == text) {
+            const QRect cell = grid->visualRect(grid->model()->index(row - 1, 2));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            return;
+        }
+    }
+    QFAIL(qPrintable("no row " + text));
+}
+
+}  // namespace
+
+class TestNameLists : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerAllModules(); }
+    void cleanup() { TestClinic::closeAllWindows(); }
+    void addEditDelete_data();
+    void addEditDelete();
+    void linkedEntryIsNotDeleted_data() { addEditDelete_data(); }
+    void linkedEntryIsNotDeleted();
+    void deleteWithNothingPickedAsksNothing_data() { addEditDelete_data(); }
+    void deleteWithNothingPickedAsksNothing();
+    void printNeedsTheReportsRight_data() { addEditDelete_data(); }
+    void printNeedsTheReportsRight();
+};
+
+void TestNameLists::addEditDelete_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < screens().size(); ++i) QTest::newRow(qPrintable(screens()[i].caption)) << i;
+}
+
+void TestNameLists::addEditDelete() {
+    QFETCH(int, index);
+    const Screen& s = screens()[index];
+    TestClinic clinic;
+    QWidget* screen = clinic.open(s.key);
+    QVERIFY(screen);
+    QCOMPARE(screen->objectName(), s.form);
+    QCOMPARE(screen->windowTitle(), s.caption);
+    auto* name = control<QLineEdit>(screen, s.nameBox);
+    auto* save = control<QPushButton>(screen, "cmd_save");
+    auto* edit = control<QPushButton>(screen, "cmd_modify");
+    QVERIFY(!save->isEnabled());
+    QVERIFY(!edit->isEnabled());
+    TestClinic::type(name, "   ");
+    QVERIFY(!save->isEnabled());
+
+    // Add: an apostrophe and letters beyond ASCII are stored as typed.
+    const QString added = "Zoë's Ağrı";
+    TestClinic::type(name, "  " + added + " ");
+    QVERIFY(save->isEnabled());
+    QVERIFY(!edit->isEnabled());
+    TestClinic::click(save);
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("Stored Successfully!!!"));
+    const QString count = QString("select count(*) from %1 where %2=?").arg(s.table, s.nameColumn);
+    QCOMPARE(clinic.db().scalar(count, {added}).toInt(), 1);
+    QCOMPARE(name->text(), QString());
+
+    // Edit: pick the row, rename it.
+    pickRow(screen, s, added);
+    QCOMPARE(name->text(), added);
+    QVERIFY(edit->isEnabled());
+    QVERIFY(!save->isEnabled());
+    const QString renamed = "Müller & Co \"quoted\"";
+    TestClinic::type(name, renamed);
+    TestClinic::click(edit);
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("Edited Successfully!!!"));
+    QCOMPARE(clinic.db().scalar(count, {renamed}).toInt(), 1);
+    QCOMPARE(clinic.db().scalar(count, {added}).toInt(), 0);
+
+    // Delete: answered No keeps it, Yes removes it.
+    pickRow(screen, s, renamed);
+    clinic.messages().queueAnswer(Answer::No);
+    TestClinic::click(control<QPushButton>(screen, s.deleteButton));
+    QCOMPARE(clinic.messages().last().text, QStringLiteral("Are you sure to delete?"));
+    QCOMPARE(clinic.db().scalar(count, {renamed}).toInt(), 1);
+    clinic.messages().queueAnswer(Answer::Yes);
+    TestClinic::click(control<QPushButton>(screen, s.deleteButton));
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("Deleted Successfully!!!"));
+    QCOMPARE(clinic.db().scalar(count, {renamed}).toInt(), 0);
+    QCOMPARE(clinic.messages().unanswered(), 0);
+}
+
+void TestNameLists::linkedEntryIsNotDeleted() {
+    QFETCH(int, index);
+    const Screen& s = screens()[index];
+    TestClinic clinic;
+    // The first listed entry of the seeded list, linked to something.
+    const qint64 id = clinic.db().scalar(QString("select min(%1) from %2 where %1>0").arg(s.idColumn, s.table)).toLongLong();
+    const QString entry = clinic.db().scalar(QString("select %1 from %2 where %3=?").arg(s.nameColumn, s.table, s.idColumn), {id}).toString();
+    clinic.db().execute(s.linkSql, {id});
+    QWidget* screen = clinic.open(s.key);
+    pickRow(screen, s, entry);
+    if (s.askBeforeCheck) clinic.messages().queueAnswer(Answer::Yes);
+    TestClinic::click(control<QPushButton>(screen, s.deleteButton));
+    QCOMPARE(clinic.messages().lastText(), s.refusal);
+    QCOMPARE(clinic.messages().last().icon, MessageIcon::Warning);
+    QCOMPARE(clinic.db().scalar(QString("select count(*) from %1 where %2=?").arg(s.table, s.idColumn), {id}).toInt(), 1);
+    QCOMPARE(clinic.messages().unanswered(), 0);
+}
+
+void TestNameLists::deleteWithNothingPickedAsksNothing() {
+    QFETCH(int, index);
+    const Screen& s = screens()[index];
+    TestClinic clinic;
+    const int before = clinic.db().scalar("select count(*) from " + s.table).toInt();
+    QWidget* screen = clinic.open(s.key);
+    TestClinic::click(control<QPushButton>(screen, s.deleteButton));
+    QVERIFY(clinic.messages().seen().isEmpty());
+    QCOMPARE(clinic.db().scalar("select count(*) from " + s.table).toInt(), before);
+}
+
+void TestNameLists::printNeedsTheReportsRight() {
+    QFETCH(int, index);
+    const Screen& s = screens()[index];
+    TestClinic clinic("111111011");
+    QWidget* screen = clinic.open(s.key);
+    TestClinic::click(control<QPushButton>(screen, "cmd_print"));
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("You are not authorised to print the reports"));
+    QVERIFY(!clinic.host().find(ScreenKey::ReportViewer));
+    clinic.setRights("111111111");
+    TestClinic::click(control<QPushButton>(screen, "cmd_print"));
+    QVERIFY(clinic.host().find(ScreenKey::ReportViewer));
+}
+
+QTEST_MAIN(TestNameLists)
+#include "test_namelists.moc"
