@@ -4,6 +4,7 @@
 #include "maintenance/Screens.h"
 #include "patients/NameLists.h"
 #include "reports/ReportViewer.h"
+#include "settings/ClinicSetup.h"
 
 // Each module registers its screens here.
 void registerAllModules() {
@@ -11,4 +12,5 @@ void registerAllModules() {
     Reports::registerReportScreens();
     registerPatientScreens();
     registerBackofficeScreens();
+    registerSettingsScreens();
 }
