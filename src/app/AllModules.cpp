@@ -1,6 +1,6 @@
 #include "app/AllModules.h"
 
-#include "backoffice/Specialities.h"
+#include "backoffice/Screens.h"
 #include "maintenance/Screens.h"
 #include "patients/NameLists.h"
 #include "reports/ReportViewer.h"

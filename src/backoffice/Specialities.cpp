@@ -44,7 +44,3 @@ NameListScreen* createSpecialitiesScreen() {
     t.askBeforeCheck = true;
     return new NameListScreen(t, std::make_unique<DepartmentStore>());
 }
-
-void registerBackofficeScreens() {
-    registerScreen(ScreenKey::Specialities, [] { return createSpecialitiesScreen(); });
-}

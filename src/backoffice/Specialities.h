@@ -13,4 +13,3 @@ public:
 };
 
 NameListScreen* createSpecialitiesScreen();
-void registerBackofficeScreens();

@@ -1,0 +1,11 @@
+#include "backoffice/Screens.h"
+
+#include "backoffice/Specialities.h"
+#include "backoffice/Treatments.h"
+#include "core/ScreenHost.h"
+#include "core/ScreenKeys.h"
+
+void registerBackofficeScreens() {
+    registerScreen(ScreenKey::Specialities, [] { return createSpecialitiesScreen(); });
+    registerScreen(ScreenKey::Treatments, [] { return new TreatmentsScreen; });
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the back-office screens with the screen host.
+void registerBackofficeScreens();

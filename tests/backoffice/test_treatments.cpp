@@ -1,0 +1,181 @@
+// Treatments: one name for several specialities in one save, duplicates in any
+// letter case, the one-speciality rule of Edit, search and print.
+#include "app/AllModules.h"
+#include "core/Grid.h"
+#include "core/Requests.h"
+#include "core/ScreenKeys.h"
+#include "support/TestClinic.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+template <class T>
+T* control(QWidget* screen, const char* name) {
+    return TestClinic::child<T>(screen, QLatin1String(name));
+}
+
+void tick(QWidget* s, const QString& speciality) {
+    auto* list = control<QListWidget>(s, "lst_Speciality");
+    const auto items = list->findItems(speciality, Qt::MatchExactly);
+    QVERIFY2(!items.isEmpty(), qPrintable(speciality));
+    items.first()->setCheckState(Qt::Checked);
+}
+
+QStringList ticked(QWidget* s) {
+    QStringList names;
+    auto* list = control<QListWidget>(s, "lst_Speciality");
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) names << list->item(i)->text();
+    return names;
+}
+
+void pick(QWidget* s, const QString& speciality, const QString& treatment) {
+    auto* grid = control<Grid>(s, "grd_Treatment");
+    for (int row = 1; row <= grid->rows(); ++row) {
+        if (grid->textMatrix(row, 3) == speciality && grid->textMatrix(row, 4) == treatment) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(row - 1, 4)).center());
+            return;
+        }
+    }
+    QFAIL("row not found");
+}
+
+int rows(TestClinic& clinic, const QString& where = "1=1") {
+    return clinic.db().scalar("select count(*) from treatments where " + where).toInt();
+}
+
+}  // namespace
+
+class TestTreatments : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerAllModules(); }
+    void cleanup() { TestClinic::closeAllWindows(); }
+    void threeSpecialitiesInOneSave();
+    void duplicateInAnotherCaseStoresNothing();
+    void addMoreKeepsSpecialities();
+    void editKeepsOneSpeciality();
+    void renameRules_data();
+    void renameRules();
+    void searchAndPrint();
+};
+
+void TestTreatments::threeSpecialitiesInOneSave() {
+    TestClinic clinic;
+    QWidget* s = clinic.open(ScreenKey::Treatments);
+    QCOMPARE(s->objectName(), QStringLiteral("frm_treatments"));
+    // "None" is never offered.
+    QVERIFY(control<QListWidget>(s, "lst_Speciality")->findItems("None", Qt::MatchExactly).isEmpty());
+    for (const char* d : {"Dentistry", "Paediatrics", "General Practice"}) tick(s, d);
+    TestClinic::type(control<QLineEdit>(s, "txt_treat_name"), "Filling");
+    TestClinic::type(control<QLineEdit>(s, "txt_treat_price"), "4x0");
+    QCOMPARE(control<QLineEdit>(s, "txt_treat_price")->text(), QStringLiteral("40"));
+    clinic.messages().queueAnswer(Answer::No);
+    TestClinic::click(control<QPushButton>(s, "cmd_save"));
+    QCOMPARE(clinic.messages().texts(), QStringList{"Stored successfully!!!"});
+    QCOMPARE(rows(clinic, "treat_name='Filling' and treat_price=40 and treat_status=1"), 3);
+    QCOMPARE(clinic.db().scalar("select count(distinct treat_parentid) from treatments").toInt(), 3);
+    QVERIFY(ticked(s).isEmpty());  // No: the screen resets
+    QCOMPARE(control<Grid>(s, "grd_Treatment")->rows(), 3);
+}
+
+void TestTreatments::duplicateInAnotherCaseStoresNothing() {
+    TestClinic clinic;
+    clinic.db().execute("insert into treatments(treatid,treat_name,treat_price,treat_parentid) values(1,'Zoë''s Filling',40,2)");
+    QWidget* s = clinic.open(ScreenKey::Treatments);
+    tick(s, "Dermatology");
+    tick(s, "Dentistry");
+    TestClinic::type(control<QLineEdit>(s, "txt_treat_name"), "ZOË'S FILLING");
+    TestClinic::click(control<QPushButton>(s, "cmd_save"));
+    QCOMPARE(clinic.messages().texts(), QStringList{"This treatment already exists"});
+    QCOMPARE(rows(clinic), 1);
+}
+
+void TestTreatments::addMoreKeepsSpecialities() {
+    TestClinic clinic;
+    QWidget* s = clinic.open(ScreenKey::Treatments);
+    tick(s, "Dentistry");
+    TestClinic::type(control<QLineEdit>(s, "txt_treat_name"), "Scaling");
+    clinic.messages().queueAnswer(Answer::Yes);
+    TestClinic::click(control<QPushButton>(s, "cmd_save"));
+    QCOMPARE(clinic.messages().last().text, QStringLiteral("Do you want to add more treatment for the same Speciality?"));
+    QCOMPARE(ticked(s), QStringList{"Dentistry"});
+    QCOMPARE(control<QLineEdit>(s, "txt_treat_name")->text(), QString());
+    // An empty price is stored as 0.
+    QCOMPARE(clinic.db().scalar("select treat_price from treatments where treat_name='Scaling'").toDouble(), 0.0);
+}
+
+void TestTreatments::editKeepsOneSpeciality() {
+    TestClinic clinic;
+    clinic.db().execute("insert into treatments(treatid,treat_name,treat_price,treat_parentid) values(1,'X-ray',25,2)");
+    QWidget* s = clinic.open(ScreenKey::Treatments);
+    pick(s, "Dentistry", "X-ray");
+    QCOMPARE(ticked(s), QStringList{"Dentistry"});
+    QCOMPARE(control<QLineEdit>(s, "txt_treat_price")->text(), QStringLiteral("25.00"));
+    QVERIFY(control<QPushButton>(s, "cmd_modify")->isEnabled());
+    QVERIFY(!control<QPushButton>(s, "cmd_save")->isEnabled());
+    tick(s, "Orthopaedics");
+    QCOMPARE(ticked(s), QStringList{"Orthopaedics"});
+    TestClinic::type(control<QLineEdit>(s, "txt_treat_price"), "30.5");
+    TestClinic::click(control<QPushButton>(s, "cmd_modify"));
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("Edited successfully!!!"));
+    QCOMPARE(clinic.db().scalar("select treat_parentid||'/'||treat_price from treatments where treatid=1").toString(),
+             QStringLiteral("6/30.5"));
+}
+
+void TestTreatments::renameRules_data() {
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("own name in another case") << "x-RAY" << "Edited successfully!!!";
+    QTest::newRow("another treatment's name") << "scaling" << "This treatment already exists";
+}
+
+void TestTreatments::renameRules() {
+    QFETCH(QString, newName);
+    QFETCH(QString, message);
+    TestClinic clinic;
+    clinic.db().execute("insert into treatments(treatid,treat_name,treat_price,treat_parentid) values"
+                        "(1,'X-ray',25,2),(2,'Scaling',50,2)");
+    QWidget* s = clinic.open(ScreenKey::Treatments);
+    pick(s, "Dentistry", "X-ray");
+    TestClinic::type(control<QLineEdit>(s, "txt_treat_name"), newName);
+    TestClinic::click(control<QPushButton>(s, "cmd_modify"));
+    QCOMPARE(clinic.messages().lastText(), message);
+    const bool renamed = message.startsWith("Edited");
+    QCOMPARE(clinic.db().scalar("select treat_name from treatments where treatid=1").toString(),
+             renamed ? newName : QStringLiteral("X-ray"));
+}
+
+void TestTreatments::searchAndPrint() {
+    TestClinic clinic;
+    clinic.db().execute("insert into treatments(treatid,treat_name,treat_price,treat_parentid) values"
+                        "(1,'X-ray',25,2),(2,'Scaling',50,2),(3,'Check-up',30,1)");
+    QWidget* s = clinic.open(ScreenKey::Treatments);
+    auto* speciality = control<QComboBox>(s, "s_treat_catId");
+    QCOMPARE(speciality->itemText(0), QStringLiteral("-- Select --"));
+    speciality->setCurrentIndex(speciality->findText("Dentistry"));
+    TestClinic::type(control<QLineEdit>(s, "s_txt_searchString"), "ALI");
+    TestClinic::click(control<QPushButton>(s, "cmd_search"));
+    auto* grid = control<Grid>(s, "grd_Treatment");
+    QCOMPARE(grid->rows(), 1);
+    QCOMPARE(grid->textMatrix(1, 4), QStringLiteral("Scaling"));
+    TestClinic::type(control<QLineEdit>(s, "s_txt_searchString"), "100%");
+    TestClinic::click(control<QPushButton>(s, "cmd_search"));
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("No search result found"));
+    TestClinic::type(control<QLineEdit>(s, "s_txt_searchString"), "O'k");
+    TestClinic::click(control<QPushButton>(s, "cmd_print"));
+    QCOMPARE(ReportRequest().Number, 27);
+    QVERIFY(clinic.host().find(ScreenKey::ReportViewer));
+    // The viewer took the formula and emptied it; no formula error was shown.
+    QVERIFY(ReportRequest().SelectionFormula.isEmpty());
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("No search result found"));
+}
+
+QTEST_MAIN(TestTreatments)
+#include "test_treatments.moc"
