@@ -1,6 +1,7 @@
 #include "backoffice/Screens.h"
 
 #include "backoffice/Specialities.h"
+#include "backoffice/Staff.h"
 #include "backoffice/Treatments.h"
 #include "core/ScreenHost.h"
 #include "core/ScreenKeys.h"
@@ -8,4 +9,5 @@
 void registerBackofficeScreens() {
     registerScreen(ScreenKey::Specialities, [] { return createSpecialitiesScreen(); });
     registerScreen(ScreenKey::Treatments, [] { return new TreatmentsScreen; });
+    registerScreen(ScreenKey::DoctorsStaff, [] { return new StaffScreen; });
 }
