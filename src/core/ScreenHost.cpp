@@ -73,6 +73,8 @@ QWidget* ScreenHost::open(const QString& key, bool modal) {
     }
     QMdiSubWindow* frame = area_->addSubWindow(screen);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    // Room for every control the screen lays out.
+    frame->resize(frame->sizeHint().expandedTo(screen->minimumSizeHint()));
     frame->setWindowIcon(screen->windowIcon());
     frame->show();
     if (info->placement == ScreenPlacement::Working) frame->move(0, 0);

@@ -73,13 +73,13 @@ void TestTreatments::threeSpecialitiesInOneSave() {
     // "None" is never offered.
     QVERIFY(control<QListWidget>(s, "lst_Speciality")->findItems("None", Qt::MatchExactly).isEmpty());
     for (const char* d : {"Dentistry", "Paediatrics", "General Practice"}) tick(s, d);
-    TestClinic::type(control<QLineEdit>(s, "txt_treat_name"), "Filling");
+    TestClinic::type(control<QLineEdit>(s, "txt_treat_name"), "Zoë's Filling & Polish");
     TestClinic::type(control<QLineEdit>(s, "txt_treat_price"), "4x0");
     QCOMPARE(control<QLineEdit>(s, "txt_treat_price")->text(), QStringLiteral("40"));
     clinic.messages().queueAnswer(Answer::No);
     TestClinic::click(control<QPushButton>(s, "cmd_save"));
     QCOMPARE(clinic.messages().texts(), QStringList{"Stored successfully!!!"});
-    QCOMPARE(rows(clinic, "treat_name='Filling' and treat_price=40 and treat_status=1"), 3);
+    QCOMPARE(rows(clinic, "treat_name='Zoë''s Filling & Polish' and treat_price=40 and treat_status=1"), 3);
     QCOMPARE(clinic.db().scalar("select count(distinct treat_parentid) from treatments").toInt(), 3);
     QVERIFY(ticked(s).isEmpty());  // No: the screen resets
     QCOMPARE(control<Grid>(s, "grd_Treatment")->rows(), 3);
