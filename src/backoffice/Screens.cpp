@@ -1,6 +1,6 @@
 #include "backoffice/Screens.h"
 
-#include "backoffice/Specialities.h"
+#include "backoffice/Departments.h"
 #include "backoffice/Staff.h"
 #include "backoffice/Treatments.h"
 #include "core/ScreenHost.h"

@@ -256,19 +256,24 @@ StaffMember StaffScreen::fromScreen() const {
 
 int StaffScreen::chosenPlace() const { return order_->currentIndex() + 1; }
 
+std::optional<bool> StaffScreen::askToReplace(int place) {
+    if (place > 8) return std::nullopt;
+    const QString holder = store_.holderOf(place);
+    if (holder.isEmpty()) return std::nullopt;
+    return askQuestion(QStringLiteral("This place assigned to %1. You want to replace?").arg(holder)) == Answer::Yes;
+}
+
 void StaffScreen::save() {
     if (!validate()) return;
     try {
         Transaction tx;
         int place = chosenPlace();
-        if (place <= 8) {
-            const QString holder = store_.holderOf(place);
-            if (!holder.isEmpty()) {
-                if (askQuestion(QStringLiteral("This place assigned to %1. You want to replace?").arg(holder)) == Answer::Yes)
-                    store_.moveBehindAll(place);
-                else
-                    place = kHidden;
-            }
+        // Yes moves the holder out of the planner; No leaves the new member hidden.
+        if (const auto yes = askToReplace(place)) {
+            if (*yes)
+                store_.moveBehindAll(place);
+            else
+                place = kHidden;
         }
         store_.insert(fromScreen(), place);
         tx.commit();
@@ -285,15 +290,12 @@ void StaffScreen::edit() {
     try {
         Transaction tx;
         int place = chosenPlace();
-        if (place <= 8) {
-            const QString holder = store_.holderOf(place);
-            if (!holder.isEmpty()) {
-                // Yes swaps the two places; No keeps the edited member where he was.
-                if (askQuestion(QStringLiteral("This place assigned to %1. You want to replace?").arg(holder)) == Answer::Yes)
-                    store_.movePlace(place, previousPlace_);
-                else
-                    place = previousPlace_;
-            }
+        // Yes swaps the two places; No keeps the edited member where he was.
+        if (const auto yes = askToReplace(place)) {
+            if (*yes)
+                store_.movePlace(place, previousPlace_);
+            else
+                place = previousPlace_;
         }
         store_.update(editedId_, fromScreen(), place);
         tx.commit();

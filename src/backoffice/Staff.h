@@ -5,6 +5,7 @@
 #include "core/Grid.h"
 
 #include <QWidget>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -43,6 +44,9 @@ private:
     void pickRow(int row);
     bool validate();
     StaffMember fromScreen() const;
+    // Asks before taking a planner place someone holds: true for Yes, false for
+    // No, nothing when no place is taken or it is free.
+    std::optional<bool> askToReplace(int place);
     // The place chosen in the Order box: 1..8, or 9 for "Hide".
     int chosenPlace() const;
     void fillList(const QString& condition, const QVariantList& values);

@@ -29,7 +29,7 @@ std::optional<QColor> readColor(const QString& value, bool* back) {
 
 }  // namespace
 
-QFont SideBarSpec::font() const {
+QFont SideBarStyle::font() const {
     QFont f(fontFace);
     f.setPointSize(pointSize);
     f.setBold(bold);
@@ -42,7 +42,7 @@ QColor colorFromNumber(qint64 number) {
     return QColor(int(number & 0xff), int((number >> 8) & 0xff), int((number >> 16) & 0xff));
 }
 
-std::optional<SideBarSpec> parseSideBar(const QString& caption) {
+std::optional<SideBarStyle> parseSideBar(const QString& caption) {
     static const QString prefix = QStringLiteral("{SIDEBAR:");
     if (!caption.startsWith(prefix, Qt::CaseInsensitive)) return std::nullopt;
     QString body = caption.mid(prefix.size());
@@ -50,55 +50,55 @@ std::optional<SideBarSpec> parseSideBar(const QString& caption) {
     if (close >= 0) body.truncate(close);
     const QStringList parts = body.split(QLatin1Char('|'));
 
-    SideBarSpec spec;
+    SideBarStyle bar;
     const QString kind = parts.value(0).trimmed();
     if (kind.compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0) {
-        spec.kind = SideBarSpec::Kind::Text;
+        bar.kind = SideBarStyle::Kind::Text;
     } else {
         bool number = false;
         const qint64 handle = kind.toLongLong(&number);
         if (number) {
-            spec.kind = SideBarSpec::Kind::Picture;
-            spec.pictureHandle = handle;
+            bar.kind = SideBarStyle::Kind::Picture;
+            bar.pictureHandle = handle;
         } else {
-            spec.kind = SideBarSpec::Kind::Control;
+            bar.kind = SideBarStyle::Kind::Control;
             static const QRegularExpression indexed(QStringLiteral("^(\\w+)\\((\\d+)\\)$"));
             const auto m = indexed.match(kind);
-            spec.controlName = m.hasMatch() ? m.captured(1) : kind;
-            if (m.hasMatch()) spec.controlIndex = m.captured(2).toInt();
+            bar.controlName = m.hasMatch() ? m.captured(1) : kind;
+            if (m.hasMatch()) bar.controlIndex = m.captured(2).toInt();
         }
     }
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QString option = parts.at(i).trimmed();
         if (auto v = optionValue(option, QStringLiteral("CAPTION"))) {
-            spec.caption = *v;
+            bar.caption = *v;
         } else if (auto w = optionValue(option, QStringLiteral("WIDTH"))) {
             bool ok = false;
             const int width = w->toInt(&ok);
-            if (ok && width > 0) spec.width = width;
+            if (ok && width > 0) bar.width = width;
         } else if (auto b = optionValue(option, QStringLiteral("BCOLOR"))) {
-            spec.background = readColor(*b, &spec.backgroundFromPicture);
+            bar.background = readColor(*b, &bar.backgroundFromPicture);
         } else if (auto f = optionValue(option, QStringLiteral("FCOLOR"))) {
-            spec.foreground = readColor(*f, nullptr);
+            bar.foreground = readColor(*f, nullptr);
         } else if (auto face = optionValue(option, QStringLiteral("FONT"))) {
-            if (!face->isEmpty()) spec.fontFace = *face;
+            if (!face->isEmpty()) bar.fontFace = *face;
         } else if (auto size = optionValue(option, QStringLiteral("FSIZE"))) {
             bool ok = false;
             const int points = size->toInt(&ok);
-            if (ok) spec.pointSize = points < 4 ? 12 : qMin(points, 24);
+            if (ok) bar.pointSize = points < 4 ? 12 : qMin(points, 24);
         } else if (option.compare(QLatin1String("GRADIENT"), Qt::CaseInsensitive) == 0) {
-            spec.gradient = true;
+            bar.gradient = true;
         } else if (option.compare(QLatin1String("BOLD"), Qt::CaseInsensitive) == 0) {
-            spec.bold = true;
+            bar.bold = true;
         } else if (option.compare(QLatin1String("ITALIC"), Qt::CaseInsensitive) == 0) {
-            spec.italic = true;
+            bar.italic = true;
         } else if (option.compare(QLatin1String("UNDERLINE"), Qt::CaseInsensitive) == 0) {
-            spec.underline = true;
+            bar.underline = true;
         }
     }
     // Gradients are for text bars only.
-    if (spec.kind != SideBarSpec::Kind::Text) spec.gradient = false;
-    return spec;
+    if (bar.kind != SideBarStyle::Kind::Text) bar.gradient = false;
+    return bar;
 }
 
 std::pair<QString, QString> splitShortcut(const QString& caption) {

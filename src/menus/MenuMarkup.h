@@ -17,7 +17,7 @@
 
 namespace Menus {
 
-struct SideBarSpec {
+struct SideBarStyle {
     enum class Kind { Text, Picture, Control };
     Kind kind = Kind::Text;
     QString caption;                  // TEXT bars
@@ -37,8 +37,8 @@ struct SideBarSpec {
     QFont font() const;
 };
 
-// The side-bar spec of a caption, or nothing when the caption is no side bar.
-std::optional<SideBarSpec> parseSideBar(const QString& caption);
+// The side-bar bar of a caption, or nothing when the caption is no side bar.
+std::optional<SideBarStyle> parseSideBar(const QString& caption);
 
 struct ItemCaption {
     QString text;      // trimmed caption without markup and shortcut

@@ -16,14 +16,14 @@ QString originalCaption(const QAction* action) { return action->property(kOrigin
 
 SideBarMenu::SideBarMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
 
-void SideBarMenu::setSideBar(const SideBarSpec& spec) {
-    sideBar_ = spec;
-    setContentsMargins(spec.width, 0, 0, 0);
+void SideBarMenu::setSideBar(const SideBarStyle& bar) {
+    sideBar_ = bar;
+    setContentsMargins(bar.width, 0, 0, 0);
 }
 
 QAction* SideBarMenu::addMarkupItem(const QString& caption, const QString& shortcut) {
-    if (auto spec = parseSideBar(caption)) {
-        setSideBar(*spec);
+    if (auto bar = parseSideBar(caption)) {
+        setSideBar(*bar);
         return nullptr;
     }
     if (caption == QLatin1String("-")) {
@@ -50,7 +50,7 @@ int SideBarMenu::titlePointSize() const {
 void SideBarMenu::paintEvent(QPaintEvent* event) {
     QMenu::paintEvent(event);
     if (!sideBar_) return;
-    const SideBarSpec& bar = *sideBar_;
+    const SideBarStyle& bar = *sideBar_;
     QPainter painter(this);
     const QRect area(0, 0, bar.width, height());
     const QColor base = bar.background.value_or(palette().color(QPalette::Window));
@@ -62,7 +62,7 @@ void SideBarMenu::paintEvent(QPaintEvent* event) {
     } else {
         painter.fillRect(area, base);
     }
-    if (bar.kind != SideBarSpec::Kind::Text || bar.caption.isEmpty()) return;
+    if (bar.kind != SideBarStyle::Kind::Text || bar.caption.isEmpty()) return;
     QFont font = bar.font();
     font.setPointSize(titlePointSize());
     painter.setFont(font);

@@ -17,8 +17,8 @@ public:
     // adding a command and returns nullptr). shortcut, when given, is the key the
     // item answers to; its text is drawn right-aligned.
     QAction* addMarkupItem(const QString& caption, const QString& shortcut = QString());
-    void setSideBar(const SideBarSpec& spec);
-    const std::optional<SideBarSpec>& sideBar() const { return sideBar_; }
+    void setSideBar(const SideBarStyle& bar);
+    const std::optional<SideBarStyle>& sideBar() const { return sideBar_; }
     // The point size the title is drawn at on the current panel.
     int titlePointSize() const;
 
@@ -26,7 +26,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::optional<SideBarSpec> sideBar_;
+    std::optional<SideBarStyle> sideBar_;
 };
 
 // The caption a menu item was created from, kept on the action.

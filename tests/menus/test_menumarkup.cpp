@@ -21,19 +21,19 @@ private slots:
 };
 
 void TestMenuMarkup::programSideBars() {
-    const auto spec =
+    const auto bar =
         parseSideBar("{SIDEBAR:TEXT|CAPTION:MASTERS|Font:Arial|BOLD|Fsize:12|Fcolor:16777215|Bcolor:255|Gradient}");
-    QVERIFY(spec);
-    QCOMPARE(spec->kind, SideBarSpec::Kind::Text);
-    QCOMPARE(spec->caption, QStringLiteral("MASTERS"));
-    QCOMPARE(spec->fontFace, QStringLiteral("Arial"));
-    QVERIFY(spec->bold);
-    QVERIFY(!spec->italic);
-    QCOMPARE(spec->pointSize, 12);
-    QCOMPARE(spec->foreground, std::optional<QColor>(QColor(Qt::white)));
-    QCOMPARE(spec->background, std::optional<QColor>(QColor(255, 0, 0)));
-    QVERIFY(spec->gradient);
-    QCOMPARE(spec->width, 32);
+    QVERIFY(bar);
+    QCOMPARE(bar->kind, SideBarStyle::Kind::Text);
+    QCOMPARE(bar->caption, QStringLiteral("MASTERS"));
+    QCOMPARE(bar->fontFace, QStringLiteral("Arial"));
+    QVERIFY(bar->bold);
+    QVERIFY(!bar->italic);
+    QCOMPARE(bar->pointSize, 12);
+    QCOMPARE(bar->foreground, std::optional<QColor>(QColor(Qt::white)));
+    QCOMPARE(bar->background, std::optional<QColor>(QColor(255, 0, 0)));
+    QVERIFY(bar->gradient);
+    QCOMPARE(bar->width, 32);
 }
 
 void TestMenuMarkup::sideBarOptions_data() {
@@ -60,26 +60,26 @@ void TestMenuMarkup::sideBarOptions() {
     QFETCH(QString, caption);
     QFETCH(QString, field);
     QFETCH(QVariant, value);
-    const auto spec = parseSideBar(caption);
-    QVERIFY(spec);
-    if (field == "caption") QCOMPARE(spec->caption, value.toString());
-    if (field == "width") QCOMPARE(spec->width, value.toInt());
-    if (field == "size") QCOMPARE(spec->pointSize, value.toInt());
-    if (field == "font") QCOMPARE(spec->fontFace, value.toString());
+    const auto bar = parseSideBar(caption);
+    QVERIFY(bar);
+    if (field == "caption") QCOMPARE(bar->caption, value.toString());
+    if (field == "width") QCOMPARE(bar->width, value.toInt());
+    if (field == "size") QCOMPARE(bar->pointSize, value.toInt());
+    if (field == "font") QCOMPARE(bar->fontFace, value.toString());
     if (field == "background") {
-        QCOMPARE(spec->background.has_value(), value.isValid());
-        if (value.isValid()) QCOMPARE(*spec->background, value.value<QColor>());
+        QCOMPARE(bar->background.has_value(), value.isValid());
+        if (value.isValid()) QCOMPARE(*bar->background, value.value<QColor>());
     }
-    if (field == "styles") QCOMPARE(QString(spec->italic ? "i" : "") + (spec->underline ? "u" : ""), value.toString());
+    if (field == "styles") QCOMPARE(QString(bar->italic ? "i" : "") + (bar->underline ? "u" : ""), value.toString());
     if (field == "picture") {
-        QCOMPARE(spec->kind, SideBarSpec::Kind::Picture);
-        QCOMPARE(spec->pictureHandle, value.toLongLong());
-        QVERIFY(!spec->gradient);  // gradients are for text bars
+        QCOMPARE(bar->kind, SideBarStyle::Kind::Picture);
+        QCOMPARE(bar->pictureHandle, value.toLongLong());
+        QVERIFY(!bar->gradient);  // gradients are for text bars
     }
     if (field == "control") {
-        QCOMPARE(spec->kind, SideBarSpec::Kind::Control);
-        QCOMPARE(spec->controlName + "/" + QString::number(spec->controlIndex), value.toString());
-        QVERIFY(spec->backgroundFromPicture);
+        QCOMPARE(bar->kind, SideBarStyle::Kind::Control);
+        QCOMPARE(bar->controlName + "/" + QString::number(bar->controlIndex), value.toString());
+        QVERIFY(bar->backgroundFromPicture);
     }
 }
 
@@ -129,20 +129,20 @@ void TestMenuMarkup::itemCaptions() {
 }
 
 void TestMenuMarkup::titleShrinksToFit() {
-    const auto spec =
+    const auto bar =
         parseSideBar("{SIDEBAR:TEXT|CAPTION:MASTERS|Font:Arial|BOLD|Fsize:12|Fcolor:16777215|Bcolor:255|Gradient}");
-    const QFont font = spec->font();
+    const QFont font = bar->font();
     // A tall panel keeps the asked size.
-    QCOMPARE(fitSideBarPointSize(font, spec->caption, 1000, spec->width), 12);
+    QCOMPARE(fitSideBarPointSize(font, bar->caption, 1000, bar->width), 12);
     // A short panel shrinks the title until it fits its height.
     QFont probe = font;
-    const int shrunk = fitSideBarPointSize(font, spec->caption, 50, spec->width);
+    const int shrunk = fitSideBarPointSize(font, bar->caption, 50, bar->width);
     QVERIFY(shrunk < 12);
     QVERIFY(shrunk >= 4);
     probe.setPointSize(shrunk);
-    QVERIFY(shrunk == 4 || QFontMetrics(probe).horizontalAdvance(spec->caption) <= 50);
+    QVERIFY(shrunk == 4 || QFontMetrics(probe).horizontalAdvance(bar->caption) <= 50);
     // Never below 4 points, however short the panel.
-    QCOMPARE(fitSideBarPointSize(font, spec->caption, 5, spec->width), 4);
+    QCOMPARE(fitSideBarPointSize(font, bar->caption, 5, bar->width), 4);
 }
 
 void TestMenuMarkup::menuFromMarkup() {

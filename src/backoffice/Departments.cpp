@@ -1,4 +1,4 @@
-#include "backoffice/Specialities.h"
+#include "backoffice/Departments.h"
 
 #include "core/Db.h"
 #include "core/ScreenHost.h"
