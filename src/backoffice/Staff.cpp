@@ -312,10 +312,8 @@ void StaffScreen::search() {
     QVariantList values;
     const QString name = searchName_->text().trimmed();
     if (!name.isEmpty()) {
-        QString pattern = name;
-        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%")).replace(QLatin1Char('_'), QStringLiteral("\\_"));
         condition += QStringLiteral(" and emp_firstname||' '||emp_lastname like ? escape '\\'");
-        values << QStringLiteral("%") + pattern + QStringLiteral("%");
+        values << containsPattern(name);
     }
     if (searchDesignation_->currentIndex() > 0) {
         condition += QStringLiteral(" and emp_designation=?");

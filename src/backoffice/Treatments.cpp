@@ -247,9 +247,7 @@ void TreatmentsScreen::search() {
     }
     if (!searchText_->text().trimmed().isEmpty()) {
         condition += QStringLiteral(" and treat_name like ? escape '\\'");
-        QString t = searchText_->text().trimmed();
-        t.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%")).replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        values << QStringLiteral("%") + t + QStringLiteral("%");
+        values << containsPattern(searchText_->text().trimmed());
     }
     fillList(condition, values, true);
     if (grid_->idAt(1, 1) <= 0) showMessage(QStringLiteral("No search result found"));

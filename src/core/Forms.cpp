@@ -257,6 +257,14 @@ bool DeleteFileIfExists(const QString& path) {
     }
 }
 
+QString containsPattern(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
 QString ProperCaseName(const QString& name) {
     if (name.isEmpty()) return {};
     QString out;

@@ -79,6 +79,10 @@ bool CopyFileBytes(const QString& source, const QString& destination);
 // Deletes the file when it exists; a read-only file is reported, not forced.
 bool DeleteFileIfExists(const QString& path);
 
+// A bound LIKE value that finds text anywhere, with %, _ and \ taken literally;
+// the statement adds "escape '\'".
+QString containsPattern(const QString& text);
+
 // First letter of the name and of each word in upper case, runs of blanks shrunk
 // to one; other letters keep their case.
 QString ProperCaseName(const QString& name);

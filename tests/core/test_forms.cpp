@@ -28,6 +28,7 @@ private slots:
     void keyFilterOnBox();
     void validateText_data();
     void validateText();
+    void containsPatternIsLiteral();
     void properCaseName_data();
     void properCaseName();
     void selectAllText();
@@ -276,6 +277,16 @@ void TestForms::validateText() {
     QFETCH(int, mode);
     QFETCH(bool, valid);
     QCOMPARE(ValidateText(text, mode), valid);
+}
+
+void TestForms::containsPatternIsLiteral() {
+    TestClinic clinic;
+    const QString sql = "select ? like ? escape '\\'";
+    QVERIFY(clinic.db().scalar(sql, {"Scaling 100% off", containsPattern("100%")}).toBool());
+    QVERIFY(!clinic.db().scalar(sql, {"Scaling 1000", containsPattern("100%")}).toBool());
+    QVERIFY(!clinic.db().scalar(sql, {"aXb", containsPattern("a_b")}).toBool());
+    QVERIFY(clinic.db().scalar(sql, {"C:\\x_y", containsPattern("\\x_")}).toBool());
+    QVERIFY(clinic.db().scalar(sql, {"ZOË'S", containsPattern("zoë's")}).toBool());
 }
 
 void TestForms::properCaseName_data() {
