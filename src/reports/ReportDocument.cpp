@@ -147,7 +147,7 @@ ReportDocument::Op ReportDocument::placeText(const QRectF& box, const QString& t
     else if (flags & Qt::AlignHCenter)
         x = box.left() + (box.width() - width) / 2;
     const double y = box.top() + (box.height() - m.height()) / 2 + m.ascent();
-    return Op{Op::Kind::Text, QRectF(QPointF(x, y), QSizeF(width, 0)), shown, font, flags, color};
+    return Op{Op::Kind::Text, QRectF(QPointF(x, y), QSizeF(width, 0)), shown, font, color};
 }
 
 void ReportDocument::layout() {
@@ -164,8 +164,8 @@ void ReportDocument::layout() {
     auto text = [&](const QRectF& r, const QString& s, int font, int flags, QColor color = Qt::black) {
         if (!s.isEmpty()) pages_.last().append(placeText(r, s, font, flags, color));
     };
-    auto fill = [&](const QRectF& r, QColor color) { pages_.last().append(Op{Op::Kind::Fill, r, QString(), 0, 0, color}); };
-    auto line = [&](const QRectF& r) { pages_.last().append(Op{Op::Kind::Line, r, QString(), 0, 0, kRule}); };
+    auto fill = [&](const QRectF& r, QColor color) { pages_.last().append(Op{Op::Kind::Fill, r, QString(), 0, color}); };
+    auto line = [&](const QRectF& r) { pages_.last().append(Op{Op::Kind::Line, r, QString(), 0, kRule}); };
     QList<double> heights;
     for (const QFont& font : f) heights << QFontMetricsF(font).height();
     auto lineHeight = [&](int font) { return heights[font]; };

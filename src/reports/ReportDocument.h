@@ -63,7 +63,6 @@ private:
         QRectF rect;     // Text: its baseline origin is rect.topLeft()
         QString text;
         int font = 0;  // index into fonts()
-        int flags = 0;
         QColor color;
     };
     // Text fitted into a box: elided when too wide, placed by the alignment flags.
