@@ -7,8 +7,8 @@
 // argument (default: ./bench-data).
 
 #include "ClinicDataGenerator.h"
-#include "maintenance/Huffman.h"
-#include "maintenance/HuffmanCodec.h"
+#include "backup/Huffman.h"
+#include "backup/HuffmanCodec.h"
 
 #include <QCoreApplication>
 #include <QDir>

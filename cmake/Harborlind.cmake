@@ -1,8 +1,18 @@
-# Every target links harborlind_qt so that all of them compile with the same
-# definitions and can share one precompiled header (harborlind_pch).
+# Two layers of Qt: the widget-free libraries (core, backup and the command-line
+# tool) link Qt Core and Sql only; everything with windows links the widget set.
+# Each layer has its own precompiled header, shared by every target of the layer
+# (they must compile with the same definitions to share it).
+add_library(harborlind_qtcore INTERFACE)
+target_link_libraries(harborlind_qtcore INTERFACE Qt6::Core Qt6::Sql)
+
 add_library(harborlind_qt INTERFACE)
-target_link_libraries(harborlind_qt INTERFACE
-  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport)
+target_link_libraries(harborlind_qt INTERFACE harborlind_qtcore Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
+
+add_library(harborlind_pch_core STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(harborlind_pch_core PUBLIC harborlind_qtcore)
+target_precompile_headers(harborlind_pch_core PRIVATE
+  <QtCore> <QtSql>
+  <memory> <optional> <stdexcept> <string> <vector>)
 
 add_library(harborlind_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(harborlind_pch PUBLIC harborlind_qt)
@@ -10,14 +20,19 @@ target_precompile_headers(harborlind_pch PRIVATE
   <QtCore> <QtGui> <QtWidgets> <QtSql>
   <memory> <optional> <stdexcept> <string> <vector>)
 
-# harborlind_module(NAME SOURCES... [LIBS ...])
+# harborlind_module(NAME [WIDGET_FREE] SOURCES... [LIBS ...])
 # One static library per module folder; headers are included by module path.
 function(harborlind_module name)
-  cmake_parse_arguments(M "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(M "WIDGET_FREE" "" "SOURCES;LIBS" ${ARGN})
   add_library(harborlind_${name} STATIC ${M_SOURCES})
   target_include_directories(harborlind_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(harborlind_${name} PUBLIC harborlind_qt ${M_LIBS})
-  target_precompile_headers(harborlind_${name} REUSE_FROM harborlind_pch)
+  if(M_WIDGET_FREE)
+    target_link_libraries(harborlind_${name} PUBLIC harborlind_qtcore ${M_LIBS})
+    target_precompile_headers(harborlind_${name} REUSE_FROM harborlind_pch_core)
+  else()
+    target_link_libraries(harborlind_${name} PUBLIC harborlind_qt ${M_LIBS})
+    target_precompile_headers(harborlind_${name} REUSE_FROM harborlind_pch)
+  endif()
 endfunction()
 
 # harborlind_test(NAME SOURCES... [LIBS ...]): one Qt Test program, run headless by CTest.

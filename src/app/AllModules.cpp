@@ -2,11 +2,11 @@
 
 #include "backoffice/Screens.h"
 #include "maintenance/Screens.h"
-#include "patients/NameLists.h"
-#include "reports/ReportViewer.h"
-#include "settings/ClinicSetup.h"
+#include "patients/Screens.h"
+#include "reports/Screens.h"
+#include "settings/Screens.h"
 
-// Each module registers its screens here.
+// Each module registers its screens in its own Screens.cpp.
 void registerAllModules() {
     registerMaintenanceScreens();
     Reports::registerReportScreens();

@@ -1,6 +1,7 @@
 // Harborlind: start-up sequence.
 #include "app/AllModules.h"
-#include "core/AppFlow.h"
+#include "shell/AppFlow.h"
+#include "ui/DialogMessages.h"
 
 #include <QApplication>
 
@@ -8,6 +9,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Harborlind"));
     QApplication::setOrganizationName(QStringLiteral("Harborlind"));
+    DialogMessageService dialogs;
+    installMessageService(&dialogs);
     registerAllModules();
     if (!AppFlow::start()) return 1;
     AppFlow::setEventLoopRunning(true);

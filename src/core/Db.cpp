@@ -214,12 +214,53 @@ QStringList DbConnection::columns(const QString& table) {
     return names;
 }
 
-qint64 DbConnection::nextId(const QString& table, const QString& column) {
+QVariant DbConnection::maxValue(const QString& table, const QString& column) {
     if (!isPlainIdentifier(table) || !isPlainIdentifier(column))
         throw DbError(QStringLiteral("Invalid table or column name: %1.%2").arg(table, column));
-    const QVariant max = scalar(QStringLiteral("select max(%1) as maxid from %2").arg(column, table));
+    return scalar(QStringLiteral("select max(%1) as maxid from %2").arg(column, table));
+}
+
+qint64 DbConnection::nextId(const QString& table, const QString& column) {
+    const QVariant max = maxValue(table, column);
     return max.isNull() ? 1 : max.toLongLong() + 1;
 }
+
+QueryRows DbConnection::rows(const QString& sql, const QVariantList& params) {
+    QSqlQuery query = exec(sql, params);
+    QueryRows result;
+    const QSqlRecord record = query.record();
+    const int columns = record.count();
+    for (int c = 0; c < columns; ++c) result.columns << record.fieldName(c);
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) row << query.value(c);
+        result.rows << row;
+    }
+    return result;
+}
+
+CodeNames DbConnection::codeNames(const QString& sql, const QVariantList& params) {
+    QSqlQuery query = exec(sql, params);
+    CodeNames result;
+    while (query.next())
+        result << CodeName{query.value(QStringLiteral("code")).toLongLong(), query.value(QStringLiteral("name")).toString()};
+    return result;
+}
+
+QStringList DbConnection::integrityProblems() {
+    QSqlQuery query = exec(QStringLiteral("PRAGMA integrity_check"));
+    QStringList lines;
+    while (query.next()) lines << query.value(0).toString();
+    return lines;
+}
+
+bool DbConnection::checkpoint() {
+    QSqlQuery result = exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    return !result.next() || result.value(0).toInt() == 0;
+}
+
+void DbConnection::copyInto(const QString& path) { exec(QStringLiteral("VACUUM INTO ?"), {path}); }
 
 DbConnection& db() {
     static DbConnection connection;

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QStringList>
 #include <QVariantList>
 #include <stdexcept>
 
@@ -20,6 +21,19 @@ public:
 private:
     QString description_;
 };
+
+// The rows of a list statement: column names (aliases) and values, as grids show them.
+struct QueryRows {
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+
+// One entry of a drop-down or tick list.
+struct CodeName {
+    qint64 code = 0;
+    QString name;
+};
+using CodeNames = QList<CodeName>;
 
 class DbConnection {
 public:
@@ -43,6 +57,10 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // Runs a statement and returns the number of rows it changed.
     int execute(const QString& sql, const QVariantList& params = {});
+    // Every row of a statement, with its column names.
+    QueryRows rows(const QString& sql, const QVariantList& params = {});
+    // The "code" and "name" columns of every row.
+    CodeNames codeNames(const QString& sql, const QVariantList& params = {});
     // Runs a script of several statements (schema files); throws DbError.
     void execScript(const QString& script);
     bool hasTable(const QString& table);
@@ -51,6 +69,16 @@ public:
     // Largest value of the column plus one, 1 for an empty table; throws DbError.
     // Table and column are names from code, checked to be plain identifiers.
     qint64 nextId(const QString& table, const QString& column);
+    // Largest value of the column (Null on an empty table); the same name checks.
+    QVariant maxValue(const QString& table, const QString& column);
+
+    // "ok", or the problems SQLite's integrity check found, one per entry.
+    QStringList integrityProblems();
+    // Copies the write-ahead log into the file and truncates it; false when another
+    // connection kept it from finishing (it is reading or writing).
+    bool checkpoint();
+    // Writes a consistent copy of the database to a new file.
+    void copyInto(const QString& path);
 
     QSqlDatabase& database() { return db_; }
 

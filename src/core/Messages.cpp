@@ -4,33 +4,17 @@
 #include "core/Db.h"
 #include "core/Session.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QMessageBox>
+#include <cstdio>
 
 namespace {
 
 MessageService* installed = nullptr;
 
-QMessageBox::Icon qtIcon(MessageIcon icon) {
-    switch (icon) {
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Warning: return QMessageBox::Warning;
-    case MessageIcon::Critical: return QMessageBox::Critical;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::None: break;
-    }
-    return QMessageBox::NoIcon;
-}
-
-// A box without a title shows the product's name, as every untitled box does.
-QString shownTitle(const QString& title) { return title.isEmpty() ? kAppTitle : title; }
-
 }  // namespace
 
 MessageService& messages() {
-    static DialogMessageService dialogs;
-    return installed ? *installed : dialogs;
+    static ConsoleMessageService console;
+    return installed ? *installed : console;
 }
 
 void installMessageService(MessageService* service) { installed = service; }
@@ -53,36 +37,24 @@ Answer askQuestion(const QString& text, Buttons buttons, MessageIcon icon, const
     return messages().ask(text, title.isEmpty() ? session().AppTitle : title, buttons, icon);
 }
 
-void DialogMessageService::show(const QString& text, const QString& title, MessageIcon icon) {
-    QMessageBox box(qtIcon(icon), shownTitle(title), text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+void ConsoleMessageService::show(const QString& text, const QString& title, MessageIcon) {
+    const QString line = title.isEmpty() ? text : title + QStringLiteral(": ") + text;
+    std::fprintf(stderr, "%s\n", qPrintable(QString(line).replace(QLatin1Char('\n'), QLatin1Char(' '))));
 }
 
-Answer DialogMessageService::ask(const QString& text, const QString& title, Buttons buttons, MessageIcon icon) {
-    QMessageBox::StandardButtons qtButtons;
+Answer ConsoleMessageService::ask(const QString& text, const QString& title, Buttons buttons, MessageIcon icon) {
+    show(text, title, icon);
     switch (buttons) {
-    case Buttons::Ok: qtButtons = QMessageBox::Ok; break;
-    case Buttons::YesNo: qtButtons = QMessageBox::Yes | QMessageBox::No; break;
-    case Buttons::YesNoCancel: qtButtons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    case Buttons::OkCancel: qtButtons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel: return Answer::No;
+    case Buttons::OkCancel: return Answer::Cancel;
+    case Buttons::Ok: break;
     }
-    QMessageBox box(qtIcon(icon), shownTitle(title), text, qtButtons, QApplication::activeWindow());
-    switch (box.exec()) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: return Answer::Cancel;
-    }
+    return Answer::Ok;
 }
 
-QString DialogMessageService::openFile(const QString& caption, const QString& folder, const QString& filter) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
-}
+QString ConsoleMessageService::openFile(const QString&, const QString&, const QString&) { return {}; }
 
-QString DialogMessageService::saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggestedPath, filter);
-}
+QString ConsoleMessageService::saveFile(const QString&, const QString&, const QString&) { return {}; }
 
-QString DialogMessageService::folder(const QString& caption, const QString& folder) {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
-}
+QString ConsoleMessageService::folder(const QString&, const QString&) { return {}; }

@@ -2,7 +2,7 @@
 // The one way the program shows messages, asks questions and opens file dialogs.
 //
 // Screens call the free functions below; they never use QMessageBox or
-// QFileDialog themselves. Tests install a ScriptedMessages (tests/support) that
+// QFileDialog themselves. The dialogs live in ui/DialogMessages. Tests install a ScriptedMessages (tests/support) that
 // records each message and answers from a queue.
 
 #include <QString>
@@ -29,9 +29,10 @@ public:
     virtual QString folder(const QString& caption, const QString& folder) = 0;
 };
 
-// The service in use; the Qt dialogs unless a test installed another one.
+// The service in use: the one installed (the program installs its dialogs, tests
+// a scripted service), else the console service.
 MessageService& messages();
-// Installs a service (nullptr restores the Qt dialogs); the caller keeps ownership.
+// Installs a service (nullptr restores the console service); the caller keeps ownership.
 void installMessageService(MessageService* service);
 
 // Message box with the session's AppTitle (empty during start-up).
@@ -45,8 +46,10 @@ QString errorDescription(const std::exception& error);
 Answer askQuestion(const QString& text, Buttons buttons = Buttons::YesNo,
                    MessageIcon icon = MessageIcon::Question, const QString& title = QString());
 
-// The Qt implementation: modal boxes over the active window.
-class DialogMessageService : public MessageService {
+// Without an installed service (a program without windows, or before the
+// windows exist) messages go to stderr, questions are answered No or Cancel and
+// file dialogs are cancelled.
+class ConsoleMessageService : public MessageService {
 public:
     void show(const QString& text, const QString& title, MessageIcon icon) override;
     Answer ask(const QString& text, const QString& title, Buttons buttons, MessageIcon icon) override;

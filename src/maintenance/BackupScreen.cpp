@@ -1,13 +1,12 @@
 #include "maintenance/BackupScreen.h"
 
 #include "core/Db.h"
-#include "core/MainWindow.h"
 #include "core/Messages.h"
-#include "core/ScreenHost.h"
+#include "ui/ScreenHost.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
-#include "maintenance/Backup.h"
-#include "maintenance/Huffman.h"
+#include "backup/Backup.h"
+#include "backup/Huffman.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -16,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -120,7 +120,8 @@ void BackupScreen::createBackup() {
     bar_->setValue(0);
     screenHost().close(ScreenKey::Backup);
     if (session().AutoBackupMode) {
-        if (MainWindow* window = MainWindow::instance()) window->close();
+        // The main window holds the screen area; closing it again ends the exit.
+        if (QMdiArea* area = screenHost().area()) area->window()->close();
     }
 }
 

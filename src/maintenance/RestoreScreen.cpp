@@ -2,11 +2,11 @@
 
 #include "core/Db.h"
 #include "core/Messages.h"
-#include "core/ScreenHost.h"
+#include "ui/ScreenHost.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
-#include "maintenance/Backup.h"
-#include "maintenance/Huffman.h"
+#include "backup/Backup.h"
+#include "backup/Huffman.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "maintenance/Screens.h"
 
-#include "core/ScreenHost.h"
+#include "ui/ScreenHost.h"
 #include "core/ScreenKeys.h"
 #include "maintenance/BackupScreen.h"
 #include "maintenance/RestoreScreen.h"

@@ -2,7 +2,7 @@
 // The 28 reports: caption, the tables their selection formulas may name, the
 // query behind them, the columns, groups and sums they print.
 
-#include "core/Grid.h"
+#include "ui/Grid.h"
 
 #include <QList>
 #include <QPair>

@@ -1,32 +1,18 @@
 #include "reports/ReportBuilder.h"
 
-#include "core/Db.h"
 #include "core/Format.h"
 #include "reports/Catalogue.h"
 #include "reports/Formula.h"
+#include "reports/ReportStore.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSqlRecord>
 #include <cmath>
 
 namespace Reports {
 
 namespace {
-
-// Patient and the lists it joins, for the patient file.
-QString kPatientFromForFile() {
-    return QStringLiteral(
-        "FROM patient_details p LEFT JOIN titles t ON p.patient_title = t.TitleId "
-        "LEFT JOIN employees e ON p.patient_doctor = e.empId "
-        "LEFT JOIN patient_insurances ins ON p.patient_insurance = ins.InsId "
-        "LEFT JOIN PATIENT_NATIONALITY nat ON p.patient_nationality = nat.locationId "
-        "LEFT JOIN PATIENT_NATIONALITY ctry ON p.patient_country = ctry.locationId "
-        "LEFT JOIN sex sx ON p.patient_sex = sx.SexId "
-        "LEFT JOIN reference ref ON p.patient_reference = ref.reference_id");
-}
-
 
 QString unquoted(const QString& parameter) {
     QString p = parameter.trimmed();
@@ -54,55 +40,11 @@ QString shown(const QVariant& value, ColumnKind kind) {
     return value.toString();
 }
 
-FormulaTables formulaTables(const ReportDefinition& def, DbConnection& connection) {
-    FormulaTables tables;
-    for (const auto& [name, table, alias] : def.tables) {
-        tables.sqlName.insert(name, alias);
-        QStringList columns;
-        for (const QString& c : connection.columns(table)) columns << c.toLower();
-        tables.columns.insert(name, columns);
-    }
-    return tables;
-}
-
-struct Rows {
-    QList<QString> sections;
-    QList<QVariantList> values;
-};
-
-Rows fetch(const ReportDefinition& def, const WhereClause& formula, DbConnection& connection) {
-    QStringList select;
-    select << (def.section.isEmpty() ? QStringLiteral("''") : def.section);
-    for (const ReportColumn& c : def.columns) select << c.sql;
-    QStringList conditions;
-    if (!def.where.isEmpty()) conditions << QStringLiteral("(%1)").arg(def.where);
-    if (!formula.sql.isEmpty()) conditions << QStringLiteral("(%1)").arg(formula.sql);
-    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ') + def.from;
-    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    if (!def.groupBy.isEmpty()) sql += QStringLiteral(" GROUP BY ") + def.groupBy;
-    if (!def.having.isEmpty()) sql += QStringLiteral(" HAVING ") + def.having;
-    QStringList order;
-    if (!def.section.isEmpty()) order << QStringLiteral("1");
-    if (!def.orderBy.isEmpty()) order << def.orderBy;
-    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    QSqlQuery query = connection.exec(sql, formula.values);
-    Rows rows;
-    const int columns = int(def.columns.size());
-    while (query.next()) {
-        rows.sections << query.value(0).toString();
-        QVariantList values;
-        values.reserve(columns);
-        for (int c = 0; c < columns; ++c) values << query.value(c + 1);
-        rows.values << values;
-    }
-    return rows;
-}
-
 QString recordCount(qsizetype n) {
     return n == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(n);
 }
 
-void buildList(ReportDocument& doc, const ReportDefinition& def, const Rows& rows) {
+void buildList(ReportDocument& doc, const ReportDefinition& def, const ReportRows& rows) {
     QList<TableColumn> columns;
     for (const ReportColumn& c : def.columns)
         columns << TableColumn{c.header, c.weight, c.kind == ColumnKind::Amount || c.kind == ColumnKind::Number};
@@ -151,7 +93,7 @@ void buildList(ReportDocument& doc, const ReportDefinition& def, const Rows& row
     doc.addText(recordCount(rows.values.size()));
 }
 
-void buildProfitLoss(ReportDocument& doc, const Rows& rows) {
+void buildProfitLoss(ReportDocument& doc, const ReportRows& rows) {
     QList<TableRow> table;
     Money net;
     for (const QVariantList& v : rows.values) {
@@ -169,7 +111,7 @@ void buildProfitLoss(ReportDocument& doc, const Rows& rows) {
     doc.addTable({{QStringLiteral("Description"), 4}, {QStringLiteral("Amount"), 1.2, true}}, table);
 }
 
-void buildMedicalRecords(ReportDocument& doc, const ReportDefinition& def, const Rows& rows) {
+void buildMedicalRecords(ReportDocument& doc, const ReportDefinition& def, const ReportRows& rows) {
     for (qsizetype r = 0; r < rows.values.size(); ++r) {
         if (r == 0 || rows.sections[r] != rows.sections[r - 1]) {
             if (r > 0) doc.addPageBreak();
@@ -184,16 +126,6 @@ void buildMedicalRecords(ReportDocument& doc, const ReportDefinition& def, const
     if (rows.values.isEmpty()) doc.addText(recordCount(0));
 }
 
-QVariantMap one(DbConnection& c, const QString& sql, const QVariantList& params) {
-    QSqlQuery q = c.exec(sql, params);
-    QVariantMap map;
-    if (q.next()) {
-        const QSqlRecord record = q.record();
-        for (int i = 0; i < record.count(); ++i) map.insert(record.fieldName(i).toLower(), q.value(i));
-    }
-    return map;
-}
-
 QString joined(const QStringList& parts, const QString& separator = QStringLiteral(", ")) {
     QStringList kept;
     for (const QString& p : parts)
@@ -201,9 +133,9 @@ QString joined(const QStringList& parts, const QString& separator = QStringLiter
     return kept.join(separator);
 }
 
-void buildInvoice(ReportDocument& doc, DbConnection& c, qint64 invoiceId, bool first) {
+void buildInvoice(ReportDocument& doc, ReportStore& store, qint64 invoiceId, bool first) {
     if (!first) doc.addPageBreak();
-    const QVariantMap setup = one(c, QStringLiteral("SELECT * FROM setup LIMIT 1"), {});
+    const QVariantMap setup = store.setup();
     const QString address = joined({setup.value("setup_address").toString(), setup.value("setup_city").toString(),
                                     setup.value("setup_state").toString(), setup.value("setup_zip").toString(),
                                     setup.value("setup_country").toString()});
@@ -215,18 +147,7 @@ void buildInvoice(ReportDocument& doc, DbConnection& c, qint64 invoiceId, bool f
     if (!contact.isEmpty()) doc.addText(contact);
     doc.addSpace(6);
 
-    const QVariantMap inv = one(c, QStringLiteral(
-        "SELECT i.*, p.patient_firstname, p.patient_lastname, p.patient_regno, p.patient_address, p.patient_city, "
-        "p.patient_mobileno, p.patient_insurance_no, ctry.location AS country, "
-        "trim(ifnull(e.emp_firstname,'') || ' ' || ifnull(e.emp_lastname,'')) AS doctor, dd.dept_name AS speciality, "
-        "trim(ifnull(mb.emp_firstname,'') || ' ' || ifnull(mb.emp_lastname,'')) AS madeby, ins.ins_name, m.mode "
-        "FROM invoices i JOIN patient_details p ON i.inv_patientid = p.patientId "
-        "JOIN employees e ON i.inv_doctorid = e.empId LEFT JOIN departments dd ON e.emp_dept = dd.deptId "
-        "LEFT JOIN employees mb ON i.inv_madeby = mb.empId "
-        "LEFT JOIN patient_insurances ins ON i.inv_insid = ins.InsId "
-        "LEFT JOIN payment_modes m ON i.inv_modeid = m.modeId "
-        "LEFT JOIN PATIENT_NATIONALITY ctry ON p.patient_country = ctry.locationId WHERE i.inv_id = ?"),
-        {invoiceId});
+    const QVariantMap inv = store.invoice(invoiceId);
     doc.addHeading(QStringLiteral("Invoice %1").arg(inv.value("inv_number").toString()));
     const QString speciality = inv.value("speciality").toString();
     doc.addFields({{QStringLiteral("Invoice #"), inv.value("inv_number").toString()},
@@ -245,14 +166,11 @@ void buildInvoice(ReportDocument& doc, DbConnection& c, qint64 invoiceId, bool f
 
     QList<TableRow> lines;
     Money subtotal;
-    QSqlQuery q = c.exec(QStringLiteral(
-        "SELECT tr.treat_name, it.inv_qty, it.inv_price FROM inv_treatments it "
-        "LEFT JOIN treatments tr ON it.inv_treatid = tr.treatId WHERE it.inv_id = ? ORDER BY it.inv_transid"), {invoiceId});
-    while (q.next()) {
-        const Money price = Money::fromVariant(q.value(2));
-        const Money amount = price.times(q.value(1).toDouble());
+    for (const QVariantList& line : store.invoiceLines(invoiceId)) {
+        const Money price = Money::fromVariant(line[2]);
+        const Money amount = price.times(line[1].toDouble());
         subtotal += amount;
-        lines << TableRow{TableRow::Kind::Data, {q.value(0).toString(), quantity(q.value(1)), price.toString(), amount.toString()}};
+        lines << TableRow{TableRow::Kind::Data, {line[0].toString(), quantity(line[1]), price.toString(), amount.toString()}};
     }
     const double discountPercent = inv.value("inv_discount").toDouble();
     const Money discount = subtotal.percent(discountPercent);
@@ -268,17 +186,12 @@ void buildInvoice(ReportDocument& doc, DbConnection& c, qint64 invoiceId, bool f
     doc.addHeading(QStringLiteral("Payments"));
     QList<TableRow> payments;
     Money patientPaid, insurerPaid;
-    QSqlQuery p = c.exec(QStringLiteral(
-        "SELECT ip.inv_pay_date, m.mode, ip.inv_pay_pat, ip.inv_pay_ins, "
-        "trim(ifnull(e.emp_firstname,'') || ' ' || ifnull(e.emp_lastname,'')), ip.inv_pay_notes FROM inv_payments ip "
-        "LEFT JOIN payment_modes m ON ip.inv_pay_modeid = m.modeId LEFT JOIN employees e ON ip.inv_pay_madebyid = e.empId "
-        "WHERE ip.inv_id = ? ORDER BY ip.inv_pay_date, ip.inv_pay_id"), {invoiceId});
-    while (p.next()) {
-        const Money pat = Money::fromVariant(p.value(2)), ins = Money::fromVariant(p.value(3));
+    for (const QVariantList& p : store.invoicePayments(invoiceId)) {
+        const Money pat = Money::fromVariant(p[2]), ins = Money::fromVariant(p[3]);
         patientPaid += pat;
         insurerPaid += ins;
-        payments << TableRow{TableRow::Kind::Data, {formatDate(dateFromDb(p.value(0))), p.value(1).toString(), pat.toString(),
-                                                    ins.toString(), p.value(4).toString(), p.value(5).toString()}};
+        payments << TableRow{TableRow::Kind::Data, {formatDate(dateFromDb(p[0])), p[1].toString(), pat.toString(),
+                                                    ins.toString(), p[4].toString(), p[5].toString()}};
     }
     payments << TableRow{TableRow::Kind::Total, {QStringLiteral("Total paid"), QString(), patientPaid.toString(),
                                                  insurerPaid.toString(), QString(), QString()}};
@@ -291,13 +204,9 @@ void buildInvoice(ReportDocument& doc, DbConnection& c, qint64 invoiceId, bool f
     if (!notes.isEmpty()) doc.addParagraph(QStringLiteral("Notes"), notes);
 }
 
-void buildPatientFile(ReportDocument& doc, DbConnection& c, qint64 patientId, bool first) {
+void buildPatientFile(ReportDocument& doc, ReportStore& store, qint64 patientId, bool first) {
     if (!first) doc.addPageBreak();
-    const QVariantMap pt = one(c,
-        QStringLiteral("SELECT p.*, t.Title AS title, sx.Sex AS sex, nat.location AS nationality, ctry.location AS country, "
-                       "trim(ifnull(e.emp_firstname,'') || ' ' || ifnull(e.emp_lastname,'')) AS doctor, ins.ins_name, "
-                       "ref.reference_name ") + kPatientFromForFile() + QStringLiteral(" WHERE p.patientId = ?"),
-        {patientId});
+    const QVariantMap pt = store.patient(patientId);
     const QString title = pt.value("patient_title").toInt() > 0 ? pt.value("title").toString() + QLatin1Char(' ') : QString();
     doc.addHeading(title + joined({pt.value("patient_firstname").toString(), pt.value("patient_lastname").toString()}, QStringLiteral(" ")));
     auto v = [&pt](const char* key) { return pt.value(QLatin1String(key)).toString(); };
@@ -324,11 +233,7 @@ void buildPatientFile(ReportDocument& doc, DbConnection& c, qint64 patientId, bo
                    {QStringLiteral("Occupation"), v("patient_emp_occupation")},
                    {QStringLiteral("Phone"), v("patient_emp_phone")},
                    {QStringLiteral("Address"), joined({v("patient_emp_address"), v("patient_emp_city"), v("patient_emp_zip")})}});
-    QStringList diseases;
-    QSqlQuery q = c.exec(QStringLiteral(
-        "SELECT dis.disease_name FROM patient_diseases pd JOIN diseases dis ON pd.diseaseid = dis.diseaseId "
-        "WHERE pd.patientid = ? ORDER BY dis.disease_name"), {patientId});
-    while (q.next()) diseases << q.value(0).toString();
+    const QStringList diseases = store.patientDiseases(patientId);
     doc.addHeading(QStringLiteral("Diseases"));
     doc.addText(diseases.isEmpty() ? QStringLiteral("None recorded") : diseases.join(QStringLiteral(", ")));
     const QString comments = v("patient_comments").trimmed();
@@ -342,9 +247,8 @@ std::unique_ptr<ReportDocument> buildReport(const ReportRequestData& request, co
     const ReportDefinition* def = reportDefinition(request.Number);
     if (!def) throw std::runtime_error(QStringLiteral("There is no report number %1; reports are numbered 1 to 28.")
                                            .arg(request.Number).toStdString());
-    DbConnection connection;
-    connection.open(databasePath);
-    const WhereClause where = parseFormula(request.SelectionFormula, formulaTables(*def, connection));
+    ReportStore store(databasePath);
+    const WhereClause where = parseFormula(request.SelectionFormula, store.formulaTables(*def));
 
     auto doc = std::make_unique<ReportDocument>();
     doc->caption = def->caption;
@@ -358,7 +262,7 @@ std::unique_ptr<ReportDocument> buildReport(const ReportRequestData& request, co
         if (!unquoted(request.Parameter3).isEmpty()) doc->filterLine += QStringLiteral("   Doctor: ") + unquoted(request.Parameter3);
     }
 
-    const Rows rows = fetch(*def, where, connection);
+    const ReportRows rows = store.rows(*def, where);
     switch (def->kind) {
     case ReportKind::List: buildList(*doc, *def, rows); break;
     case ReportKind::ProfitLoss: buildProfitLoss(*doc, rows); break;
@@ -368,9 +272,9 @@ std::unique_ptr<ReportDocument> buildReport(const ReportRequestData& request, co
         for (qsizetype r = 0; r < rows.values.size(); ++r) {
             const qint64 id = rows.values[r][0].toLongLong();
             if (def->kind == ReportKind::Invoice)
-                buildInvoice(*doc, connection, id, r == 0);
+                buildInvoice(*doc, store, id, r == 0);
             else
-                buildPatientFile(*doc, connection, id, r == 0);
+                buildPatientFile(*doc, store, id, r == 0);
         }
         if (rows.values.isEmpty()) doc->addText(recordCount(0));
         break;

@@ -2,7 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/Requests.h"
-#include "core/ScreenHost.h"
+#include "ui/ScreenHost.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
 #include "reports/Catalogue.h"
@@ -18,6 +18,13 @@
 #include <QVBoxLayout>
 
 namespace Reports {
+
+namespace {
+ReportRun& lastRun() {
+    static ReportRun run;
+    return run;
+}
+}  // namespace
 
 ReportViewer::ReportViewer(QWidget* parent)
     : QDialog(parent), preview_(nullptr), pageLabel_(new QLabel(this)) {
@@ -35,6 +42,7 @@ ReportViewer::ReportViewer(QWidget* parent)
         showError(e);
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
+    lastRun() = {request.Number, request.SelectionFormula};
     request.clearAfterLoad();
 
     auto* tools = new QToolBar(this);
@@ -132,8 +140,6 @@ void showReport(bool modal) {
     screenHost().open(ScreenKey::ReportViewer, modal);
 }
 
-void registerReportScreens() {
-    registerScreen(ScreenKey::ReportViewer, [] { return new ReportViewer; }, ScreenPlacement::Window);
-}
+const ReportRun& lastReportRun() { return lastRun(); }
 
 }  // namespace Reports

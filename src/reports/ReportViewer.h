@@ -36,6 +36,12 @@ private:
 
 // Shows the report of ReportRequest in a new viewer (replacing an open one).
 void showReport(bool modal = false);
-void registerReportScreens();
+
+// What a viewer last loaded: the report number and the selection formula it ran.
+struct ReportRun {
+    int number = 0;
+    QString formula;
+};
+const ReportRun& lastReportRun();
 
 }  // namespace Reports

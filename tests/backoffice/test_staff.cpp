@@ -1,8 +1,8 @@
 // Doctors & Staff: the designation rules, the checks in order, and the planner
 // places that Save and Edit move, swap or keep.
 #include "app/AllModules.h"
-#include "backoffice/Staff.h"
-#include "core/Grid.h"
+#include "backoffice/StaffScreen.h"
+#include "ui/Grid.h"
 #include "core/ScreenKeys.h"
 #include "support/TestClinic.h"
 
@@ -13,11 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-template <class T>
-T* control(QWidget* screen, const char* name) {
-    return TestClinic::child<T>(screen, QLatin1String(name));
-}
 
 void choose(QWidget* s, const char* box, const QString& text) {
     auto* combo = control<QComboBox>(s, box);

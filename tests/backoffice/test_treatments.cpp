@@ -1,7 +1,7 @@
 // Treatments: one name for several specialities in one save, duplicates in any
 // letter case, the one-speciality rule of Edit, search and print.
 #include "app/AllModules.h"
-#include "core/Grid.h"
+#include "ui/Grid.h"
 #include "core/Requests.h"
 #include "core/ScreenKeys.h"
 #include "support/TestClinic.h"
@@ -13,11 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-template <class T>
-T* control(QWidget* screen, const char* name) {
-    return TestClinic::child<T>(screen, QLatin1String(name));
-}
 
 void tick(QWidget* s, const QString& speciality) {
     auto* list = control<QListWidget>(s, "lst_Speciality");

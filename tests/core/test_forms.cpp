@@ -1,7 +1,9 @@
 // The shared routines screens use to fill and read controls, number documents,
 // filter keys, check texts and copy files.
 #include "core/Db.h"
-#include "core/Forms.h"
+#include "core/Routines.h"
+#include "ui/Fill.h"
+#include "ui/KeyFilter.h"
 #include "support/TestClinic.h"
 
 #include <QComboBox>
@@ -107,8 +109,9 @@ void TestForms::fillCodeNameCombo() {
     TestClinic clinic;
     QComboBox combo;
     combo.addItem("left over");
-    FillCodeNameCombo(&combo, "select modeid as code,mode as name from payment_modes where modeid in (1,2)" + where +
-                                  " order by modeid",
+    FillCodeNameCombo(&combo,
+                      clinic.db().codeNames("select modeid as code,mode as name from payment_modes where modeid in (1,2)" +
+                                            where + " order by modeid"),
                       first, index);
     QStringList shown;
     for (int i = 0; i < combo.count(); ++i) shown << combo.itemText(i);
@@ -120,7 +123,8 @@ void TestForms::fillCodeNameCombo() {
 void TestForms::selectComboItemRaisesHandler() {
     TestClinic clinic;
     QComboBox combo;
-    FillCodeNameCombo(&combo, "select modeid as code,mode as name from payment_modes order by modeid", "Select");
+    FillCodeNameCombo(&combo, clinic.db().codeNames("select modeid as code,mode as name from payment_modes order by modeid"),
+                      "Select");
     QList<qint64> handled;
     connect(&combo, &QComboBox::currentIndexChanged, [&](int) { handled << comboCode(&combo); });
     // Selecting the entry that is already selected still raises the handler.
@@ -142,16 +146,16 @@ void TestForms::selectComboItemRaisesHandler() {
 void TestForms::fillListAndSelectCode() {
     TestClinic clinic;
     QListWidget list;
-    FillCodeNameList(&list, "select deptid as code,dept_name as name from departments where deptid between ? and ? "
-                            "order by deptid",
-                     {1, 3});
+    FillCodeNameList(&list, clinic.db().codeNames("select deptid as code,dept_name as name from departments "
+                                                  "where deptid between ? and ? order by deptid",
+                                                  {1, 3}));
     QCOMPARE(list.count(), 3);
     QCOMPARE(list.currentRow(), 0);
     QVERIFY(checkedCodes(&list).isEmpty());
     list.item(0)->setCheckState(Qt::Checked);
     SelectListCode(&list, 2);
     QCOMPARE(checkedCodes(&list), QList<qint64>{2});
-    FillCodeNameList(&list, "select deptid as code,dept_name as name from departments where 1=0");
+    FillCodeNameList(&list, clinic.db().codeNames("select deptid as code,dept_name as name from departments where 1=0"));
     QCOMPARE(list.count(), 0);
     QCOMPARE(list.currentRow(), -1);
 }
@@ -159,7 +163,7 @@ void TestForms::fillListAndSelectCode() {
 void TestForms::fillGridEmptyShowsLayoutHeaders() {
     TestClinic clinic;
     Grid grid;
-    FillGrid(&grid, "select diseaseid,disease_name as [Disease Name] from diseases where 1=0",
+    FillGrid(&grid, clinic.db().rows("select diseaseid,disease_name as [Disease Name] from diseases where 1=0"),
              {"No|Id|Disease Name", "500|0|3000"});
     QCOMPARE(grid.rows(), 1);
     QCOMPARE(grid.textMatrix(0, 2), QStringLiteral("Disease Name"));
@@ -178,9 +182,9 @@ void TestForms::fillGridWithRows() {
                         "values(1,1,'Zoë''s rent',2,1617.25,'2026-12-05'),(2,1,'Water',1,-100,'2026-01-31')");
     Grid grid;
     FillGrid(&grid,
-             "select expid,exp_date as [Date],exp_details as Description,exp_price as Price,"
-             "exp_quantity*exp_price as Total from expenses where exp_category=? order by expid",
-             {1},
+             clinic.db().rows("select expid,exp_date as [Date],exp_details as Description,exp_price as Price,"
+                              "exp_quantity*exp_price as Total from expenses where exp_category=? order by expid",
+                              {1}),
              {"No|ExpId|Date|Description|Price|Total", "500|0|1500|3000|1000|1000",
               {{2, ColumnKind::Date}, {4, ColumnKind::Amount}, {5, ColumnKind::Amount}}});
     QCOMPARE(grid.rows(), 2);
@@ -199,7 +203,7 @@ void TestForms::fillGridWithRows() {
     const auto alignment = grid.model()->index(0, 4).data(Qt::TextAlignmentRole).toInt();
     QVERIFY(alignment & Qt::AlignRight);
     // A refill with a shorter result forgets the old rows.
-    FillGrid(&grid, "select expid from expenses where expid=2", {"No|ExpId", "500|800"});
+    FillGrid(&grid, clinic.db().rows("select expid from expenses where expid=2"), {"No|ExpId", "500|800"});
     QCOMPARE(grid.rows(), 1);
     QCOMPARE(grid.cols(), 2);
     QVERIFY(!grid.isColumnHidden(1));
@@ -208,7 +212,10 @@ void TestForms::fillGridWithRows() {
 void TestForms::fillGridShowsErrors() {
     TestClinic clinic;
     Grid grid;
-    FillGrid(&grid, "select x from nowhere", {"No|A", "500|500"});
+    FillGrid(&grid, clinic.db().rows("select 1 as A"), {"No|A", "500|500"});
+    QVERIFY(!FillGrid(&grid, [&] { return clinic.db().rows("select x from nowhere"); }, {"No|A", "500|500"}));
+    // The grid keeps what it showed, and the error is shown once.
+    QCOMPARE(grid.textMatrix(1, 1), QStringLiteral("1"));
     QCOMPARE(clinic.messages().texts().size(), 1);
     QVERIFY2(clinic.messages().lastText().contains("no such table"), qPrintable(clinic.messages().lastText()));
 }

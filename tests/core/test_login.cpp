@@ -1,11 +1,10 @@
 // The login window: the database location dialog, the prefilled boxes, logging
 // in through the real controls, and what a failed working database does.
-#include "core/AppFlow.h"
 #include "core/Credentials.h"
-#include "core/LoginWindow.h"
-#include "core/MainWindow.h"
 #include "core/Session.h"
-#include "core/Startup.h"
+#include "shell/AppFlow.h"
+#include "shell/LoginWindow.h"
+#include "shell/MainWindow.h"
 #include "support/TestClinic.h"
 
 #include <QApplication>
@@ -17,9 +16,15 @@
 
 namespace {
 
-template <class T>
-T* control(QWidget* window, const char* name) {
-    return TestClinic::child<T>(window, QLatin1String(name));
+// A login window as the start-up flow opens it; with askLocation, as on the first
+// installation (no working database chosen yet). The cleanup closes it.
+LoginWindow* openLogin(bool askLocation = false) {
+    if (askLocation) session().DatabaseFolder.clear();
+    auto* login = new LoginWindow;
+    AppFlow::wire(login);
+    login->show();
+    if (!login->loadWorkingDatabase()) QTest::qFail("the working database did not load", __FILE__, __LINE__);
+    return login;
 }
 
 }  // namespace
@@ -48,45 +53,36 @@ void TestLogin::cleanup() { TestClinic::closeAllWindows(); }
 
 void TestLogin::firstInstallationAsksForLocation() {
     TestClinic clinic;
-    session().DatabaseFolder.clear();
-    LoginWindow login;
-    login.show();
-    QVERIFY(login.loadWorkingDatabase());
-    QVERIFY(control<QFrame>(&login, "fra_FirstTime")->isVisible());
-    QVERIFY(control<QRadioButton>(&login, "opt_LocalPath")->isChecked());
-    QVERIFY(!control<QPushButton>(&login, "cmd_Browse")->isEnabled());
-    QVERIFY(control<QLineEdit>(&login, "txt_ServerPath")->isReadOnly());
-    TestClinic::click(control<QRadioButton>(&login, "opt_ServerPath"));
-    QVERIFY(control<QPushButton>(&login, "cmd_Browse")->isEnabled());
-    TestClinic::click(control<QRadioButton>(&login, "opt_LocalPath"));
-    QVERIFY(!control<QPushButton>(&login, "cmd_Browse")->isEnabled());
+    LoginWindow* login = openLogin(true);
+    QVERIFY(control<QFrame>(login, "fra_FirstTime")->isVisible());
+    QVERIFY(control<QRadioButton>(login, "opt_LocalPath")->isChecked());
+    QVERIFY(!control<QPushButton>(login, "cmd_Browse")->isEnabled());
+    QVERIFY(control<QLineEdit>(login, "txt_ServerPath")->isReadOnly());
+    TestClinic::click(control<QRadioButton>(login, "opt_ServerPath"));
+    QVERIFY(control<QPushButton>(login, "cmd_Browse")->isEnabled());
+    TestClinic::click(control<QRadioButton>(login, "opt_LocalPath"));
+    QVERIFY(!control<QPushButton>(login, "cmd_Browse")->isEnabled());
 }
 
 void TestLogin::localChoiceWritesModeOne() {
     TestClinic clinic;
-    session().DatabaseFolder.clear();
-    LoginWindow login;
-    login.show();
-    login.loadWorkingDatabase();
-    TestClinic::click(control<QPushButton>(&login, "cmd_SrvPathOk"));
-    QVERIFY(!control<QFrame>(&login, "fra_FirstTime")->isVisible());
+    LoginWindow* login = openLogin(true);
+    TestClinic::click(control<QPushButton>(login, "cmd_SrvPathOk"));
+    QVERIFY(!control<QFrame>(login, "fra_FirstTime")->isVisible());
     QCOMPARE(session().DatabaseFolder, clinic.databaseFolder());
     QCOMPARE(clinic.db().scalar("select setting_value from settings where settingid=2").toString(),
              QStringLiteral("1"));
-    QCOMPARE(control<QLineEdit>(&login, "txtusr")->text(), QStringLiteral("admin"));
+    QCOMPARE(control<QLineEdit>(login, "txtusr")->text(), QStringLiteral("admin"));
     QVERIFY(clinic.messages().seen().isEmpty());
 }
 
 void TestLogin::serverChoiceNeedsAPath() {
     TestClinic clinic;
-    session().DatabaseFolder.clear();
-    LoginWindow login;
-    login.show();
-    login.loadWorkingDatabase();
-    TestClinic::click(control<QRadioButton>(&login, "opt_ServerPath"));
-    TestClinic::click(control<QPushButton>(&login, "cmd_SrvPathOk"));
+    LoginWindow* login = openLogin(true);
+    TestClinic::click(control<QRadioButton>(login, "opt_ServerPath"));
+    TestClinic::click(control<QPushButton>(login, "cmd_SrvPathOk"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("Select the serverpath"));
-    QVERIFY(control<QFrame>(&login, "fra_FirstTime")->isVisible());
+    QVERIFY(control<QFrame>(login, "fra_FirstTime")->isVisible());
     QCOMPARE(clinic.db().scalar("select setting_value from settings where settingid=2").toString(),
              QStringLiteral("0"));
 }
@@ -102,20 +98,17 @@ void TestLogin::serverPathWithApostropheIsStoredAsTyped() {
         other.open(QDir(server).filePath("clinic.mdb"));
         other.execute("update settings set setting_value='1' where settingid=1");
     }
-    session().DatabaseFolder.clear();
-    LoginWindow login;
-    login.show();
-    login.loadWorkingDatabase();
-    TestClinic::click(control<QRadioButton>(&login, "opt_ServerPath"));
+    LoginWindow* login = openLogin(true);
+    TestClinic::click(control<QRadioButton>(login, "opt_ServerPath"));
     clinic.messages().queuePath(QDir(server).filePath("clinic.mdb"));
-    TestClinic::click(control<QPushButton>(&login, "cmd_Browse"));
-    QCOMPARE(control<QLineEdit>(&login, "txt_ServerPath")->text(), server);
-    TestClinic::click(control<QPushButton>(&login, "cmd_SrvPathOk"));
+    TestClinic::click(control<QPushButton>(login, "cmd_Browse"));
+    QCOMPARE(control<QLineEdit>(login, "txt_ServerPath")->text(), server);
+    TestClinic::click(control<QPushButton>(login, "cmd_SrvPathOk"));
     QVERIFY(clinic.messages().texts().isEmpty());
     QCOMPARE(session().DatabaseFolder, server);
     // Now connected to the server's database: its default login was changed.
     QCOMPARE(clinic.db().path(), QDir(server).filePath("clinic.mdb"));
-    QCOMPARE(control<QLineEdit>(&login, "txtusr")->text(), QString());
+    QCOMPARE(control<QLineEdit>(login, "txtusr")->text(), QString());
     DbConnection local;
     local.open(clinic.databasePath());
     QCOMPARE(local.scalar("select setting_value from settings where settingid=2").toString(), QStringLiteral("2"));
@@ -124,37 +117,31 @@ void TestLogin::serverPathWithApostropheIsStoredAsTyped() {
 
 void TestLogin::cancelledBrowseKeepsPath() {
     TestClinic clinic;
-    session().DatabaseFolder.clear();
-    LoginWindow login;
-    login.show();
-    login.loadWorkingDatabase();
-    TestClinic::click(control<QRadioButton>(&login, "opt_ServerPath"));
+    LoginWindow* login = openLogin(true);
+    TestClinic::click(control<QRadioButton>(login, "opt_ServerPath"));
     clinic.messages().queuePath("/srv/clinic/clinic.mdb");
-    TestClinic::click(control<QPushButton>(&login, "cmd_Browse"));
-    TestClinic::click(control<QPushButton>(&login, "cmd_Browse"));  // cancelled
-    QCOMPARE(control<QLineEdit>(&login, "txt_ServerPath")->text(), QStringLiteral("/srv/clinic"));
+    TestClinic::click(control<QPushButton>(login, "cmd_Browse"));
+    TestClinic::click(control<QPushButton>(login, "cmd_Browse"));  // cancelled
+    QCOMPARE(control<QLineEdit>(login, "txt_ServerPath")->text(), QStringLiteral("/srv/clinic"));
     QVERIFY(clinic.messages().texts().isEmpty());
 }
 
 void TestLogin::unreachableServerShowsErrorAndStays() {
     TestClinic clinic;
-    session().DatabaseFolder.clear();
-    LoginWindow login;
-    login.show();
-    login.loadWorkingDatabase();
-    TestClinic::click(control<QRadioButton>(&login, "opt_ServerPath"));
+    LoginWindow* login = openLogin(true);
+    TestClinic::click(control<QRadioButton>(login, "opt_ServerPath"));
     clinic.messages().queuePath("/nonexistent/share/clinic.mdb");
-    TestClinic::click(control<QPushButton>(&login, "cmd_Browse"));
-    TestClinic::click(control<QPushButton>(&login, "cmd_SrvPathOk"));
+    TestClinic::click(control<QPushButton>(login, "cmd_Browse"));
+    TestClinic::click(control<QPushButton>(login, "cmd_SrvPathOk"));
     QCOMPARE(clinic.messages().texts().size(), 1);
     QVERIFY2(clinic.messages().lastText().contains("Could not find file"), qPrintable(clinic.messages().lastText()));
-    QVERIFY(login.isVisible());
+    QVERIFY(login->isVisible());
     // The location stays stored and is not asked again.
     QCOMPARE(session().DatabaseFolder, QStringLiteral("/nonexistent/share"));
-    QVERIFY(!control<QFrame>(&login, "fra_FirstTime")->isVisible());
+    QVERIFY(!control<QFrame>(login, "fra_FirstTime")->isVisible());
     QVERIFY(!QFileInfo::exists("/nonexistent/share/clinic.mdb"));
     // Logging in now reports the error instead of crashing.
-    TestClinic::click(control<QPushButton>(&login, "cmdsave"));
+    TestClinic::click(control<QPushButton>(login, "cmdsave"));
     QCOMPARE(clinic.messages().texts().size(), 2);
     QVERIFY(!MainWindow::instance());
 }
@@ -171,14 +158,11 @@ void TestLogin::cancelEndsProgram() {
     QFETCH(QString, button);
     QFETCH(bool, locationDialog);
     TestClinic clinic;
-    if (locationDialog) session().DatabaseFolder.clear();
-    LoginWindow login;
-    login.show();
-    login.loadWorkingDatabase();
+    LoginWindow* login = openLogin(locationDialog);
     if (button.isEmpty())
-        QTest::keyClick(control<QLineEdit>(&login, "txtusr"), Qt::Key_Escape);
+        QTest::keyClick(control<QLineEdit>(login, "txtusr"), Qt::Key_Escape);
     else
-        TestClinic::click(TestClinic::child<QPushButton>(&login, button));
+        TestClinic::click(TestClinic::child<QPushButton>(login, button));
     QVERIFY(AppFlow::ended());
     QVERIFY(!MainWindow::instance());
 }
@@ -197,36 +181,31 @@ void TestLogin::prefill() {
     TestClinic clinic;
     clinic.db().execute("delete from settings where settingid=1");
     if (setting.isValid()) clinic.db().execute("insert into settings values(1,?)", {setting});
-    LoginWindow login;
-    QVERIFY(login.loadWorkingDatabase());
-    QCOMPARE(control<QLineEdit>(&login, "txtusr")->text(), prefilled ? QStringLiteral("admin") : QString());
-    QCOMPARE(control<QLineEdit>(&login, "txtpass")->text(),
+    LoginWindow* login = openLogin();
+    QCOMPARE(control<QLineEdit>(login, "txtusr")->text(), prefilled ? QStringLiteral("admin") : QString());
+    QCOMPARE(control<QLineEdit>(login, "txtpass")->text(),
              prefilled ? Credentials::defaultAdminPassword() : QString());
-    QCOMPARE(control<QLineEdit>(&login, "txtpass")->echoMode(), QLineEdit::Password);
+    QCOMPARE(control<QLineEdit>(login, "txtpass")->echoMode(), QLineEdit::Password);
 }
 
 void TestLogin::wholeTextSelectedOnFocus() {
     TestClinic clinic;
-    LoginWindow login;
-    login.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&login));
-    login.loadWorkingDatabase();
-    auto* password = control<QLineEdit>(&login, "txtpass");
+    LoginWindow* login = openLogin();
+    QVERIFY(QTest::qWaitForWindowExposed(login));
+    auto* password = control<QLineEdit>(login, "txtpass");
     password->setFocus();
     QTRY_COMPARE(password->selectedText(), Credentials::defaultAdminPassword());
 }
 
 void TestLogin::failedLogin() {
     TestClinic clinic;
-    LoginWindow login;
-    login.show();
-    QVERIFY(login.loadWorkingDatabase());
-    TestClinic::type(control<QLineEdit>(&login, "txtpass"), "9999");
-    TestClinic::click(control<QPushButton>(&login, "cmdsave"));
+    LoginWindow* login = openLogin();
+    TestClinic::type(control<QLineEdit>(login, "txtpass"), "9999");
+    TestClinic::click(control<QPushButton>(login, "cmdsave"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("Invalid User name or Password;Try again"));
     QCOMPARE(clinic.messages().last().icon, MessageIcon::None);
     QCOMPARE(clinic.messages().last().title, QString());
-    QVERIFY(login.isVisible());
+    QVERIFY(login->isVisible());
     QVERIFY(!MainWindow::instance());
     QVERIFY(!AppFlow::ended());
 }
@@ -237,9 +216,7 @@ void TestLogin::successfulLoginLoadsSessionAndMainWindow() {
     clinic.db().execute("insert into employees(empid,emp_firstname,emp_lastname,emp_designation) values(5,'Zoë','Ağaoğlu',3)");
     clinic.db().execute("insert into rights values(9,5,?,?,12.6,'0010')",
                         {Credentials::Encode("zoe"), Credentials::hashPassword(" secret")});
-    auto* login = new LoginWindow;
-    login->show();
-    QVERIFY(login->loadWorkingDatabase());
+    LoginWindow* login = openLogin();
     TestClinic::type(control<QLineEdit>(login, "txtusr"), "zoe   ");
     auto* password = control<QLineEdit>(login, "txtpass");
     TestClinic::type(password, " secret  ");
@@ -259,9 +236,7 @@ void TestLogin::successfulLoginLoadsSessionAndMainWindow() {
 void TestLogin::deliveredPasswordNoticeShownOnce() {
     TestClinic clinic;
     for (int round = 0; round < 2; ++round) {
-        auto* login = new LoginWindow;
-        login->show();
-        QVERIFY(login->loadWorkingDatabase());
+        LoginWindow* login = openLogin();
         TestClinic::click(control<QPushButton>(login, "cmdsave"));
         TestClinic::settle();
         QVERIFY(MainWindow::instance());

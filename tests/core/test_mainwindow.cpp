@@ -1,9 +1,9 @@
 // The screen host, the main window's load, exit and log-off sequences, and the
 // login window, driven through their controls with scripted answers.
-#include "core/AppFlow.h"
+#include "shell/AppFlow.h"
 #include "core/Credentials.h"
-#include "core/LoginWindow.h"
-#include "core/MainWindow.h"
+#include "shell/LoginWindow.h"
+#include "shell/MainWindow.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
 #include "support/TestClinic.h"
@@ -152,6 +152,7 @@ void TestMainWindow::loadWithSetupOpensPlannerOnlyWithRight() {
 void TestMainWindow::exitQuestionNoKeepsEverything() {
     TestClinic clinic;
     auto* window = new MainWindow;
+    AppFlow::wire(window);
     window->load();
     window->show();
     window->host().open("patients");
@@ -169,6 +170,7 @@ void TestMainWindow::exitQuestionNoKeepsEverything() {
 void TestMainWindow::exitQuestionYesEnds() {
     TestClinic clinic;
     QPointer<MainWindow> window = new MainWindow;
+    AppFlow::wire(window);
     window->show();
     // Through the menu, as a user would.
     QAction* exit = window->findChild<QAction*>("mnu_Exit");
@@ -184,6 +186,7 @@ void TestMainWindow::exitYesStartsAutomaticBackupWhenThereIsOne() {
     TestClinic clinic;
     registerScreen("backup", [] { return makeScreen("backup"); });
     auto* window = new MainWindow;
+    AppFlow::wire(window);
     window->show();
     clinic.messages().queueAnswer(Answer::Yes);
     QVERIFY(!window->close());
@@ -202,6 +205,7 @@ void TestMainWindow::logOffAsksNothingAndShowsLogin() {
     TestClinic clinic;
     registerScreen(ScreenKey::Backup, [] { return makeScreen("backup"); });
     QPointer<MainWindow> window = new MainWindow;
+    AppFlow::wire(window);
     window->show();
     window->host().open("patients");
     window->logOff();

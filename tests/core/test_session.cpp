@@ -1,6 +1,7 @@
 // Logging in: the rights string, the credential check and the session it loads.
 #include "core/Credentials.h"
-#include "core/Login.h"
+#include "core/SettingsStore.h"
+#include "shell/Login.h"
 #include "core/Session.h"
 #include "support/TestClinic.h"
 
@@ -110,7 +111,7 @@ void TestSession::defaultLoginUnchanged() {
     TestClinic clinic;
     clinic.db().execute("delete from settings where settingid=1");
     if (value.isValid()) clinic.db().execute("insert into settings values(1,?)", {value});
-    QCOMPARE(Login::defaultLoginUnchanged(), unchanged);
+    QCOMPARE(SettingsStore().defaultLoginUnchanged(), unchanged);
 }
 
 QTEST_MAIN(TestSession)

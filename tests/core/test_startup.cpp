@@ -1,9 +1,11 @@
 // Start-up: where the local and working databases are, what happens with a bad
 // local database, and which window follows the splash.
-#include "core/AppFlow.h"
+#include "shell/AppFlow.h"
 #include "core/Db.h"
 #include "core/Session.h"
-#include "core/Startup.h"
+#include "core/Locations.h"
+#include "core/SettingsStore.h"
+#include "shell/Startup.h"
 #include "support/TestClinic.h"
 
 #include <QApplication>
@@ -58,7 +60,7 @@ void TestStartup::databaseFolderFromSettings() {
     clinic.db().execute("delete from settings where settingid in (2,3)");
     if (mode.isValid()) clinic.db().execute("insert into settings values(2,?)", {mode});
     if (server.isValid()) clinic.db().execute("insert into settings values(3,?)", {server});
-    const QString folder = Startup::databaseFolderFromSettings(clinic.db());
+    const QString folder = SettingsStore(clinic.db()).databaseFolder();
     if (expected == "<local>") {
         QCOMPARE(folder, clinic.databaseFolder());
         QVERIFY(!folder.endsWith('/'));
@@ -75,7 +77,7 @@ void TestStartup::createsMissingLocalDatabase() {
     QVERIFY(Startup::prepare());
     QVERIFY(QFileInfo::exists(clinic.databasePath()));
     QVERIFY(clinic.db().isOpen());
-    QCOMPARE(clinic.db().path(), Startup::localDatabasePath());
+    QCOMPARE(clinic.db().path(), Locations::localDatabasePath());
     // A new database has not chosen its location yet.
     QCOMPARE(session().DatabaseFolder, QString());
     QVERIFY(clinic.messages().seen().isEmpty());
@@ -87,7 +89,7 @@ void TestStartup::localFolderFallsBackWhenProgramFolderIsNotWritable() {
     const QByteArray oldData = qgetenv("XDG_DATA_HOME");
     qputenv("HARBORLIND_PROGRAM_DIR", QByteArray("/nonexistent/harborlind"));
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
-    QCOMPARE(Startup::localDatabaseFolder(), data.path() + "/harborlind/Database");
+    QCOMPARE(Locations::localDatabaseFolder(), data.path() + "/harborlind/Database");
     qputenv("HARBORLIND_PROGRAM_DIR", oldProgram);
     qputenv("XDG_DATA_HOME", oldData);
 }

@@ -1,7 +1,7 @@
 // libFuzzer target for the backup stream decoder: any input must either decode
 // or be refused with huffman::Error, never read outside the stream or the tree.
 // A decoded result must survive encode + decode unchanged.
-#include "maintenance/HuffmanCodec.h"
+#include "backup/HuffmanCodec.h"
 
 #include <cstdlib>
 

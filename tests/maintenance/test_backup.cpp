@@ -1,11 +1,11 @@
 // Backup and restore through the screens: paths, messages, the automatic backup
 // on exit, and that a failed restore leaves the database exactly as it was.
-#include "core/AppFlow.h"
-#include "core/MainWindow.h"
+#include "shell/AppFlow.h"
+#include "shell/MainWindow.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
-#include "maintenance/Backup.h"
-#include "maintenance/Huffman.h"
+#include "backup/Backup.h"
+#include "backup/Huffman.h"
 #include "maintenance/Screens.h"
 #include "support/TestClinic.h"
 
@@ -18,11 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-template <class T>
-T* control(QWidget* screen, const char* name) {
-    return TestClinic::child<T>(screen, QLatin1String(name));
-}
 
 int diseaseCount(TestClinic& clinic) { return clinic.db().scalar("select count(*) from diseases").toInt(); }
 
@@ -247,6 +242,7 @@ void TestBackup::automaticBackupOnExit() {
     const QString automatic = QDir(clinic.databaseFolder()).filePath("Clinic_Backup.bk");
     clsHuffman::writeWholeFile(automatic, {'o', 'l', 'd'});
     QPointer<MainWindow> window = new MainWindow;
+    AppFlow::wire(window);
     window->show();
     clinic.messages().queueAnswer(Answer::Yes);
     QVERIFY(!window->close());

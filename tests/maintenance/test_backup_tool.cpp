@@ -1,7 +1,7 @@
 // harborlind-backup: its commands, exit codes and one-line reasons.
 #include "core/Schema.h"
-#include "maintenance/Backup.h"
-#include "maintenance/Huffman.h"
+#include "backup/Backup.h"
+#include "backup/Huffman.h"
 #include "support/TestClinic.h"
 
 #include <QProcess>

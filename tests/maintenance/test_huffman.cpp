@@ -1,7 +1,7 @@
 // The .bk stream: the worked examples byte for byte, the format's edge cases,
 // round trips, damaged streams, progress, and the file operations.
-#include "maintenance/Huffman.h"
-#include "maintenance/HuffmanCodec.h"
+#include "backup/Huffman.h"
+#include "backup/HuffmanCodec.h"
 #include "support/TestClinic.h"
 
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 // The three lists of names kept on one screen shape: diseases, referral
 // sources and specialities, driven through their controls.
 #include "app/AllModules.h"
-#include "core/Grid.h"
+#include "ui/Grid.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
 #include "reports/ReportViewer.h"
@@ -34,11 +34,6 @@ const QList<Screen>& screens() {
          "insert into treatments(treatid,treat_name,treat_parentid) values(99,'X',?)",
          "This speciality already link with Treatments/Doctors & Staff. You cannot delete", true}};
     return list;
-}
-
-template <class T>
-T* control(QWidget* screen, const QString& name) {
-    return TestClinic::child<T>(screen, name);
 }
 
 // Clicks the grid row whose name column shows text.

@@ -5,6 +5,7 @@
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
 #include "reports/ReportViewer.h"
+#include "reports/Screens.h"
 #include "support/TestClinic.h"
 
 #include <QPrintPreviewWidget>

@@ -3,7 +3,7 @@
 #include "app/AllModules.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
-#include "settings/ClinicSetup.h"
+#include "settings/ClinicSetupScreen.h"
 #include "support/TestClinic.h"
 
 #include <QLineEdit>
@@ -12,11 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-template <class T>
-T* control(QWidget* screen, const char* name) {
-    return TestClinic::child<T>(screen, QLatin1String(name));
-}
 
 void fill(QWidget* s, const QString& start, const QString& end, const QString& consultation) {
     TestClinic::type(control<QLineEdit>(s, "setup_clinic"), "Zoë's Clinic & Co");

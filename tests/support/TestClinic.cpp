@@ -1,6 +1,6 @@
 #include "support/TestClinic.h"
 
-#include "core/AppFlow.h"
+#include "shell/AppFlow.h"
 #include "core/Schema.h"
 #include "core/Session.h"
 
@@ -40,6 +40,9 @@ void TestClinic::copyTemplateTo(const QString& path) {
 TestClinic::TestClinic(const QString& rights) : area_(std::make_unique<QMdiArea>()), host_(area_.get()) {
     oldProgramDir_ = qgetenv("HARBORLIND_PROGRAM_DIR");
     qputenv("HARBORLIND_PROGRAM_DIR", dir_.path().toUtf8());
+    // Nothing a test does may reach the user's own data folder.
+    oldDataHome_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QDir(dir_.path()).filePath(QStringLiteral("data")).toUtf8());
     copyTemplateTo(databasePath());
     ::db().open(databasePath());
     session().reset();
@@ -62,6 +65,10 @@ TestClinic::~TestClinic() {
         qunsetenv("HARBORLIND_PROGRAM_DIR");
     else
         qputenv("HARBORLIND_PROGRAM_DIR", oldProgramDir_);
+    if (oldDataHome_.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldDataHome_);
 }
 
 QString TestClinic::databaseFolder() const { return QDir(dir_.path()).filePath(QStringLiteral("Database")); }

@@ -19,7 +19,7 @@
 // undone when the object goes away.
 
 #include "core/Db.h"
-#include "core/ScreenHost.h"
+#include "ui/ScreenHost.h"
 #include "support/ScriptedMessages.h"
 
 #include <QAbstractButton>
@@ -73,8 +73,15 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QByteArray oldDataHome_;
     ScriptedMessages messages_;
     std::unique_ptr<QMdiArea> area_;
     ScreenHost host_;
     QByteArray oldProgramDir_;
 };
+
+// The named child control of a screen or window; fails the test when missing.
+template <class T>
+T* control(QObject* parent, const QString& name) {
+    return TestClinic::child<T>(parent, name);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The statements of the specialities list (speciality 0 "None" is never listed).
+
+#include "ui/NameListScreen.h"
+
+class DepartmentStore : public NameListStore {
+public:
+    QueryRows list() override;
+    QString name(qint64 id) override;
+    void insert(const QString& name) override;
+    void rename(qint64 id, const QString& name) override;
+    QString deleteRefusal(qint64 id) override;
+    void remove(qint64 id) override;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// Treatments (frm_treatments): the price list, one row per treatment and speciality.
+
+#include "backoffice/TreatmentStore.h"
+#include "ui/EditMode.h"
+#include "ui/Grid.h"
+
+#include <QWidget>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+class TreatmentsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit TreatmentsScreen(QWidget* parent = nullptr);
+    void reset();
+    void save();
+    void edit();
+    void search();
+    void print();
+
+private:
+    void refreshButtons();
+    bool fillList(const TreatmentFilter& filter, bool searching);
+    // The checks Save and Edit share; the ticked specialities, or nothing after the message.
+    std::optional<QList<qint64>> checkFields();
+    void pickRow(int row);
+    void specialityClicked(QListWidgetItem* item);
+
+    TreatmentStore store_;
+    QListWidget* specialities_;
+    QLineEdit* name_;
+    QLineEdit* price_;
+    QLineEdit* searchText_;
+    QComboBox* searchSpeciality_;
+    QPushButton *add_, *edit_, *save_;
+    Grid* grid_;
+    EditMode mode_ = EditMode::Add;
+    qint64 editedId_ = 0;
+    bool inClick_ = false;
+};

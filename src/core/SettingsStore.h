@@ -1,0 +1,39 @@
+#pragma once
+// The statements on the settings rows (database location, default login) and the
+// clinic's setup row, read by start-up, login, the main window and Clinic Data.
+
+#include "core/Db.h"
+
+#include <QString>
+#include <optional>
+
+struct ClinicSetupRow {
+    QString clinic, email, phone, state, fax, city, country, address, zip;
+    int start = 0, end = 0, consultation = 0;
+    int patientMode = 1, invoiceMode = 1;
+    QString patientPrefix, invoicePrefix;
+    int showReminder = 0;
+};
+
+class SettingsStore {
+public:
+    explicit SettingsStore(DbConnection& connection = db()) : db_(connection) {}
+
+    // The working database folder from settings rows 2 and 3: mode 1 the local
+    // Database folder, mode 2 the path of row 3, anything else (0, no row, Null,
+    // other numbers) empty.
+    QString databaseFolder();
+    // Records the choice of the location dialog (row 2, and row 3 for a server).
+    void setLocalLocation();
+    void setServerLocation(const QString& folder);
+
+    // True while settings row 1 is missing or not 1: the login boxes are prefilled
+    // with the delivered administrator login.
+    bool defaultLoginUnchanged();
+
+    // The clinic's setup row; nothing when the clinic is not set up.
+    std::optional<ClinicSetupRow> clinicSetup();
+
+private:
+    DbConnection& db_;
+};

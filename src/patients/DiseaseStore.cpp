@@ -1,0 +1,38 @@
+#include "patients/DiseaseStore.h"
+
+#include "core/Format.h"
+
+namespace {
+QVariant today() { return toDbDate(QDate::currentDate()); }
+}  // namespace
+
+// Names sort without regard to letter case, as the clinic reads them.
+QueryRows DiseaseStore::list() {
+    return db().rows(QStringLiteral(
+        "select diseaseid,disease_name as [Disease Name] from diseases order by disease_name collate nocase"));
+}
+
+QString DiseaseStore::name(qint64 id) {
+    return db().scalar(QStringLiteral("select disease_name from diseases where diseaseid=?"), {id}).toString();
+}
+
+void DiseaseStore::insert(const QString& name) {
+    Transaction tx;
+    db().execute(QStringLiteral("insert into diseases(diseaseId,disease_name,disease_status,disease_date_created,"
+                                "disease_date_modified) values(?,?,1,?,?)"),
+                 {db().nextId(QStringLiteral("diseases"), QStringLiteral("diseaseId")), name, today(), today()});
+    tx.commit();
+}
+
+void DiseaseStore::rename(qint64 id, const QString& name) {
+    db().execute(QStringLiteral("update diseases set disease_name=?,disease_date_modified=? where diseaseid=?"),
+                 {name, today(), id});
+}
+
+QString DiseaseStore::deleteRefusal(qint64 id) {
+    if (db().scalar(QStringLiteral("select count(*) from patient_diseases where diseaseid=?"), {id}).toInt() > 0)
+        return QStringLiteral("This disease is linked with patients. You cannot delete");
+    return {};
+}
+
+void DiseaseStore::remove(qint64 id) { db().execute(QStringLiteral("delete from diseases where diseaseid=?"), {id}); }

@@ -1,0 +1,9 @@
+#include "settings/Screens.h"
+
+#include "core/ScreenKeys.h"
+#include "settings/ClinicSetupScreen.h"
+#include "ui/ScreenHost.h"
+
+void registerSettingsScreens() {
+    registerScreen(ScreenKey::ClinicData, [] { return new ClinicSetupScreen; });
+}

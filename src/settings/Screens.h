@@ -1,0 +1,3 @@
+#pragma once
+// Registers the settings screens with the screen host.
+void registerSettingsScreens();

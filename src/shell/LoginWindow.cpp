@@ -1,0 +1,218 @@
+#include "shell/LoginWindow.h"
+
+#include "core/Credentials.h"
+#include "core/Locations.h"
+#include "shell/Login.h"
+#include "core/Messages.h"
+#include "core/Session.h"
+#include "core/SettingsStore.h"
+
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedLayout>
+#include <QTimer>
+
+namespace {
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setMinimumWidth(84);
+    return b;
+}
+
+// The delivered administrator password is shown once per run after it was used.
+bool defaultPasswordNoticeShown = false;
+
+}  // namespace
+
+LoginWindow::LoginWindow(QWidget* parent)
+    : QDialog(parent),
+      user_(new QLineEdit(this)),
+      password_(new QLineEdit(this)),
+      location_(new QFrame(this)),
+      local_(new QRadioButton(QStringLiteral("Local Database"), location_)),
+      server_(new QRadioButton(QStringLiteral("Server Database Path"), location_)),
+      serverPath_(new QLineEdit(location_)),
+      browse_(button(QStringLiteral("Browse"), "cmd_Browse", location_)) {
+    setObjectName(QStringLiteral("frmlogin"));
+    setWindowTitle(QStringLiteral("Login"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setStyleSheet(QStringLiteral("QDialog#frmlogin { background-color: #0b1f5c; }"
+                                 "QDialog#frmlogin QLabel, QDialog#frmlogin QRadioButton { color: white; }"
+                                 "QFrame#fra_FirstTime { background-color: #0b1f5c; }"));
+
+    // Login boxes.
+    auto* loginPage = new QWidget(this);
+    user_->setObjectName(QStringLiteral("txtusr"));
+    user_->setMaxLength(50);
+    password_->setObjectName(QStringLiteral("txtpass"));
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setMaxLength(50);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("User Name"), user_);
+    form->addRow(QStringLiteral("Password"), password_);
+    auto* ok = button(QStringLiteral("OK"), "cmdsave", loginPage);
+    auto* cancel = button(QStringLiteral("Cancel"), "cmdcancel", loginPage);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* loginLayout = new QVBoxLayout(loginPage);
+    loginLayout->addLayout(form);
+    loginLayout->addStretch();
+    loginLayout->addLayout(buttons);
+
+    // Database location dialog, covering the login boxes until it is answered.
+    location_->setObjectName(QStringLiteral("fra_FirstTime"));
+    local_->setObjectName(QStringLiteral("opt_LocalPath"));
+    server_->setObjectName(QStringLiteral("opt_ServerPath"));
+    local_->setChecked(true);
+    serverPath_->setObjectName(QStringLiteral("txt_ServerPath"));
+    serverPath_->setReadOnly(true);
+    browse_->setEnabled(false);
+    auto* pathOk = button(QStringLiteral("OK"), "cmd_SrvPathOk", location_);
+    auto* pathCancel = button(QStringLiteral("Cancel"), "cmd_SrvPathCancel", location_);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(serverPath_, 1);
+    pathRow->addWidget(browse_);
+    auto* pathButtons = new QHBoxLayout;
+    pathButtons->addStretch();
+    pathButtons->addWidget(pathOk);
+    pathButtons->addWidget(pathCancel);
+    auto* locationLayout = new QVBoxLayout(location_);
+    auto* question = new QLabel(QStringLiteral("Where is the clinic database?"), location_);
+    locationLayout->addWidget(question);
+    locationLayout->addWidget(local_);
+    locationLayout->addWidget(server_);
+    locationLayout->addLayout(pathRow);
+    locationLayout->addStretch();
+    locationLayout->addLayout(pathButtons);
+    location_->hide();
+
+    auto* stack = new QStackedLayout(this);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    stack->addWidget(location_);
+    stack->addWidget(loginPage);
+    setFixedSize(420, 220);
+
+    connect(ok, &QPushButton::clicked, this, &LoginWindow::logIn);
+    connect(password_, &QLineEdit::returnPressed, this, &LoginWindow::logIn);
+    connect(cancel, &QPushButton::clicked, this, &LoginWindow::quitRequested);
+    connect(local_, &QRadioButton::toggled, this, [this](bool on) { browse_->setEnabled(!on); });
+    connect(browse_, &QPushButton::clicked, this, &LoginWindow::browseServerPath);
+    connect(pathOk, &QPushButton::clicked, this, &LoginWindow::confirmLocation);
+    connect(pathCancel, &QPushButton::clicked, this, &LoginWindow::quitRequested);
+    user_->installEventFilter(this);
+    password_->installEventFilter(this);
+}
+
+bool LoginWindow::loadWorkingDatabase() {
+    try {
+        if (session().DatabaseFolder.isEmpty()) {
+            location_->show();
+            location_->raise();
+            return true;
+        }
+        location_->hide();
+        Login::connectWorkingDatabase();
+        const bool prefill = SettingsStore().defaultLoginUnchanged();
+        user_->setText(prefill ? Credentials::defaultAdminLogin() : QString());
+        password_->setText(prefill ? Credentials::defaultAdminPassword() : QString());
+        user_->setFocus();
+        return true;
+    } catch (const std::exception& e) {
+        showError(e);
+        return false;
+    }
+}
+
+void LoginWindow::browseServerPath() {
+    try {
+        const QString file = messages().openFile(QStringLiteral("Clinic database"), serverPath_->text(),
+                                                 QStringLiteral("Access Database (*.mdb)"));
+        // A cancelled dialog keeps the path chosen before.
+        if (!file.isEmpty()) serverPath_->setText(QFileInfo(file).absolutePath());
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void LoginWindow::confirmLocation() {
+    try {
+        SettingsStore settings;
+        if (local_->isChecked()) {
+            settings.setLocalLocation();
+            session().DatabaseFolder = Locations::localDatabaseFolder();
+        } else {
+            const QString path = serverPath_->text();
+            if (path.trimmed().isEmpty()) {
+                showMessage(QStringLiteral("Select the serverpath"));
+                return;
+            }
+            settings.setServerLocation(path);
+            session().DatabaseFolder = path;
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    loadWorkingDatabase();
+}
+
+void LoginWindow::logIn() {
+    try {
+        const auto user = Login::authenticate(user_->text(), password_->text());
+        if (!user) {
+            showMessage(QStringLiteral("Invalid User name or Password;Try again"), MessageIcon::None, QString());
+            return;
+        }
+        const bool deliveredPassword =
+            Login::withoutTrailingBlanks(user_->text()) == Credentials::defaultAdminLogin() &&
+            Login::withoutTrailingBlanks(password_->text()) == Credentials::defaultAdminPassword() &&
+            SettingsStore().defaultLoginUnchanged();
+        Login::applyToSession(*user);
+        loggedIn_ = true;
+        emit loggedIn();
+        close();
+        if (deliveredPassword && !defaultPasswordNoticeShown) {
+            defaultPasswordNoticeShown = true;
+            showMessage(QStringLiteral("You logged in with the delivered administrator password. "
+                                       "Change it in Masters, Access Rights, so that nobody else can."),
+                        MessageIcon::Warning);
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void LoginWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        emit quitRequested();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void LoginWindow::closeEvent(QCloseEvent* event) {
+    if (!loggedIn_) emit quitRequested();
+    QDialog::closeEvent(event);
+}
+
+bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        // After the click that gave the focus has placed the caret.
+        if (box) QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    }
+    return QDialog::eventFilter(watched, event);
+}

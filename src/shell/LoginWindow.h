@@ -1,0 +1,47 @@
+#pragma once
+// The login window (frmlogin): asks once where the working database lives, then
+// checks a login name and password. The start-up flow opens the main window on
+// loggedIn and ends the program on quitRequested.
+
+#include <QDialog>
+
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class LoginWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit LoginWindow(QWidget* parent = nullptr);
+
+    // The loading steps: the location dialog while no location is chosen, else
+    // the working database and the prefilled boxes. False after an error (shown).
+    bool loadWorkingDatabase();
+    void logIn();
+    // The location dialog's OK.
+    void confirmLocation();
+    void browseServerPath();
+
+signals:
+    // The session holds the user's rights; the window closes next.
+    void loggedIn();
+    // Cancel, Esc or closing the window without logging in.
+    void quitRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    // Closing the window without logging in ends the program, like Cancel.
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* user_;
+    QLineEdit* password_;
+    QFrame* location_;
+    QRadioButton* local_;
+    QRadioButton* server_;
+    QLineEdit* serverPath_;
+    QPushButton* browse_;
+    bool loggedIn_ = false;
+};

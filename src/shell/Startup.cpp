@@ -1,0 +1,32 @@
+#include "shell/Startup.h"
+
+#include "core/Db.h"
+#include "core/Locations.h"
+#include "core/Messages.h"
+#include "core/RightsStore.h"
+#include "core/Session.h"
+#include "core/SettingsStore.h"
+
+namespace Startup {
+
+bool prepare() {
+    try {
+        Locations::openLocalDatabase(db());
+        session().DatabaseFolder = SettingsStore().databaseFolder();
+        return true;
+    } catch (const std::exception& e) {
+        showError(e);
+        return false;
+    }
+}
+
+NextWindow afterSplash() {
+    try {
+        return RightsStore().anyLogin() ? NextWindow::Login : NextWindow::MainWindow;
+    } catch (const std::exception& e) {
+        showError(e);
+        return NextWindow::Failed;
+    }
+}
+
+}  // namespace Startup

@@ -1,0 +1,59 @@
+#include "ui/DialogMessages.h"
+
+#include "core/Session.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon qtIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Critical: return QMessageBox::Critical;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// A box without a title shows the product's name, as every untitled box does.
+QString shownTitle(const QString& title) { return title.isEmpty() ? kAppTitle : title; }
+
+}  // namespace
+
+void DialogMessageService::show(const QString& text, const QString& title, MessageIcon icon) {
+    QMessageBox box(qtIcon(icon), shownTitle(title), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+Answer DialogMessageService::ask(const QString& text, const QString& title, Buttons buttons, MessageIcon icon) {
+    QMessageBox::StandardButtons qtButtons;
+    switch (buttons) {
+    case Buttons::Ok: qtButtons = QMessageBox::Ok; break;
+    case Buttons::YesNo: qtButtons = QMessageBox::Yes | QMessageBox::No; break;
+    case Buttons::YesNoCancel: qtButtons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case Buttons::OkCancel: qtButtons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    }
+    QMessageBox box(qtIcon(icon), shownTitle(title), text, qtButtons, QApplication::activeWindow());
+    switch (box.exec()) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
+QString DialogMessageService::openFile(const QString& caption, const QString& folder, const QString& filter) {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+}
+
+QString DialogMessageService::saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggestedPath, filter);
+}
+
+QString DialogMessageService::folder(const QString& caption, const QString& folder) {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
+}

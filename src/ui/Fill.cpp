@@ -1,0 +1,87 @@
+#include "ui/Fill.h"
+
+#include "core/Messages.h"
+
+#include <QComboBox>
+#include <QListWidget>
+
+void FillCodeNameCombo(QComboBox* combo, const CodeNames& rows, const QString& firstEntry, int index) {
+    combo->clear();
+    if (rows.isEmpty()) {
+        combo->setCurrentIndex(-1);
+        return;
+    }
+    if (!firstEntry.trimmed().isEmpty()) combo->addItem(firstEntry, qint64(0));
+    for (const CodeName& row : rows) combo->addItem(row.name, row.code);
+    combo->setCurrentIndex(index > 0 && index < combo->count() ? index : 0);
+}
+
+void FillCodeNameList(QListWidget* list, const CodeNames& rows) {
+    list->clear();
+    for (const CodeName& row : rows) {
+        auto* item = new QListWidgetItem(row.name, list);
+        item->setData(Qt::UserRole, row.code);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    list->setCurrentRow(list->count() > 0 ? 0 : -1);
+}
+
+void SelectComboItem(QComboBox* combo, qint64 code, const QString& text) {
+    combo->setCurrentIndex(-1);
+    int found = -1;
+    for (int i = 0; i < combo->count() && found < 0; ++i) {
+        if (!text.isEmpty() ? combo->itemText(i) == text : combo->itemData(i).toLongLong() == code) found = i;
+    }
+    if (found >= 0) combo->setCurrentIndex(found);
+}
+
+void SelectListCode(QListWidget* list, qint64 code) {
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        const bool match = listCode(item) == code;
+        if (item->flags() & Qt::ItemIsUserCheckable)
+            item->setCheckState(match ? Qt::Checked : Qt::Unchecked);
+        else
+            item->setSelected(match);
+    }
+}
+
+qint64 comboCode(const QComboBox* combo) {
+    return combo->currentIndex() < 0 ? 0 : combo->currentData().toLongLong();
+}
+
+qint64 listCode(const QListWidgetItem* item) { return item ? item->data(Qt::UserRole).toLongLong() : 0; }
+
+QList<qint64> checkedCodes(const QListWidget* list) {
+    QList<qint64> codes;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) codes << listCode(list->item(i));
+    return codes;
+}
+
+void FillGrid(Grid* grid, const QueryRows& result, const GridLayout& layout) {
+    QStringList headers;
+    QVector<QVector<QVariant>> rows = result.rows;
+    if (rows.isEmpty()) {
+        headers = layout.headers.split(QLatin1Char('|'));
+        rows.push_back({});
+    } else {
+        headers << QStringLiteral("No") << result.columns;
+    }
+    GridModel* model = grid->gridModel();
+    model->setKinds(layout.kinds);
+    model->setContent(headers, std::move(rows));
+    for (int c = 0; c < grid->cols(); ++c) grid->setColumnHidden(c, false);
+    grid->setColumnWidthsTwips(layout.widths);
+}
+
+bool FillGrid(Grid* grid, const std::function<QueryRows()>& fetch, const GridLayout& layout) {
+    try {
+        FillGrid(grid, fetch(), layout);
+        return true;
+    } catch (const std::exception& e) {
+        showError(e);
+        return false;
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The Print button of every screen.
+
+#include "core/Session.h"
+
+#include <QString>
+#include <optional>
+
+// Opens the report viewer on the report with the selection formula (empty: every
+// record), replacing a viewer still open. With a right, a user without it gets
+// "You are not authorised to print the reports" instead.
+void printReport(int number, const QString& formula = QString(), std::optional<Right> right = Right::Reports);

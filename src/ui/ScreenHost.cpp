@@ -1,0 +1,110 @@
+#include "ui/ScreenHost.h"
+
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace {
+
+QHash<QString, ScreenInfo>& registry() {
+    static QHash<QString, ScreenInfo> screens;
+    return screens;
+}
+
+ScreenHost* current = nullptr;
+
+}  // namespace
+
+void registerScreen(const QString& key, std::function<QWidget*()> create, ScreenPlacement placement) {
+    if (!create) {
+        registry().remove(key);
+        return;
+    }
+    registry().insert(key, ScreenInfo{std::move(create), placement});
+}
+
+bool isScreenRegistered(const QString& key) { return registry().contains(key); }
+
+QWidget* ScreenHost::find(const QString& key) const {
+    const auto it = open_.constFind(key);
+    return it == open_.constEnd() ? nullptr : it->data();
+}
+
+void ScreenHost::closeWorkingScreens(const QString& except) {
+    const QStringList keys = open_.keys();
+    for (const QString& key : keys) {
+        if (key == except) continue;
+        const auto info = registry().constFind(key);
+        if (info != registry().constEnd() && info->placement == ScreenPlacement::Window) continue;
+        close(key);
+    }
+}
+
+QWidget* ScreenHost::open(const QString& key, bool modal) {
+    const auto info = registry().constFind(key);
+    if (info == registry().constEnd()) return nullptr;
+    if (QWidget* existing = find(key)) {
+        QWidget* frame = existing->parentWidget() && qobject_cast<QMdiSubWindow*>(existing->parentWidget())
+                             ? existing->parentWidget()
+                             : existing;
+        frame->show();
+        frame->raise();
+        frame->activateWindow();
+        return existing;
+    }
+    if (info->placement == ScreenPlacement::Working) closeWorkingScreens(key);
+
+    QWidget* screen = info->create();
+    if (!screen) return nullptr;
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    open_.insert(key, screen);
+
+    if (info->placement == ScreenPlacement::Window || !area_) {
+        if (modal) {
+            screen->setWindowModality(Qt::ApplicationModal);
+            if (auto* dialog = qobject_cast<QDialog*>(screen)) {
+                dialog->exec();
+                return find(key);
+            }
+        }
+        screen->show();
+        return screen;
+    }
+    QMdiSubWindow* frame = area_->addSubWindow(screen);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    // Room for every control the screen lays out.
+    frame->resize(frame->sizeHint().expandedTo(screen->minimumSizeHint()));
+    frame->setWindowIcon(screen->windowIcon());
+    frame->show();
+    if (info->placement == ScreenPlacement::Working) frame->move(0, 0);
+    area_->setActiveSubWindow(frame);
+    return screen;
+}
+
+void ScreenHost::close(const QString& key) {
+    QPointer<QWidget> screen = open_.take(key);
+    if (!screen) return;
+    // Deleted later, so that a screen may close itself from its own handler.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
+        frame->close();
+    else
+        screen->close();
+}
+
+QWidget* ScreenHost::reopen(const QString& key) {
+    close(key);
+    return open(key);
+}
+
+void ScreenHost::closeAll() {
+    const QStringList keys = open_.keys();
+    for (const QString& key : keys) close(key);
+}
+
+ScreenHost& screenHost() {
+    static ScreenHost fallback;
+    return current ? *current : fallback;
+}
+
+void setScreenHost(ScreenHost* host) { current = host; }
