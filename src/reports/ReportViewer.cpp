@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "reports/Catalogue.h"
 #include "reports/ReportBuilder.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,14 +35,17 @@ ReportViewer::ReportViewer(QWidget* parent)
     const ReportDefinition* def = reportDefinition(request.Number);
     setWindowTitle(def ? def->caption : session().AppTitle);
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        document_ = buildReport(request, session().workingDatabasePath(), session().ClinicName);
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        showError(e);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    {
+        const WaitCursor wait;
+        try {
+            document_ = buildReport(request, session().workingDatabasePath(), session().ClinicName);
+        } catch (const std::exception& e) {
+            error = errorDescription(e);
+        }
     }
+    // Shown with the normal cursor back.
+    if (!error.isEmpty()) showMessage(error, MessageIcon::Information);
     lastRun() = {request.Number, request.SelectionFormula};
     request.clearAfterLoad();
 
@@ -87,7 +91,6 @@ ReportViewer::ReportViewer(QWidget* parent)
     } else {
         preview_->hide();
     }
-    QApplication::restoreOverrideCursor();
     resize(1000, 760);
     setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -4,14 +4,12 @@
 #include "core/Requests.h"
 #include "core/ScreenKeys.h"
 #include "ui/ScreenHost.h"
-#include "ui/WaitCursor.h"
 
 void printReport(int number, const QString& formula, std::optional<Right> right) {
     if (right && !session().hasRight(*right)) {
         showMessage(QStringLiteral("You are not authorised to print the reports"));
         return;
     }
-    const WaitCursor wait;
     ReportRequest().Number = number;
     ReportRequest().SelectionFormula = formula;
     screenHost().reopen(ScreenKey::ReportViewer);

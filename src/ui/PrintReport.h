@@ -8,5 +8,6 @@
 
 // Opens the report viewer on the report with the selection formula (empty: every
 // record), replacing a viewer still open. With a right, a user without it gets
-// "You are not authorised to print the reports" instead.
+// "You are not authorised to print the reports" instead. The viewer shows the
+// wait cursor while it reads the report.
 void printReport(int number, const QString& formula = QString(), std::optional<Right> right = Right::Reports);

@@ -64,6 +64,7 @@ private slots:
     void addTakesAPlace();
     void editPlaces_data();
     void editPlaces();
+    void pickLoadsTheStoredMember();
     void nonDoctorHasNoSpecialityOrPlace();
     void checksInOrder_data();
     void checksInOrder();
@@ -87,8 +88,11 @@ void TestStaff::addTakesAPlace() {
     QWidget* s = clinic.open(ScreenKey::DoctorsStaff);
     fillNewDoctor(s, "5");
     QVERIFY(control<QPushButton>(s, "cmd_save")->isEnabled());
+    // Another workstation can write while the question waits for its answer.
+    clinic.checkNoLockWhileAsking();
     clinic.messages().queueAnswer(answer);
     TestClinic::click(control<QPushButton>(s, "cmd_save"));
+    QCOMPARE(clinic.lockedWhileOpen(), 0);
     QCOMPARE(clinic.messages().seen().first().text, QStringLiteral("This place assigned to Bo Berg. You want to replace?"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("Stored successfully!!!"));
     QCOMPARE(place(clinic, "Zoë"), newPlace);
@@ -130,12 +134,33 @@ void TestStaff::editPlaces() {
     QVERIFY(control<QPushButton>(s, "cmd_modify")->isEnabled());
     QVERIFY(!control<QPushButton>(s, "cmd_save")->isEnabled());
     choose(s, "cmb_Order", order);
+    clinic.checkNoLockWhileAsking();
     clinic.messages().queueAnswer(answer);
     TestClinic::click(control<QPushButton>(s, "cmd_modify"));
+    QCOMPARE(clinic.lockedWhileOpen(), 0);
     QCOMPARE(clinic.messages().seen().first().text, QStringLiteral("This place assigned to %1. You want to replace?").arg(asked));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("Stored successfully!!!"));
     QCOMPARE(place(clinic, member), memberPlace);
     QCOMPARE(place(clinic, other), otherPlace);
+}
+
+void TestStaff::pickLoadsTheStoredMember() {
+    TestClinic clinic;
+    // Title 0 "None" shares its code with the box's "Select"; place 12 is behind the planner.
+    clinic.db().execute("insert into employees(empid,emp_title,emp_firstname,emp_lastname,emp_designation,emp_dept,"
+                        "emp_degree,emp_rights,emp_status) values(7,0,'Ola','Nordmann',2,0,'RN, MSc',12,1)");
+    QWidget* s = clinic.open(ScreenKey::DoctorsStaff);
+    pick(s, "Ola");
+    QCOMPARE(control<QComboBox>(s, "cmb_Title")->currentText(), QStringLiteral("None"));
+    QCOMPARE(control<QComboBox>(s, "cmb_Designation")->currentText(), QStringLiteral("Nurse"));
+    QCOMPARE(control<QComboBox>(s, "cmb_Order")->currentText(), QStringLiteral("Hide"));
+    QCOMPARE(control<QLineEdit>(s, "txt_Degree")->text(), QStringLiteral("RN, MSc"));
+    QVERIFY(control<QPushButton>(s, "cmd_modify")->isEnabled());
+    // Edit without changes keeps him hidden (at the first hidden place) and asks nothing.
+    TestClinic::click(control<QPushButton>(s, "cmd_modify"));
+    QCOMPARE(clinic.messages().texts(), QStringList{"Stored successfully!!!"});
+    QCOMPARE(clinic.db().scalar("select emp_title||'/'||emp_rights||'/'||emp_degree from employees where empid=7").toString(),
+             QStringLiteral("0/9/RN, MSc"));
 }
 
 void TestStaff::nonDoctorHasNoSpecialityOrPlace() {

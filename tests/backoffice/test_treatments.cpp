@@ -3,6 +3,7 @@
 #include "app/AllModules.h"
 #include "ui/Grid.h"
 #include "core/Requests.h"
+#include "reports/ReportViewer.h"
 #include "core/ScreenKeys.h"
 #include "support/TestClinic.h"
 
@@ -84,12 +85,15 @@ void TestTreatments::duplicateInAnotherCaseStoresNothing() {
     TestClinic clinic;
     clinic.db().execute("insert into treatments(treatid,treat_name,treat_price,treat_parentid) values(1,'Zoë''s Filling',40,2)");
     QWidget* s = clinic.open(ScreenKey::Treatments);
+    // The refusal is shown after the write transaction ended, never while it holds the lock.
+    clinic.checkNoLockWhileAsking();
     tick(s, "Dermatology");
     tick(s, "Dentistry");
     TestClinic::type(control<QLineEdit>(s, "txt_treat_name"), "ZOË'S FILLING");
     TestClinic::click(control<QPushButton>(s, "cmd_save"));
     QCOMPARE(clinic.messages().texts(), QStringList{"This treatment already exists"});
     QCOMPARE(rows(clinic), 1);
+    QCOMPARE(clinic.lockedWhileOpen(), 0);
 }
 
 void TestTreatments::addMoreKeepsSpecialities() {
@@ -108,11 +112,12 @@ void TestTreatments::addMoreKeepsSpecialities() {
 
 void TestTreatments::editKeepsOneSpeciality() {
     TestClinic clinic;
-    clinic.db().execute("insert into treatments(treatid,treat_name,treat_price,treat_parentid) values(1,'X-ray',25,2)");
+    clinic.db().execute("insert into treatments(treatid,treat_name,treat_price,treat_parentid) values(1,'X-ray',1234.5,2)");
     QWidget* s = clinic.open(ScreenKey::Treatments);
     pick(s, "Dentistry", "X-ray");
     QCOMPARE(ticked(s), QStringList{"Dentistry"});
-    QCOMPARE(control<QLineEdit>(s, "txt_treat_price")->text(), QStringLiteral("25.00"));
+    // The stored price, not the grid's "1,234.50".
+    QCOMPARE(control<QLineEdit>(s, "txt_treat_price")->text(), QStringLiteral("1234.50"));
     QVERIFY(control<QPushButton>(s, "cmd_modify")->isEnabled());
     QVERIFY(!control<QPushButton>(s, "cmd_save")->isEnabled());
     tick(s, "Orthopaedics");
@@ -139,9 +144,11 @@ void TestTreatments::renameRules() {
                         "(1,'X-ray',25,2),(2,'Scaling',50,2)");
     QWidget* s = clinic.open(ScreenKey::Treatments);
     pick(s, "Dentistry", "X-ray");
+    clinic.checkNoLockWhileAsking();
     TestClinic::type(control<QLineEdit>(s, "txt_treat_name"), newName);
     TestClinic::click(control<QPushButton>(s, "cmd_modify"));
     QCOMPARE(clinic.messages().lastText(), message);
+    QCOMPARE(clinic.lockedWhileOpen(), 0);
     const bool renamed = message.startsWith("Edited");
     QCOMPARE(clinic.db().scalar("select treat_name from treatments where treatid=1").toString(),
              renamed ? newName : QStringLiteral("X-ray"));
@@ -165,9 +172,12 @@ void TestTreatments::searchAndPrint() {
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("No search result found"));
     TestClinic::type(control<QLineEdit>(s, "s_txt_searchString"), "O'k");
     TestClinic::click(control<QPushButton>(s, "cmd_print"));
-    QCOMPARE(ReportRequest().Number, 27);
     QVERIFY(clinic.host().find(ScreenKey::ReportViewer));
-    // The viewer took the formula and emptied it; no formula error was shown.
+    // The viewer ran the screen's filter: the speciality and the typed text, its apostrophe doubled.
+    QCOMPARE(Reports::lastReportRun().number, 27);
+    QCOMPARE(Reports::lastReportRun().formula,
+             QStringLiteral("{departments.deptid}=2 and {treatments.treat_name} like '*O''k*'"));
+    // The viewer emptied the request, and the formula was read without an error.
     QVERIFY(ReportRequest().SelectionFormula.isEmpty());
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("No search result found"));
 }

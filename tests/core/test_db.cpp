@@ -105,14 +105,18 @@ void TestDb::transactionRollsBackUnlessCommitted() {
 
 void TestDb::transactionCommits() {
     TestClinic clinic;
+    QVERIFY(clinic.otherWorkstationCanWrite());
     {
         Transaction tx;
+        // The write lock is taken at the start: another workstation waits from here on.
+        QVERIFY(!clinic.otherWorkstationCanWrite());
         clinic.db().execute("insert into diseases(diseaseid,disease_name,disease_status) values(?,?,1)",
                             {100, "Gout"});
         tx.commit();
     }
     QCOMPARE(clinic.db().scalar("select disease_name from diseases where diseaseid=100").toString(),
              QStringLiteral("Gout"));
+    QVERIFY(clinic.otherWorkstationCanWrite());
 }
 
 void TestDb::nextId() {

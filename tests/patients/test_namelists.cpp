@@ -18,21 +18,22 @@ struct Screen {
     QString linkSql;  // makes the entry with id ? used
     QString refusal;
     bool askBeforeCheck;
+    int report;
 };
 
 const QList<Screen>& screens() {
     static const QList<Screen> list = {
         {ScreenKey::Diseases, "frm_Diseases", "Diseases", "txt_DiseaseName", "grd_Diseases", "cmd_delete", "diseases",
          "diseaseid", "disease_name", "insert into patient_diseases values(99,1,?)",
-         "This disease is linked with patients. You cannot delete", false},
+         "This disease is linked with patients. You cannot delete", false, 7},
         {ScreenKey::Referral, "frm_Reference", "Referral Sources", "txt_ReferenceName", "grd_Reference", "cmd_delete",
          "reference", "reference_id", "reference_name",
          "insert into patient_details(patientid,patient_firstname,patient_reference) values(99,'X',?)",
-         "This referral source is linked with patients. You cannot delete", false},
+         "This referral source is linked with patients. You cannot delete", false, 28},
         {ScreenKey::Specialities, "frm_Departments", "Specialities", "txt_DepartmentName", "grd_Departments",
          "cmd_Delete", "departments", "deptid", "dept_name",
          "insert into treatments(treatid,treat_name,treat_parentid) values(99,'X',?)",
-         "This speciality already link with Treatments/Doctors & Staff. You cannot delete", true}};
+         "This speciality already link with Treatments/Doctors & Staff. You cannot delete", true, 6}};
     return list;
 }
 
@@ -163,6 +164,9 @@ void TestNameLists::printNeedsTheReportsRight() {
     clinic.setRights("111111111");
     TestClinic::click(control<QPushButton>(screen, "cmd_print"));
     QVERIFY(clinic.host().find(ScreenKey::ReportViewer));
+    QCOMPARE(Reports::lastReportRun().number, s.report);
+    // Refused or printed, the wait cursor is gone afterwards.
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestNameLists)

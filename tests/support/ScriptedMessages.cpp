@@ -2,10 +2,12 @@
 
 void ScriptedMessages::show(const QString& text, const QString& title, MessageIcon icon) {
     seen_.append({RecordedMessage::Kind::Message, text, title, icon, Buttons::Ok});
+    if (whileOpen_) whileOpen_(seen_.last());
 }
 
 Answer ScriptedMessages::ask(const QString& text, const QString& title, Buttons buttons, MessageIcon icon) {
     seen_.append({RecordedMessage::Kind::Question, text, title, icon, buttons});
+    if (whileOpen_) whileOpen_(seen_.last());
     if (!answers_.isEmpty()) return answers_.dequeue();
     ++unanswered_;
     switch (buttons) {
@@ -49,4 +51,5 @@ void ScriptedMessages::clear() {
     answers_.clear();
     paths_.clear();
     unanswered_ = 0;
+    whileOpen_ = nullptr;
 }

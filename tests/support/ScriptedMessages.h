@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QQueue>
+#include <functional>
 
 struct RecordedMessage {
     enum class Kind { Message, Question, OpenFile, SaveFile, Folder };
@@ -29,6 +30,9 @@ public:
 
     void queueAnswer(Answer answer) { answers_.enqueue(answer); }
     void queuePath(const QString& path) { paths_.enqueue(path); }
+    // Runs while each later message or question is open, before it is answered:
+    // what another workstation could do while this one waits for a click.
+    void whileOpen(std::function<void(const RecordedMessage&)> callback) { whileOpen_ = std::move(callback); }
 
     const QList<RecordedMessage>& seen() const { return seen_; }
     // Texts of the plain messages (not questions), in order.
@@ -43,4 +47,5 @@ private:
     QQueue<Answer> answers_;
     QQueue<QString> paths_;
     int unanswered_ = 0;
+    std::function<void(const RecordedMessage&)> whileOpen_;
 };

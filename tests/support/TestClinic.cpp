@@ -77,6 +77,27 @@ QString TestClinic::databasePath() const { return QDir(databaseFolder()).filePat
 
 void TestClinic::setRights(const QString& rights) { session().CurrentRights = rights; }
 
+bool TestClinic::otherWorkstationCanWrite() const {
+    try {
+        DbConnection other;
+        other.open(databasePath());
+        other.exec(QStringLiteral("PRAGMA busy_timeout=200"));
+        other.execute(QStringLiteral("update settings set setting_value=setting_value where settingid=1"));
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+void TestClinic::checkNoLockWhileAsking() {
+    messages_.whileOpen([this](const RecordedMessage& m) {
+        if (!otherWorkstationCanWrite()) {
+            ++lockedWhileOpen_;
+            qWarning("the database was locked while this was open: %s", qPrintable(m.text));
+        }
+    });
+}
+
 void TestClinic::type(QWidget* box, const QString& text) {
     if (auto* line = qobject_cast<QLineEdit*>(box)) line->clear();
     typeKeys(box, text);

@@ -48,6 +48,13 @@ public:
     static QString templatePath();
 
     void setRights(const QString& rights);
+    // Whether a second connection (another workstation) can write to the clinic
+    // database right now; it waits a moment for a lock, not the full busy timeout.
+    bool otherWorkstationCanWrite() const;
+    // Makes every later message and question check that another workstation can
+    // write while it is open; failures are counted in lockedWhileOpen().
+    void checkNoLockWhileAsking();
+    int lockedWhileOpen() const { return lockedWhileOpen_; }
     // Opens a screen by key through the host (nullptr when the key is unknown).
     QWidget* open(const QString& key) { return host_.open(key); }
 
@@ -78,6 +85,7 @@ private:
     std::unique_ptr<QMdiArea> area_;
     ScreenHost host_;
     QByteArray oldProgramDir_;
+    int lockedWhileOpen_ = 0;
 };
 
 // The named child control of a screen or window; fails the test when missing.
