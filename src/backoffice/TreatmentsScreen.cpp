@@ -134,34 +134,39 @@ void TreatmentsScreen::pickRow(int row) {
     refreshButtons();
 }
 
-std::optional<QList<qint64>> TreatmentsScreen::checkFields() {
+bool TreatmentsScreen::write(EditMode mode) {
+    // The checks Save and Edit share, in order.
     const QList<qint64> ticked = checkedCodes(specialities_);
     if (ticked.isEmpty()) {
         showMessage(QStringLiteral("Please select the speciality"));
         specialities_->setFocus();
-        return std::nullopt;
+        return false;
     }
-    if (name_->text().trimmed().isEmpty()) {
+    const QString name = name_->text().trimmed();
+    if (name.isEmpty()) {
         showMessage(QStringLiteral("Please type the treatment name"));
         name_->setFocus();
-        return std::nullopt;
+        return false;
     }
-    return ticked;
-}
-
-void TreatmentsScreen::save() {
-    const auto ticked = checkFields();
-    if (!ticked) return;
+    const Money price = Money::fromText(price_->text());
     try {
-        if (!store_.insert(name_->text().trimmed(), Money::fromText(price_->text()), *ticked)) {
+        // The store refuses a duplicate inside its transaction; the message comes after it ended.
+        const bool stored = mode == EditMode::Add ? store_.insert(name, price, ticked)
+                                                  : store_.update({editedId_, name, price, ticked.first()});
+        if (!stored) {
             showMessage(QStringLiteral("This treatment already exists"));
             name_->setFocus();
-            return;
+            return false;
         }
     } catch (const std::exception& e) {
         showError(e);
-        return;
+        return false;
     }
+    return true;
+}
+
+void TreatmentsScreen::save() {
+    if (!write(EditMode::Add)) return;
     showMessage(QStringLiteral("Stored successfully!!!"));
     if (askQuestion(QStringLiteral("Do you want to add more treatment for the same Speciality?")) == Answer::Yes) {
         name_->clear();
@@ -175,18 +180,7 @@ void TreatmentsScreen::save() {
 }
 
 void TreatmentsScreen::edit() {
-    const auto ticked = checkFields();
-    if (!ticked) return;
-    try {
-        if (!store_.update({editedId_, name_->text().trimmed(), Money::fromText(price_->text()), ticked->first()})) {
-            showMessage(QStringLiteral("This treatment already exists"));
-            name_->setFocus();
-            return;
-        }
-    } catch (const std::exception& e) {
-        showError(e);
-        return;
-    }
+    if (!write(EditMode::Edit)) return;
     reset();
     showMessage(QStringLiteral("Edited successfully!!!"));
 }

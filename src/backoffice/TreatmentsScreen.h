@@ -6,7 +6,6 @@
 #include "ui/Grid.h"
 
 #include <QWidget>
-#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -27,8 +26,8 @@ public:
 private:
     void refreshButtons();
     bool fillList(const TreatmentFilter& filter, bool searching);
-    // The checks Save and Edit share; the ticked specialities, or nothing after the message.
-    std::optional<QList<qint64>> checkFields();
+    // The checks, then one write of the store; false after the message.
+    bool write(EditMode mode);
     void pickRow(int row);
     void specialityClicked(QListWidgetItem* item);
 

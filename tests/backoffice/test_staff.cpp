@@ -231,6 +231,12 @@ void TestStaff::search() {
     TestClinic::type(control<QLineEdit>(s, "txt_s_EmployeeName"), "nobody");
     TestClinic::click(control<QPushButton>(s, "cmd_Search"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("No search result found"));
+    // A list that cannot be read is reported once, not also as an empty result.
+    clinic.messages().clear();
+    clinic.db().execute("drop table titles");
+    TestClinic::click(control<QPushButton>(s, "cmd_Search"));
+    QCOMPARE(clinic.messages().texts().size(), 1);
+    QVERIFY2(clinic.messages().lastText().contains("no such table"), qPrintable(clinic.messages().lastText()));
 }
 
 QTEST_MAIN(TestStaff)
