@@ -10,6 +10,7 @@
 #include "backup/Huffman.h"
 #include "backup/HuffmanCodec.h"
 
+#include <sys/resource.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,7 +19,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
@@ -27,12 +27,16 @@ using Bytes = std::vector<std::uint8_t>;
 
 void englishText(const QString& path) {
     static const char* words[] = {
-        "the", "of", "and", "to", "a", "in", "is", "that", "for", "it", "as", "was", "with", "be", "by", "on", "not",
-        "he", "this", "are", "or", "his", "from", "at", "which", "but", "have", "an", "had", "they", "you", "were",
-        "their", "one", "all", "we", "can", "her", "has", "there", "been", "if", "more", "when", "will", "would",
-        "who", "so", "no", "patient", "doctor", "clinic", "treatment", "invoice", "payment", "appointment", "visit",
-        "morning", "afternoon", "pain", "fever", "prescription", "insurance", "balance", "receipt", "follow-up",
-        "examination", "results", "blood", "pressure", "tablets", "daily", "weeks", "after", "before", "meals"};
+        "the",     "of",        "and",         "to",      "a",         "in",           "is",        "that",
+        "for",     "it",        "as",          "was",     "with",      "be",           "by",        "on",
+        "not",     "he",        "this",        "are",     "or",        "his",          "from",      "at",
+        "which",   "but",       "have",        "an",      "had",       "they",         "you",       "were",
+        "their",   "one",       "all",         "we",      "can",       "her",          "has",       "there",
+        "been",    "if",        "more",        "when",    "will",      "would",        "who",       "so",
+        "no",      "patient",   "doctor",      "clinic",  "treatment", "invoice",      "payment",   "appointment",
+        "visit",   "morning",   "afternoon",   "pain",    "fever",     "prescription", "insurance", "balance",
+        "receipt", "follow-up", "examination", "results", "blood",     "pressure",     "tablets",   "daily",
+        "weeks",   "after",     "before",      "meals"};
     const int count = int(sizeof(words) / sizeof(words[0]));
     QRandomGenerator random(42);
     QByteArray text;
@@ -85,7 +89,9 @@ double bestSeconds(F&& f, int rounds = 3) {
     return best;
 }
 
-double mbps(qint64 bytes, double seconds) { return bytes / 1e6 / seconds; }
+double mbps(qint64 bytes, double seconds) {
+    return bytes / 1e6 / seconds;
+}
 
 // zstd's own in-memory benchmark (one thread): compression and decompression MB/s.
 std::pair<double, double> zstdSpeeds(const QString& file) {
@@ -139,8 +145,8 @@ int main(int argc, char* argv[]) {
     if (QFileInfo(inputs[1].path).size() < kMinimum) englishText(inputs[1].path);
     if (QFileInfo(inputs[2].path).size() < kMinimum) randomBytes(inputs[2].path);
 
-    std::printf("%-14s %9s %7s | %9s %9s | %9s %9s | %9s %9s | %s\n", "input", "MiB", "ratio", "enc MB/s",
-                "dec MB/s", "zstd-1 c", "zstd-1 d", "gzip-1 c", "gzip-1 d", "goals (enc>=2x zstd c, dec>=0.5x zstd d)");
+    std::printf("%-14s %9s %7s | %9s %9s | %9s %9s | %9s %9s | %s\n", "input", "MiB", "ratio", "enc MB/s", "dec MB/s",
+                "zstd-1 c", "zstd-1 d", "gzip-1 c", "gzip-1 d", "goals (enc>=2x zstd c, dec>=0.5x zstd d)");
     for (const Input& input : inputs) {
         const Bytes data = clsHuffman::readWholeFile(input.path, "bench");
         const qint64 size = qint64(data.size());

@@ -2,8 +2,9 @@
 
 // Speciality 0 ("None") stands for no speciality and is never listed.
 QueryRows DepartmentStore::list() {
-    return db().rows(QStringLiteral("select deptid,dept_name as [Speciality] from departments where deptid>0 "
-                                    "order by dept_name collate nocase"));
+    return db().rows(
+        QStringLiteral("select deptid,dept_name as [Speciality] from departments where deptid>0 "
+                       "order by dept_name collate nocase"));
 }
 
 QString DepartmentStore::name(qint64 id) {
@@ -25,8 +26,11 @@ QString DepartmentStore::deleteRefusal(qint64 id) {
     QSqlQuery used = db().exec(QStringLiteral("select treat_parentid as deptid from treatments where treat_parentid=? "
                                               "union select emp_dept from employees where emp_dept=?"),
                                {id, id});
-    return used.next() ? QStringLiteral("This speciality already link with Treatments/Doctors & Staff. You cannot delete")
-                       : QString();
+    return used.next()
+               ? QStringLiteral("This speciality already link with Treatments/Doctors & Staff. You cannot delete")
+               : QString();
 }
 
-void DepartmentStore::remove(qint64 id) { db().execute(QStringLiteral("delete from departments where deptid=?"), {id}); }
+void DepartmentStore::remove(qint64 id) {
+    db().execute(QStringLiteral("delete from departments where deptid=?"), {id});
+}

@@ -81,7 +81,8 @@ StaffScreen::StaffScreen(QWidget* parent)
     connect(designation_, &QComboBox::currentIndexChanged, this, &StaffScreen::designationChanged);
     for (QComboBox* c : {title_, speciality_})
         connect(c, &QComboBox::currentIndexChanged, this, &StaffScreen::refreshButtons);
-    for (QLineEdit* e : {firstName_, lastName_}) connect(e, &QLineEdit::textChanged, this, &StaffScreen::refreshButtons);
+    for (QLineEdit* e : {firstName_, lastName_})
+        connect(e, &QLineEdit::textChanged, this, &StaffScreen::refreshButtons);
     connect(searchDesignation_, &QComboBox::currentIndexChanged, this, [this] {
         const bool doctor = comboCode(searchDesignation_) == 1;
         if (!doctor) searchSpeciality_->setCurrentIndex(0);
@@ -187,7 +188,8 @@ bool StaffScreen::validate() {
     if (firstName_->text().trimmed().isEmpty()) return fail("Type the First Name", firstName_);
     if (lastName_->text().trimmed().isEmpty()) return fail("Type the Last Name", lastName_);
     if (designation_->currentIndex() <= 0) return fail("Select the Deisgnation", designation_);
-    if (comboCode(designation_) == 1 && speciality_->currentIndex() <= 0) return fail("Select the Speciality", speciality_);
+    if (comboCode(designation_) == 1 && speciality_->currentIndex() <= 0)
+        return fail("Select the Speciality", speciality_);
     if (comboCode(designation_) != 1) speciality_->setCurrentIndex(0);
     return true;
 }
@@ -213,9 +215,13 @@ std::optional<bool> StaffScreen::askToReplace(int place) {
     return askQuestion(QStringLiteral("This place assigned to %1. You want to replace?").arg(holder)) == Answer::Yes;
 }
 
-void StaffScreen::save() { store(EditMode::Add); }
+void StaffScreen::save() {
+    store(EditMode::Add);
+}
 
-void StaffScreen::edit() { store(EditMode::Edit); }
+void StaffScreen::edit() {
+    store(EditMode::Edit);
+}
 
 void StaffScreen::store(EditMode mode) {
     if (!validate()) return;
@@ -241,8 +247,11 @@ void StaffScreen::store(EditMode mode) {
 }
 
 void StaffScreen::search() {
-    const StaffFilter filter{searchName_->text().trimmed(), comboCode(searchDesignation_), comboCode(searchSpeciality_)};
+    const StaffFilter filter{searchName_->text().trimmed(), comboCode(searchDesignation_),
+                             comboCode(searchSpeciality_)};
     if (fillList(filter) && grid_->idAt(1, 1) <= 0) showMessage(QStringLiteral("No search result found"));
 }
 
-void StaffScreen::print() { printReport(8); }
+void StaffScreen::print() {
+    printReport(8);
+}

@@ -7,7 +7,9 @@
 
 namespace {
 
-QVariant today() { return toDbDate(QDate::currentDate()); }
+QVariant today() {
+    return toDbDate(QDate::currentDate());
+}
 
 void moveBehindAll(int place) {
     const QVariant max = db().scalar(QStringLiteral("select max(emp_rights) as maxno from employees"));
@@ -52,8 +54,8 @@ CodeNames StaffStore::designations() {
 }
 
 CodeNames StaffStore::specialities() {
-    return db().codeNames(QStringLiteral(
-        "select deptid as code,dept_name as name from departments where deptid>0 order by dept_name"));
+    return db().codeNames(
+        QStringLiteral("select deptid as code,dept_name as name from departments where deptid>0 order by dept_name"));
 }
 
 std::optional<StaffMember> StaffStore::get(qint64 id) {
@@ -77,9 +79,10 @@ std::optional<StaffMember> StaffStore::get(qint64 id) {
 }
 
 QString StaffStore::holderOf(int place) {
-    return db().scalar(QStringLiteral("select emp_firstname||' '||emp_lastname as emp_name from employees "
-                                      "where emp_rights=?"),
-                       {place})
+    return db()
+        .scalar(QStringLiteral("select emp_firstname||' '||emp_lastname as emp_name from employees "
+                               "where emp_rights=?"),
+                {place})
         .toString();
 }
 

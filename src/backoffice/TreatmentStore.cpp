@@ -4,18 +4,23 @@
 
 namespace {
 
-QVariant today() { return toDbDate(QDate::currentDate()); }
+QVariant today() {
+    return toDbDate(QDate::currentDate());
+}
 
 // True when another treatment of the speciality has the name in any letter case.
 bool nameTaken(const QString& name, qint64 speciality, qint64 exceptId) {
-    return db().exec(QStringLiteral("select treatid from treatments where upper(treat_name)=upper(?) "
-                                    "and treat_parentid=? and treatid<>?"),
-                     {name, speciality, exceptId})
+    return db()
+        .exec(QStringLiteral("select treatid from treatments where upper(treat_name)=upper(?) "
+                             "and treat_parentid=? and treatid<>?"),
+              {name, speciality, exceptId})
         .next();
 }
 
 // Prices are stored as numbers of the currency; Money keeps them exact to the cent.
-QVariant price(Money m) { return m.toDouble(); }
+QVariant price(Money m) {
+    return m.toDouble();
+}
 
 }  // namespace
 
@@ -36,8 +41,9 @@ QueryRows TreatmentStore::list(const TreatmentFilter& filter) {
 }
 
 CodeNames TreatmentStore::specialities() {
-    return db().codeNames(QStringLiteral("select deptid as code,dept_name as name from departments "
-                                         "where dept_name<>'None' order by dept_name collate nocase"));
+    return db().codeNames(
+        QStringLiteral("select deptid as code,dept_name as name from departments "
+                       "where dept_name<>'None' order by dept_name collate nocase"));
 }
 
 std::optional<Treatment> TreatmentStore::get(qint64 id) {

@@ -94,10 +94,12 @@ void TreatmentsScreen::reset() {
 }
 
 bool TreatmentsScreen::fillList(const TreatmentFilter& filter, bool searching) {
-    const GridLayout layout{QStringLiteral("No|TreatId|SpecialityId|Speciality|Treatment|Price"),
-                            searching ? QStringLiteral("500|0|0|4000|4000|1500") : QStringLiteral("500|0|0|3000|3000|1000"),
-                            {{5, ColumnKind::Amount}}};
-    return FillGrid(grid_, [this, &filter] { return store_.list(filter); }, layout);
+    const GridLayout layout{
+        QStringLiteral("No|TreatId|SpecialityId|Speciality|Treatment|Price"),
+        searching ? QStringLiteral("500|0|0|4000|4000|1500") : QStringLiteral("500|0|0|3000|3000|1000"),
+        {{5, ColumnKind::Amount}}};
+    return FillGrid(
+        grid_, [this, &filter] { return store_.list(filter); }, layout);
 }
 
 void TreatmentsScreen::refreshButtons() {
@@ -192,7 +194,8 @@ void TreatmentsScreen::search() {
 
 void TreatmentsScreen::print() {
     QString formula;
-    if (comboCode(searchSpeciality_) > 0) formula = QStringLiteral("{departments.deptid}=%1").arg(comboCode(searchSpeciality_));
+    if (comboCode(searchSpeciality_) > 0)
+        formula = QStringLiteral("{departments.deptid}=%1").arg(comboCode(searchSpeciality_));
     const QString text = searchText_->text().trimmed();
     if (!text.isEmpty()) {
         // Doubled so that a name with an apostrophe stays one text of the formula.

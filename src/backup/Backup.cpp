@@ -1,8 +1,8 @@
 #include "backup/Backup.h"
 
+#include "backup/Huffman.h"
 #include "core/Db.h"
 #include "core/Schema.h"
-#include "backup/Huffman.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +76,8 @@ QString clinicDatabaseProblem(const QString& path) {
         for (const QString& table : Schema::tableNames())
             if (!check.hasTable(table)) missing << table;
         if (!missing.isEmpty())
-            return QStringLiteral("This is not a clinic database (missing tables: %1).").arg(missing.join(QStringLiteral(", ")));
+            return QStringLiteral("This is not a clinic database (missing tables: %1).")
+                .arg(missing.join(QStringLiteral(", ")));
         check.checkpoint();
         return {};
     } catch (const DbError& e) {
@@ -97,8 +98,9 @@ void replaceDatabase(const QString& candidate, const QString& databasePath, DbCo
             connection.close();
         }
         if (QFileInfo::exists(databasePath) && inUseElsewhere(databasePath))
-            throw BackupError(QStringLiteral("The database is open on another workstation. Close the program "
-                                             "there and restore again."));
+            throw BackupError(
+                QStringLiteral("The database is open on another workstation. Close the program "
+                               "there and restore again."));
         // rename() replaces the old file in one step: there is never half a database.
         if (std::rename(QFile::encodeName(candidate).constData(), QFile::encodeName(databasePath).constData()) != 0)
             throw BackupError(QStringLiteral("The restored database could not be put in place of \"%1\".")

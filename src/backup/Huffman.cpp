@@ -53,19 +53,22 @@ void clsHuffman::writeWholeFile(const QString& path, const std::vector<std::uint
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()) ||
         !file.commit())
-        throw huffman::Error("clsHuffman.WriteFile()",
-                             "The file \"" + path.toStdString() + "\" could not be written: " +
-                                 file.errorString().toStdString());
+        throw huffman::Error(
+            "clsHuffman.WriteFile()",
+            "The file \"" + path.toStdString() + "\" could not be written: " + file.errorString().toStdString());
 }
 
-QString clsHuffman::describe(const huffman::Error& error) { return QString::fromStdString(error.description()); }
+QString clsHuffman::describe(const huffman::Error& error) {
+    return QString::fromStdString(error.description());
+}
 
 bool clsHuffman::EncodeFile(const QString& sourceFile, const QString& destFile) {
     try {
         const auto input = readWholeFile(sourceFile, "clsHuffman.EncodeFile()");
         const auto output = huffman::encode(input, progressFn());
         writeWholeFile(destFile, output);
-        showMessage(QStringLiteral("Your database is now Backed up and saved.\nRemember to Back your database everyday"));
+        showMessage(
+            QStringLiteral("Your database is now Backed up and saved.\nRemember to Back your database everyday"));
         return true;
     } catch (const huffman::Error& e) {
         // The number as the old components reported it (a negative 32-bit number).

@@ -37,7 +37,9 @@ std::uint64_t load64(const std::uint8_t* p) {
     return v;  // little-endian machines only (x86-64, arm64)
 }
 
-void store64(std::uint8_t* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
+void store64(std::uint8_t* p, std::uint64_t v) {
+    std::memcpy(p, &v, 8);
+}
 
 std::uint8_t xorBytes(const std::uint8_t* p, std::size_t n) {
     std::uint64_t a = 0, b = 0;
@@ -153,7 +155,8 @@ void encode(std::span<const std::uint8_t> input, Bytes& out, const ProgressFn& p
         for (; j < end; ++j) ++partial[0][in[j]];
     }
     std::array<std::int64_t, 256> count{};
-    for (int v = 0; v < 256; ++v) count[v] = std::int64_t(partial[0][v]) + partial[1][v] + partial[2][v] + partial[3][v];
+    for (int v = 0; v < 256; ++v)
+        count[v] = std::int64_t(partial[0][v]) + partial[1][v] + partial[2][v] + partial[3][v];
 
     // 3. Leaves in ascending order of value.
     struct Node {
@@ -264,8 +267,7 @@ void encode(std::span<const std::uint8_t> input, Bytes& out, const ProgressFn& p
         end = data + n;
     } else {
         std::array<std::uint64_t, 256> packedCodes{};
-        for (int v = 0; v < 256; ++v)
-            packedCodes[v] = codes[v].bits | std::uint64_t(codes[v].length) << kLengthShift;
+        for (int v = 0; v < 256; ++v) packedCodes[v] = codes[v].bits | std::uint64_t(codes[v].length) << kLengthShift;
         // As many codes per store as the longest code allows.
         const int perStore = (64 - 7) / longest;
         if (perStore >= 4)
@@ -388,8 +390,7 @@ void decodeInto(std::span<const std::uint8_t> stream, Bytes& out, const Progress
             }
             node = tree.child[b][node];
         }
-        if (tree.value[node] >= 0 || tree.child[0][node] >= 0 || tree.child[1][node] >= 0)
-            damaged("two codes overlap");
+        if (tree.value[node] >= 0 || tree.child[0][node] >= 0 || tree.child[1][node] >= 0) damaged("two codes overlap");
         tree.value[node] = values[i];
     }
     at += codeBytes;

@@ -1,5 +1,6 @@
 #include "core/Db.h"
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -8,7 +9,6 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <QUuid>
-#include <sqlite3.h>
 
 DbError::DbError(const QString& description)
     : std::runtime_error(description.toStdString()), description_(description) {}
@@ -104,7 +104,9 @@ bool isPlainIdentifier(const QString& name) {
 DbConnection::DbConnection()
     : name_(QStringLiteral("harborlind-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
-DbConnection::~DbConnection() { close(); }
+DbConnection::~DbConnection() {
+    close();
+}
 
 void DbConnection::open(const QString& path) {
     if (!QFileInfo(path).isFile())
@@ -169,7 +171,9 @@ void DbConnection::close() {
     path_.clear();
 }
 
-bool DbConnection::isOpen() const { return db_.isValid() && db_.isOpen(); }
+bool DbConnection::isOpen() const {
+    return db_.isValid() && db_.isOpen();
+}
 
 QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
     if (!isOpen()) throw DbError(QStringLiteral("The database is not open."));
@@ -244,7 +248,8 @@ CodeNames DbConnection::codeNames(const QString& sql, const QVariantList& params
     QSqlQuery query = exec(sql, params);
     CodeNames result;
     while (query.next())
-        result << CodeName{query.value(QStringLiteral("code")).toLongLong(), query.value(QStringLiteral("name")).toString()};
+        result << CodeName{query.value(QStringLiteral("code")).toLongLong(),
+                           query.value(QStringLiteral("name")).toString()};
     return result;
 }
 
@@ -260,7 +265,9 @@ bool DbConnection::checkpoint() {
     return !result.next() || result.value(0).toInt() == 0;
 }
 
-void DbConnection::copyInto(const QString& path) { exec(QStringLiteral("VACUUM INTO ?"), {path}); }
+void DbConnection::copyInto(const QString& path) {
+    exec(QStringLiteral("VACUUM INTO ?"), {path});
+}
 
 DbConnection& db() {
     static DbConnection connection;

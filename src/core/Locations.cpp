@@ -33,7 +33,9 @@ QString localDatabaseFolder() {
         .filePath(QStringLiteral("harborlind/Database"));
 }
 
-QString localDatabasePath() { return QDir(localDatabaseFolder()).filePath(QStringLiteral("clinic.mdb")); }
+QString localDatabasePath() {
+    return QDir(localDatabaseFolder()).filePath(QStringLiteral("clinic.mdb"));
+}
 
 void openLocalDatabase(DbConnection& connection) {
     const QString path = localDatabasePath();

@@ -17,9 +17,13 @@ MessageService& messages() {
     return installed ? *installed : console;
 }
 
-void installMessageService(MessageService* service) { installed = service; }
+void installMessageService(MessageService* service) {
+    installed = service;
+}
 
-void showMessage(const QString& text, MessageIcon icon) { showMessage(text, icon, session().AppTitle); }
+void showMessage(const QString& text, MessageIcon icon) {
+    showMessage(text, icon, session().AppTitle);
+}
 
 void showMessage(const QString& text, MessageIcon icon, const QString& title) {
     messages().show(text, title, icon);
@@ -31,7 +35,9 @@ QString errorDescription(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
-void showError(const std::exception& error) { showMessage(errorDescription(error), MessageIcon::Information); }
+void showError(const std::exception& error) {
+    showMessage(errorDescription(error), MessageIcon::Information);
+}
 
 Answer askQuestion(const QString& text, Buttons buttons, MessageIcon icon, const QString& title) {
     return messages().ask(text, title.isEmpty() ? session().AppTitle : title, buttons, icon);
@@ -45,16 +51,22 @@ void ConsoleMessageService::show(const QString& text, const QString& title, Mess
 Answer ConsoleMessageService::ask(const QString& text, const QString& title, Buttons buttons, MessageIcon icon) {
     show(text, title, icon);
     switch (buttons) {
-    case Buttons::YesNo:
-    case Buttons::YesNoCancel: return Answer::No;
-    case Buttons::OkCancel: return Answer::Cancel;
-    case Buttons::Ok: break;
+        case Buttons::YesNo:
+        case Buttons::YesNoCancel: return Answer::No;
+        case Buttons::OkCancel: return Answer::Cancel;
+        case Buttons::Ok: break;
     }
     return Answer::Ok;
 }
 
-QString ConsoleMessageService::openFile(const QString&, const QString&, const QString&) { return {}; }
+QString ConsoleMessageService::openFile(const QString&, const QString&, const QString&) {
+    return {};
+}
 
-QString ConsoleMessageService::saveFile(const QString&, const QString&, const QString&) { return {}; }
+QString ConsoleMessageService::saveFile(const QString&, const QString&, const QString&) {
+    return {};
+}
 
-QString ConsoleMessageService::folder(const QString&, const QString&) { return {}; }
+QString ConsoleMessageService::folder(const QString&, const QString&) {
+    return {};
+}

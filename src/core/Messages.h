@@ -43,8 +43,8 @@ void showMessage(const QString& text, MessageIcon icon, const QString& title);
 void showError(const std::exception& error);
 QString errorDescription(const std::exception& error);
 // Question with the session's AppTitle unless a title is given.
-Answer askQuestion(const QString& text, Buttons buttons = Buttons::YesNo,
-                   MessageIcon icon = MessageIcon::Question, const QString& title = QString());
+Answer askQuestion(const QString& text, Buttons buttons = Buttons::YesNo, MessageIcon icon = MessageIcon::Question,
+                   const QString& title = QString());
 
 // Without an installed service (a program without windows, or before the
 // windows exist) messages go to stderr, questions are answered No or Cancel and

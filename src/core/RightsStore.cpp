@@ -2,12 +2,14 @@
 
 #include "core/Db.h"
 
-bool RightsStore::anyLogin() { return db().exec(QStringLiteral("select rightsId from rights limit 1")).next(); }
+bool RightsStore::anyLogin() {
+    return db().exec(QStringLiteral("select rightsId from rights limit 1")).next();
+}
 
 QList<LoginRow> RightsStore::withLogin(const QString& encodedLogin) {
-    QSqlQuery rows = db().exec(
-        QStringLiteral("select rightsId,emp_password,emp_rights,emp_discount from rights where emp_login=?"),
-        {encodedLogin});
+    QSqlQuery rows =
+        db().exec(QStringLiteral("select rightsId,emp_password,emp_rights,emp_discount from rights where emp_login=?"),
+                  {encodedLogin});
     QList<LoginRow> found;
     while (rows.next())
         found << LoginRow{rows.value(0).toLongLong(), rows.value(1).toString(), rows.value(2).toString(),

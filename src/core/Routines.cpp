@@ -65,10 +65,12 @@ bool CopyFileBytes(const QString& source, const QString& destination) {
         QFile in(source);
         if (!in.exists()) return true;
         if (!in.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QStringLiteral("Cannot read \"%1\": %2").arg(source, in.errorString()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Cannot read \"%1\": %2").arg(source, in.errorString()).toStdString());
         const QByteArray bytes = in.readAll();
         if (in.error() != QFileDevice::NoError)
-            throw std::runtime_error(QStringLiteral("Cannot read \"%1\": %2").arg(source, in.errorString()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Cannot read \"%1\": %2").arg(source, in.errorString()).toStdString());
         // Written beside the destination and renamed, so a failed copy leaves the old file.
         QSaveFile out(destination);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
@@ -90,7 +92,8 @@ bool DeleteFileIfExists(const QString& path) {
             throw std::runtime_error(QStringLiteral("Permission denied: \"%1\" is read-only.").arg(path).toStdString());
         QFile file(path);
         if (!file.remove())
-            throw std::runtime_error(QStringLiteral("Cannot delete \"%1\": %2").arg(path, file.errorString()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Cannot delete \"%1\": %2").arg(path, file.errorString()).toStdString());
         return true;
     } catch (const std::exception& e) {
         showError(e);

@@ -20,17 +20,19 @@ QString SettingsStore::databaseFolder() {
     QSqlQuery mode = db_.exec(kSetting, {2});
     if (!mode.next()) return {};
     switch (settingNumber(mode.value(0))) {
-    case 1: return Locations::localDatabaseFolder();
-    case 2: {
-        QSqlQuery folder = db_.exec(kSetting, {3});
-        if (!folder.next() || folder.value(0).isNull()) return {};
-        return folder.value(0).toString();
-    }
-    default: return {};
+        case 1: return Locations::localDatabaseFolder();
+        case 2: {
+            QSqlQuery folder = db_.exec(kSetting, {3});
+            if (!folder.next() || folder.value(0).isNull()) return {};
+            return folder.value(0).toString();
+        }
+        default: return {};
     }
 }
 
-void SettingsStore::setLocalLocation() { db_.execute(kSetSetting, {QStringLiteral("1"), 2}); }
+void SettingsStore::setLocalLocation() {
+    db_.execute(kSetSetting, {QStringLiteral("1"), 2});
+}
 
 void SettingsStore::setServerLocation(const QString& folder) {
     Transaction tx(db_);

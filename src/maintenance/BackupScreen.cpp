@@ -1,12 +1,12 @@
 #include "maintenance/BackupScreen.h"
 
-#include "core/Db.h"
-#include "core/Messages.h"
-#include "ui/ScreenHost.h"
-#include "core/ScreenKeys.h"
-#include "core/Session.h"
 #include "backup/Backup.h"
 #include "backup/Huffman.h"
+#include "core/Db.h"
+#include "core/Messages.h"
+#include "core/ScreenKeys.h"
+#include "core/Session.h"
+#include "ui/ScreenHost.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -88,8 +88,8 @@ void BackupScreen::onTick() {
 
 void BackupScreen::browse() {
     const QString suggested = path_->text().isEmpty() ? QStringLiteral("Clinic_Backup.bk") : path_->text();
-    QString chosen = messages().saveFile(QStringLiteral("Back up Database ..."), suggested,
-                                         QStringLiteral("Backup File (*.bk)"));
+    QString chosen =
+        messages().saveFile(QStringLiteral("Back up Database ..."), suggested, QStringLiteral("Backup File (*.bk)"));
     // A cancelled dialog keeps the name it held.
     if (chosen.isEmpty()) chosen = suggested;
     path_->setText(chosen);

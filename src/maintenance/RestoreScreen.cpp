@@ -1,12 +1,12 @@
 #include "maintenance/RestoreScreen.h"
 
-#include "core/Db.h"
-#include "core/Messages.h"
-#include "ui/ScreenHost.h"
-#include "core/ScreenKeys.h"
-#include "core/Session.h"
 #include "backup/Backup.h"
 #include "backup/Huffman.h"
+#include "core/Db.h"
+#include "core/Messages.h"
+#include "core/ScreenKeys.h"
+#include "core/Session.h"
+#include "ui/ScreenHost.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -92,9 +92,8 @@ RestoreScreen::RestoreScreen(QWidget* parent)
     connect(folders_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (!showFolder(item->data(Qt::UserRole).toString())) selectDatabaseDrive();
     });
-    connect(files_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        selected_->setText(QDir(folder_).filePath(item->text()));
-    });
+    connect(files_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { selected_->setText(QDir(folder_).filePath(item->text())); });
     connect(restore_, &QPushButton::clicked, this, &RestoreScreen::restore);
     connect(huffman_, &clsHuffman::Progress, this, &RestoreScreen::onProgress);
 

@@ -1,9 +1,9 @@
 #include "maintenance/Screens.h"
 
-#include "ui/ScreenHost.h"
 #include "core/ScreenKeys.h"
 #include "maintenance/BackupScreen.h"
 #include "maintenance/RestoreScreen.h"
+#include "ui/ScreenHost.h"
 
 void registerMaintenanceScreens() {
     registerScreen(ScreenKey::Backup, [] { return new BackupScreen; });

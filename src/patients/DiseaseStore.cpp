@@ -3,7 +3,9 @@
 #include "core/Format.h"
 
 namespace {
-QVariant today() { return toDbDate(QDate::currentDate()); }
+QVariant today() {
+    return toDbDate(QDate::currentDate());
+}
 }  // namespace
 
 // Names sort without regard to letter case, as the clinic reads them.
@@ -35,4 +37,6 @@ QString DiseaseStore::deleteRefusal(qint64 id) {
     return {};
 }
 
-void DiseaseStore::remove(qint64 id) { db().execute(QStringLiteral("delete from diseases where diseaseid=?"), {id}); }
+void DiseaseStore::remove(qint64 id) {
+    db().execute(QStringLiteral("delete from diseases where diseaseid=?"), {id});
+}

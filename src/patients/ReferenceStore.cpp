@@ -3,12 +3,15 @@
 #include "core/Format.h"
 
 namespace {
-QVariant today() { return toDbDate(QDate::currentDate()); }
+QVariant today() {
+    return toDbDate(QDate::currentDate());
+}
 }  // namespace
 
 QueryRows ReferenceStore::list() {
-    return db().rows(QStringLiteral("select reference_id,reference_name as [Referral Source] from reference "
-                                    "where reference_id>0 order by reference_name collate nocase"));
+    return db().rows(
+        QStringLiteral("select reference_id,reference_name as [Referral Source] from reference "
+                       "where reference_id>0 order by reference_name collate nocase"));
 }
 
 QString ReferenceStore::name(qint64 id) {

@@ -22,7 +22,9 @@ QString kPatientFromForFile() {
 
 }  // namespace
 
-ReportStore::ReportStore(const QString& databasePath) { connection_.open(databasePath); }
+ReportStore::ReportStore(const QString& databasePath) {
+    connection_.open(databasePath);
+}
 
 FormulaTables ReportStore::formulaTables(const ReportDefinition& def) {
     FormulaTables tables;
@@ -73,52 +75,65 @@ QVariantMap ReportStore::one(const QString& sql, const QVariantList& params) {
     return map;
 }
 
-QVariantMap ReportStore::setup() { return one(QStringLiteral("SELECT * FROM setup LIMIT 1"), {}); }
+QVariantMap ReportStore::setup() {
+    return one(QStringLiteral("SELECT * FROM setup LIMIT 1"), {});
+}
 
 QVariantMap ReportStore::invoice(qint64 invoiceId) {
-    return one(QStringLiteral(
-        "SELECT i.*, p.patient_firstname, p.patient_lastname, p.patient_regno, p.patient_address, p.patient_city, "
-        "p.patient_mobileno, p.patient_insurance_no, ctry.location AS country, "
-        "trim(ifnull(e.emp_firstname,'') || ' ' || ifnull(e.emp_lastname,'')) AS doctor, dd.dept_name AS speciality, "
-        "trim(ifnull(mb.emp_firstname,'') || ' ' || ifnull(mb.emp_lastname,'')) AS madeby, ins.ins_name, m.mode "
-        "FROM invoices i JOIN patient_details p ON i.inv_patientid = p.patientId "
-        "JOIN employees e ON i.inv_doctorid = e.empId LEFT JOIN departments dd ON e.emp_dept = dd.deptId "
-        "LEFT JOIN employees mb ON i.inv_madeby = mb.empId "
-        "LEFT JOIN patient_insurances ins ON i.inv_insid = ins.InsId "
-        "LEFT JOIN payment_modes m ON i.inv_modeid = m.modeId "
-        "LEFT JOIN PATIENT_NATIONALITY ctry ON p.patient_country = ctry.locationId WHERE i.inv_id = ?"),
+    return one(
+        QStringLiteral(
+            "SELECT i.*, p.patient_firstname, p.patient_lastname, p.patient_regno, p.patient_address, p.patient_city, "
+            "p.patient_mobileno, p.patient_insurance_no, ctry.location AS country, "
+            "trim(ifnull(e.emp_firstname,'') || ' ' || ifnull(e.emp_lastname,'')) AS doctor, dd.dept_name AS "
+            "speciality, "
+            "trim(ifnull(mb.emp_firstname,'') || ' ' || ifnull(mb.emp_lastname,'')) AS madeby, ins.ins_name, m.mode "
+            "FROM invoices i JOIN patient_details p ON i.inv_patientid = p.patientId "
+            "JOIN employees e ON i.inv_doctorid = e.empId LEFT JOIN departments dd ON e.emp_dept = dd.deptId "
+            "LEFT JOIN employees mb ON i.inv_madeby = mb.empId "
+            "LEFT JOIN patient_insurances ins ON i.inv_insid = ins.InsId "
+            "LEFT JOIN payment_modes m ON i.inv_modeid = m.modeId "
+            "LEFT JOIN PATIENT_NATIONALITY ctry ON p.patient_country = ctry.locationId WHERE i.inv_id = ?"),
         {invoiceId});
 }
 
 QList<QVariantList> ReportStore::invoiceLines(qint64 invoiceId) {
-    return connection_.rows(QStringLiteral(
-        "SELECT tr.treat_name, it.inv_qty, it.inv_price FROM inv_treatments it "
-        "LEFT JOIN treatments tr ON it.inv_treatid = tr.treatId WHERE it.inv_id = ? ORDER BY it.inv_transid"), {invoiceId})
+    return connection_
+        .rows(QStringLiteral(
+                  "SELECT tr.treat_name, it.inv_qty, it.inv_price FROM inv_treatments it "
+                  "LEFT JOIN treatments tr ON it.inv_treatid = tr.treatId WHERE it.inv_id = ? ORDER BY it.inv_transid"),
+              {invoiceId})
         .rows;
 }
 
 QList<QVariantList> ReportStore::invoicePayments(qint64 invoiceId) {
-    return connection_.rows(QStringLiteral(
-        "SELECT ip.inv_pay_date, m.mode, ip.inv_pay_pat, ip.inv_pay_ins, "
-        "trim(ifnull(e.emp_firstname,'') || ' ' || ifnull(e.emp_lastname,'')), ip.inv_pay_notes FROM inv_payments ip "
-        "LEFT JOIN payment_modes m ON ip.inv_pay_modeid = m.modeId LEFT JOIN employees e ON ip.inv_pay_madebyid = e.empId "
-        "WHERE ip.inv_id = ? ORDER BY ip.inv_pay_date, ip.inv_pay_id"), {invoiceId})
+    return connection_
+        .rows(QStringLiteral("SELECT ip.inv_pay_date, m.mode, ip.inv_pay_pat, ip.inv_pay_ins, "
+                             "trim(ifnull(e.emp_firstname,'') || ' ' || ifnull(e.emp_lastname,'')), ip.inv_pay_notes "
+                             "FROM inv_payments ip "
+                             "LEFT JOIN payment_modes m ON ip.inv_pay_modeid = m.modeId LEFT JOIN employees e ON "
+                             "ip.inv_pay_madebyid = e.empId "
+                             "WHERE ip.inv_id = ? ORDER BY ip.inv_pay_date, ip.inv_pay_id"),
+              {invoiceId})
         .rows;
 }
 
 QVariantMap ReportStore::patient(qint64 patientId) {
     return one(
-        QStringLiteral("SELECT p.*, t.Title AS title, sx.Sex AS sex, nat.location AS nationality, ctry.location AS country, "
-                       "trim(ifnull(e.emp_firstname,'') || ' ' || ifnull(e.emp_lastname,'')) AS doctor, ins.ins_name, "
-                       "ref.reference_name ") + kPatientFromForFile() + QStringLiteral(" WHERE p.patientId = ?"),
+        QStringLiteral(
+            "SELECT p.*, t.Title AS title, sx.Sex AS sex, nat.location AS nationality, ctry.location AS country, "
+            "trim(ifnull(e.emp_firstname,'') || ' ' || ifnull(e.emp_lastname,'')) AS doctor, ins.ins_name, "
+            "ref.reference_name ") +
+            kPatientFromForFile() + QStringLiteral(" WHERE p.patientId = ?"),
         {patientId});
 }
 
 QStringList ReportStore::patientDiseases(qint64 patientId) {
     QStringList diseases;
-    QSqlQuery q = connection_.exec(QStringLiteral(
-        "SELECT dis.disease_name FROM patient_diseases pd JOIN diseases dis ON pd.diseaseid = dis.diseaseId "
-        "WHERE pd.patientid = ? ORDER BY dis.disease_name"), {patientId});
+    QSqlQuery q = connection_.exec(
+        QStringLiteral(
+            "SELECT dis.disease_name FROM patient_diseases pd JOIN diseases dis ON pd.diseaseid = dis.diseaseId "
+            "WHERE pd.patientid = ? ORDER BY dis.disease_name"),
+        {patientId});
     while (q.next()) diseases << q.value(0).toString();
     return diseases;
 }

@@ -2,11 +2,11 @@
 
 #include "core/Messages.h"
 #include "core/Requests.h"
-#include "ui/ScreenHost.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
 #include "reports/Catalogue.h"
 #include "reports/ReportBuilder.h"
+#include "ui/ScreenHost.h"
 #include "ui/WaitCursor.h"
 
 #include <QApplication>
@@ -27,8 +27,7 @@ ReportRun& lastRun() {
 }
 }  // namespace
 
-ReportViewer::ReportViewer(QWidget* parent)
-    : QDialog(parent), preview_(nullptr), pageLabel_(new QLabel(this)) {
+ReportViewer::ReportViewer(QWidget* parent) : QDialog(parent), preview_(nullptr), pageLabel_(new QLabel(this)) {
     setObjectName(QStringLiteral("frm_Report"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     ReportRequestData& request = ReportRequest();
@@ -74,7 +73,8 @@ ReportViewer::ReportViewer(QWidget* parent)
     action(QStringLiteral("Whole Page"), "cmdFitPage", [this] { preview_->fitInView(); });
     tools->addSeparator();
     action(QStringLiteral("First"), "cmdFirstPage", [this] { preview_->setCurrentPage(1); });
-    action(QStringLiteral("Previous"), "cmdPreviousPage", [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
+    action(QStringLiteral("Previous"), "cmdPreviousPage",
+           [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
     action(QStringLiteral("Next"), "cmdNextPage", [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
     action(QStringLiteral("Last"), "cmdLastPage", [this] { preview_->setCurrentPage(preview_->pageCount()); });
     pageLabel_->setObjectName(QStringLiteral("lblPage"));
@@ -122,8 +122,9 @@ bool ReportViewer::exportPdf(const QString& path) {
 
 void ReportViewer::exportPdfAsked() {
     if (!document_) return;
-    const QString path = messages().saveFile(QStringLiteral("Export PDF"), document_->caption.toLower() + QStringLiteral(".pdf"),
-                                             QStringLiteral("PDF files (*.pdf)"));
+    const QString path =
+        messages().saveFile(QStringLiteral("Export PDF"), document_->caption.toLower() + QStringLiteral(".pdf"),
+                            QStringLiteral("PDF files (*.pdf)"));
     if (!path.isEmpty()) exportPdf(path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? path : path + ".pdf");
 }
 
@@ -143,6 +144,8 @@ void showReport(bool modal) {
     screenHost().open(ScreenKey::ReportViewer, modal);
 }
 
-const ReportRun& lastReportRun() { return lastRun(); }
+const ReportRun& lastReportRun() {
+    return lastRun();
+}
 
 }  // namespace Reports

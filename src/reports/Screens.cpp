@@ -7,7 +7,8 @@
 namespace Reports {
 
 void registerReportScreens() {
-    registerScreen(ScreenKey::ReportViewer, [] { return new ReportViewer; }, ScreenPlacement::Window);
+    registerScreen(
+        ScreenKey::ReportViewer, [] { return new ReportViewer; }, ScreenPlacement::Window);
 }
 
 }  // namespace Reports

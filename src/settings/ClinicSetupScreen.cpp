@@ -9,8 +9,8 @@
 #include "ui/KeyFilter.h"
 
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -20,7 +20,9 @@ const QString kAppointmentWarning = QStringLiteral(
     "Changing the appointment time will result in changes to your existing appointments!!! Do you want to proceed "
     "anyway?");
 
-int value(const QLineEdit* box) { return int(leadingNumber(box->text())); }
+int value(const QLineEdit* box) {
+    return int(leadingNumber(box->text()));
+}
 
 }  // namespace
 
@@ -69,22 +71,27 @@ ClinicSetupScreen::ClinicSetupScreen(QWidget* parent) : QWidget(parent) {
         layout->addLayout(withText);
         layout->addWidget(manualOpt);
         // Auto and Manual need no letters.
-        connect(autoOpt, &QRadioButton::toggled, prefix, [prefix](bool on) { if (on) prefix->clear(); });
-        connect(manualOpt, &QRadioButton::toggled, prefix, [prefix](bool on) { if (on) prefix->clear(); });
+        connect(autoOpt, &QRadioButton::toggled, prefix, [prefix](bool on) {
+            if (on) prefix->clear();
+        });
+        connect(manualOpt, &QRadioButton::toggled, prefix, [prefix](bool on) {
+            if (on) prefix->clear();
+        });
         return group;
     };
-    auto* patientGroup = numbering(QStringLiteral("Patient File Number"), "optAutoFileNo", "optFileNumberText",
-                                   "optManualFileNo", "txtFileNumberText", patientAuto_, patientText_, patientManual_,
-                                   patientPrefix_);
-    auto* invoiceGroup = numbering(QStringLiteral("Invoice File Number"), "optInvoiceNoAuto", "optInvoiceNoText",
-                                   "optInvoiceNoManual", "txtInvoiceNoText", invoiceAuto_, invoiceText_, invoiceManual_,
-                                   invoicePrefix_);
+    auto* patientGroup =
+        numbering(QStringLiteral("Patient File Number"), "optAutoFileNo", "optFileNumberText", "optManualFileNo",
+                  "txtFileNumberText", patientAuto_, patientText_, patientManual_, patientPrefix_);
+    auto* invoiceGroup =
+        numbering(QStringLiteral("Invoice File Number"), "optInvoiceNoAuto", "optInvoiceNoText", "optInvoiceNoManual",
+                  "txtInvoiceNoText", invoiceAuto_, invoiceText_, invoiceManual_, invoicePrefix_);
 
     auto* timesBox = new QGridLayout;
     FormRows times(timesBox);
     start_ = times.add(QStringLiteral("Start Time"), box(2, 1), QStringLiteral("clinic_start_time"), true);
     end_ = times.add(QStringLiteral("Closing Time"), box(2, 1), QStringLiteral("clinic_end_time"), true);
-    consultation_ = times.add(QStringLiteral("Consultation time"), box(2, 1), QStringLiteral("consultation_time"), true);
+    consultation_ =
+        times.add(QStringLiteral("Consultation time"), box(2, 1), QStringLiteral("consultation_time"), true);
     auto* hint = new QLabel(QStringLiteral("(10,15,20,30 & 60 only)"), this);
     hint->setStyleSheet(QStringLiteral("color: #c62828;"));
     timesBox->addWidget(hint, 2, 2);
@@ -153,7 +160,8 @@ void ClinicSetupScreen::load() {
             setTime(start_, row->start);
             setTime(end_, row->end);
             setTime(consultation_, row->consultation);
-            auto mode = [](int m, const QString& prefix, QRadioButton* a, QRadioButton* t, QRadioButton* n, QLineEdit* p) {
+            auto mode = [](int m, const QString& prefix, QRadioButton* a, QRadioButton* t, QRadioButton* n,
+                           QLineEdit* p) {
                 (m == 2 ? t : m == 3 ? n : a)->setChecked(true);
                 p->setText(m == 2 ? prefix : QString());
             };
@@ -227,7 +235,8 @@ bool ClinicSetupScreen::checkFields(bool editing) {
     }
     if (value(start_) == 0 || value(end_) == 0 || value(consultation_) == 0)
         return fail("Clinic Started time or Closing Time or Consultation Time should NOT be blank!!!", start_);
-    if (value(start_) < 6 || value(start_) > 15) return fail("Clinic Started time should be between 06 & 15 !!!", start_);
+    if (value(start_) < 6 || value(start_) > 15)
+        return fail("Clinic Started time should be between 06 & 15 !!!", start_);
     if (value(end_) < 11 || value(end_) > 24) return fail("Clinic Closing time should be between 11 & 24 !!!", end_);
     static const QList<int> allowed = {10, 15, 20, 30, 60};
     if (!allowed.contains(value(consultation_)))

@@ -5,12 +5,12 @@
 std::optional<QStringList> buildSlots(int start, int end, int consultation) {
     int perHour = 0;
     switch (consultation) {
-    case 10: perHour = 6; break;
-    case 15: perHour = 4; break;
-    case 20: perHour = 3; break;
-    case 30: perHour = 2; break;
-    case 60: perHour = 1; break;
-    default: return std::nullopt;
+        case 10: perHour = 6; break;
+        case 15: perHour = 4; break;
+        case 20: perHour = 3; break;
+        case 30: perHour = 2; break;
+        case 60: perHour = 1; break;
+        default: return std::nullopt;
     }
     const int after = (end - start) * perHour;
     if (after > 100) return std::nullopt;
@@ -35,18 +35,18 @@ bool ClinicSetupStore::hasAppointments() {
 }
 
 void ClinicSetupStore::save(const ClinicSetupRow& r, const QStringList& slotTexts, bool insert) {
-    const QVariantList values = {r.clinic, r.email,   r.phone,        r.state,         r.fax,
-                                 r.city,   r.country, r.address,      r.zip,           r.start,
-                                 r.end,    r.consultation, r.patientMode, r.patientPrefix, r.invoiceMode,
-                                 r.invoicePrefix};
+    const QVariantList values = {r.clinic,      r.email,         r.phone,       r.state,        r.fax, r.city,
+                                 r.country,     r.address,       r.zip,         r.start,        r.end, r.consultation,
+                                 r.patientMode, r.patientPrefix, r.invoiceMode, r.invoicePrefix};
     Transaction tx;
     if (insert) {
-        db().execute(QStringLiteral(
-                         "insert into setup(setup_clinic,setup_email,setup_phone,setup_state,setup_fax,setup_city,"
-                         "setup_country,setup_address,setup_zip,setup_clinic_start,setup_clinic_end,setup_consultation,"
-                         "setup_patient_file_no,setup_patient_file_prefix,setup_invoice_file_no,setup_invoice_file_prefix)"
-                         " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                     values);
+        db().execute(
+            QStringLiteral(
+                "insert into setup(setup_clinic,setup_email,setup_phone,setup_state,setup_fax,setup_city,"
+                "setup_country,setup_address,setup_zip,setup_clinic_start,setup_clinic_end,setup_consultation,"
+                "setup_patient_file_no,setup_patient_file_prefix,setup_invoice_file_no,setup_invoice_file_prefix)"
+                " values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            values);
     } else {
         db().execute(QStringLiteral(
                          "update setup set setup_clinic=?,setup_email=?,setup_phone=?,setup_state=?,setup_fax=?,"
@@ -60,4 +60,3 @@ void ClinicSetupStore::save(const ClinicSetupRow& r, const QStringList& slotText
         db().execute(QStringLiteral("INSERT into TIMINGS(timeId, time_value) VALUES(?,?)"), {i + 1, slotTexts[i]});
     tx.commit();
 }
-

@@ -22,11 +22,17 @@ void endProgram() {
     if (loopRunning) QCoreApplication::exit(0);
 }
 
-bool ended() { return programEnded; }
+bool ended() {
+    return programEnded;
+}
 
-void clearEnded() { programEnded = false; }
+void clearEnded() {
+    programEnded = false;
+}
 
-void setEventLoopRunning(bool running) { loopRunning = running; }
+void setEventLoopRunning(bool running) {
+    loopRunning = running;
+}
 
 bool start() {
     // Windows come and go (log off, log in): the program ends only when the flow says so.
@@ -38,9 +44,9 @@ bool start() {
     QObject::connect(splash, &SplashWindow::timedOut, [continued] {
         *continued = true;
         switch (Startup::afterSplash()) {
-        case Startup::NextWindow::Login: showLoginWindow(); break;
-        case Startup::NextWindow::MainWindow: showMainWindow(); break;
-        case Startup::NextWindow::Failed: endProgram(); break;
+            case Startup::NextWindow::Login: showLoginWindow(); break;
+            case Startup::NextWindow::MainWindow: showMainWindow(); break;
+            case Startup::NextWindow::Failed: endProgram(); break;
         }
     });
     // Esc on the splash: nothing else opens and the program ends.

@@ -7,7 +7,9 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-static void initHelpResources() { Q_INIT_RESOURCE(help); }
+static void initHelpResources() {
+    Q_INIT_RESOURCE(help);
+}
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     initHelpResources();

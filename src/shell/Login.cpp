@@ -15,7 +15,9 @@ QString withoutTrailingBlanks(const QString& text) {
     return text.left(end);
 }
 
-void connectWorkingDatabase() { db().open(session().workingDatabasePath()); }
+void connectWorkingDatabase() {
+    db().open(session().workingDatabasePath());
+}
 
 std::optional<UserRights> authenticate(const QString& login, const QString& password) {
     QString encoded;
@@ -26,7 +28,8 @@ std::optional<UserRights> authenticate(const QString& login, const QString& pass
     }
     const QString typed = withoutTrailingBlanks(password);
     for (const LoginRow& row : RightsStore().withLogin(encoded)) {
-        if (Credentials::verifyPassword(row.passwordHash, typed)) return UserRights{row.rightsId, row.rights, row.discount};
+        if (Credentials::verifyPassword(row.passwordHash, typed))
+            return UserRights{row.rightsId, row.rights, row.discount};
     }
     return std::nullopt;
 }

@@ -2,10 +2,10 @@
 
 #include "core/Credentials.h"
 #include "core/Locations.h"
-#include "shell/Login.h"
 #include "core/Messages.h"
 #include "core/Session.h"
 #include "core/SettingsStore.h"
+#include "shell/Login.h"
 
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -47,9 +47,10 @@ LoginWindow::LoginWindow(QWidget* parent)
     setObjectName(QStringLiteral("frmlogin"));
     setWindowTitle(QStringLiteral("Login"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet(QStringLiteral("QDialog#frmlogin { background-color: #0b1f5c; }"
-                                 "QDialog#frmlogin QLabel, QDialog#frmlogin QRadioButton { color: white; }"
-                                 "QFrame#fra_FirstTime { background-color: #0b1f5c; }"));
+    setStyleSheet(
+        QStringLiteral("QDialog#frmlogin { background-color: #0b1f5c; }"
+                       "QDialog#frmlogin QLabel, QDialog#frmlogin QRadioButton { color: white; }"
+                       "QFrame#fra_FirstTime { background-color: #0b1f5c; }"));
 
     // Login boxes.
     auto* loginPage = new QWidget(this);

@@ -1,14 +1,14 @@
 #include "shell/MainWindow.h"
 
-#include "shell/HelpWindow.h"
 #include "core/Messages.h"
-#include "core/ScreenKeys.h"
 #include "core/RightsStore.h"
+#include "core/ScreenKeys.h"
 #include "core/Session.h"
 #include "core/SettingsStore.h"
-#include "shell/Splash.h"
 #include "menus/SideBarMenu.h"
 #include "menus/SmallImages.h"
+#include "shell/HelpWindow.h"
+#include "shell/Splash.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -60,17 +60,25 @@ bool startFirstProgram(const QStringList& programs) {
 }
 
 QStringList calculatorPrograms() {
-    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),       QStringLiteral("galculator"),
+    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),         QStringLiteral("galculator"),
             QStringLiteral("mate-calc"),        QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")};
 }
 
 QStringList textEditorPrograms() {
-    return {QStringLiteral("gnome-text-editor"), QStringLiteral("gedit"),  QStringLiteral("kate"),
-            QStringLiteral("kwrite"),            QStringLiteral("mousepad"), QStringLiteral("pluma"),
-            QStringLiteral("xed"),               QStringLiteral("featherpad"), QStringLiteral("xedit")};
+    return {QStringLiteral("gnome-text-editor"),
+            QStringLiteral("gedit"),
+            QStringLiteral("kate"),
+            QStringLiteral("kwrite"),
+            QStringLiteral("mousepad"),
+            QStringLiteral("pluma"),
+            QStringLiteral("xed"),
+            QStringLiteral("featherpad"),
+            QStringLiteral("xedit")};
 }
 
-QString MainWindow::refusalText() { return QStringLiteral("You are not authorised to open this module"); }
+QString MainWindow::refusalText() {
+    return QStringLiteral("You are not authorised to open this module");
+}
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(this)) {
     setObjectName(QStringLiteral("MDIForm1"));
@@ -96,7 +104,9 @@ MainWindow::~MainWindow() {
     setScreenHost(nullptr);
 }
 
-MainWindow* MainWindow::instance() { return openWindow; }
+MainWindow* MainWindow::instance() {
+    return openWindow;
+}
 
 void MainWindow::buildMenus() {
     auto menu = [this](const QString& title, const char* name) {
@@ -120,7 +130,8 @@ void MainWindow::buildMenus() {
 
     auto* system = menu(QStringLiteral("System Task"), "mnu_SystemTask");
     system->addMarkupItem(sideBar("SYSTEM TASK", 10));
-    item(system, QStringLiteral("Login"), "mnu_Login", none, [this] { emit logInRequested(); }, true);
+    item(
+        system, QStringLiteral("Login"), "mnu_Login", none, [this] { emit logInRequested(); }, true);
     item(system, QStringLiteral("Log Off"), "mnu_LogOff", none, [this] { logOff(); });
     item(system, QStringLiteral("Exit"), "mnu_Exit", QStringLiteral("Ctrl+Q"), [this] { close(); });
 
@@ -189,8 +200,7 @@ void MainWindow::buildMenus() {
     // A missing or failing program is ignored, as a clinic without one expects.
     item(tools, QStringLiteral("{IMG:10}Calculator"), "mnu_Calculator", none,
          [] { startFirstProgram(calculatorPrograms()); });
-    item(tools, QStringLiteral("{IMG:8}Notepad"), "mnu_Notepad", none,
-         [] { startFirstProgram(textEditorPrograms()); });
+    item(tools, QStringLiteral("{IMG:8}Notepad"), "mnu_Notepad", none, [] { startFirstProgram(textEditorPrograms()); });
     item(tools, QStringLiteral("{IMG:3}Security Policy"), "mnu_SecurityPolicy", none, nullptr, true);
     item(tools, QStringLiteral("{IMG:31}Reminder Of the Day"), "mnu_ReminderOfTheDay", none, nullptr, true);
     item(tools, QStringLiteral("System Information"), "mnu_SystemInformation", none, nullptr, true);
@@ -282,9 +292,9 @@ void MainWindow::openAbout() {
 void MainWindow::refresh() {
     try {
         using namespace ScreenKey;
-        static const QStringList reopened = {ClinicData,   DoctorsStaff,  Treatments,     Insurances,
+        static const QStringList reopened = {ClinicData,      DoctorsStaff,    Treatments,   Insurances,
                                              InsurancePrices, ExpenseCategory, AccessRights, PatientFile,
-                                             MedicalRecords, PhotoRecords,  Invoices,       Expenses};
+                                             MedicalRecords,  PhotoRecords,    Invoices,     Expenses};
         if (lastOpened_ == DayPlanner) {
             host_.close(DayPlanner);
             if (session().hasRight(Right::Appointments)) host_.open(DayPlanner);

@@ -72,7 +72,9 @@ void SplashWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-QString AboutBox::webAddress() { return QStringLiteral("www.tolvaran.com"); }
+QString AboutBox::webAddress() {
+    return QStringLiteral("www.tolvaran.com");
+}
 
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));

@@ -10,17 +10,19 @@ namespace {
 
 QMessageBox::Icon qtIcon(MessageIcon icon) {
     switch (icon) {
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Warning: return QMessageBox::Warning;
-    case MessageIcon::Critical: return QMessageBox::Critical;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::None: break;
+        case MessageIcon::Information: return QMessageBox::Information;
+        case MessageIcon::Warning: return QMessageBox::Warning;
+        case MessageIcon::Critical: return QMessageBox::Critical;
+        case MessageIcon::Question: return QMessageBox::Question;
+        case MessageIcon::None: break;
     }
     return QMessageBox::NoIcon;
 }
 
 // A box without a title shows the product's name, as every untitled box does.
-QString shownTitle(const QString& title) { return title.isEmpty() ? kAppTitle : title; }
+QString shownTitle(const QString& title) {
+    return title.isEmpty() ? kAppTitle : title;
+}
 
 }  // namespace
 
@@ -32,17 +34,17 @@ void DialogMessageService::show(const QString& text, const QString& title, Messa
 Answer DialogMessageService::ask(const QString& text, const QString& title, Buttons buttons, MessageIcon icon) {
     QMessageBox::StandardButtons qtButtons;
     switch (buttons) {
-    case Buttons::Ok: qtButtons = QMessageBox::Ok; break;
-    case Buttons::YesNo: qtButtons = QMessageBox::Yes | QMessageBox::No; break;
-    case Buttons::YesNoCancel: qtButtons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    case Buttons::OkCancel: qtButtons = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case Buttons::Ok: qtButtons = QMessageBox::Ok; break;
+        case Buttons::YesNo: qtButtons = QMessageBox::Yes | QMessageBox::No; break;
+        case Buttons::YesNoCancel: qtButtons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case Buttons::OkCancel: qtButtons = QMessageBox::Ok | QMessageBox::Cancel; break;
     }
     QMessageBox box(qtIcon(icon), shownTitle(title), text, qtButtons, QApplication::activeWindow());
     switch (box.exec()) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: return Answer::Cancel;
+        case QMessageBox::Ok: return Answer::Ok;
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        default: return Answer::Cancel;
     }
 }
 

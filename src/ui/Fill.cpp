@@ -51,7 +51,9 @@ qint64 comboCode(const QComboBox* combo) {
     return combo->currentIndex() < 0 ? 0 : combo->currentData().toLongLong();
 }
 
-qint64 listCode(const QListWidgetItem* item) { return item ? item->data(Qt::UserRole).toLongLong() : 0; }
+qint64 listCode(const QListWidgetItem* item) {
+    return item ? item->data(Qt::UserRole).toLongLong() : 0;
+}
 
 QList<qint64> checkedCodes(const QListWidget* list) {
     QList<qint64> codes;

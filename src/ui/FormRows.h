@@ -14,8 +14,9 @@ public:
     template <class T>
     T* add(const QString& caption, T* control, const QString& objectName, bool required = false) {
         control->setObjectName(objectName);
-        auto* label = new QLabel(required ? QStringLiteral("%1 <span style=\"color:#c62828\">*</span>").arg(caption.toHtmlEscaped())
-                                          : caption.toHtmlEscaped());
+        auto* label = new QLabel(
+            required ? QStringLiteral("%1 <span style=\"color:#c62828\">*</span>").arg(caption.toHtmlEscaped())
+                     : caption.toHtmlEscaped());
         label->setTextFormat(Qt::RichText);
         label->setBuddy(control);
         grid_->addWidget(label, row_, 0);

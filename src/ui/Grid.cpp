@@ -6,7 +6,9 @@
 
 namespace {
 
-quint64 cellKey(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
+quint64 cellKey(int row, int column) {
+    return (quint64(quint32(row)) << 32) | quint32(column);
+}
 
 constexpr int kTwipsPerPixel = 15;
 
@@ -25,9 +27,13 @@ void GridModel::setKinds(const QMap<int, ColumnKind>& kinds) {
     if (!rows_.isEmpty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
 
-int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(headers_.size()); }
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(headers_.size());
+}
 
 QVariant GridModel::value(int row, int column) const {
     if (row < 0 || row >= rows_.size() || column < 0 || column >= headers_.size()) return {};
@@ -39,18 +45,18 @@ QVariant GridModel::value(int row, int column) const {
 QString GridModel::formatted(const QVariant& value, int column) const {
     if (value.isNull() || !value.isValid()) return {};
     switch (kind(column)) {
-    case ColumnKind::Amount: return Money::fromVariant(value).toString();
-    case ColumnKind::Date: {
-        const QDate date = dateFromDb(value);
-        return date.isValid() ? formatDate(date) : value.toString();
-    }
-    case ColumnKind::DateTime: {
-        const QDateTime dateTime = dateTimeFromDb(value);
-        return dateTime.isValid() ? formatDate(dateTime.date()) + dateTime.toString(QStringLiteral(" HH:mm"))
-                                  : value.toString();
-    }
-    case ColumnKind::Number:
-    case ColumnKind::Text: break;
+        case ColumnKind::Amount: return Money::fromVariant(value).toString();
+        case ColumnKind::Date: {
+            const QDate date = dateFromDb(value);
+            return date.isValid() ? formatDate(date) : value.toString();
+        }
+        case ColumnKind::DateTime: {
+            const QDateTime dateTime = dateTimeFromDb(value);
+            return dateTime.isValid() ? formatDate(dateTime.date()) + dateTime.toString(QStringLiteral(" HH:mm"))
+                                      : value.toString();
+        }
+        case ColumnKind::Number:
+        case ColumnKind::Text: break;
     }
     if (value.typeId() == QMetaType::Double) return QString::number(value.toDouble(), 'g', 15);
     return value.toString();
@@ -94,14 +100,14 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const auto roles = cellRoles_.constFind(cellKey(index.row(), index.column()));
     if (roles != cellRoles_.constEnd() && roles->contains(role)) return roles->value(role);
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole: return text(index.row(), index.column());
-    case Qt::TextAlignmentRole: {
-        const ColumnKind k = kind(index.column());
-        if (k == ColumnKind::Amount || k == ColumnKind::Number) return int(Qt::AlignRight | Qt::AlignVCenter);
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    default: return {};
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole: return text(index.row(), index.column());
+        case Qt::TextAlignmentRole: {
+            const ColumnKind k = kind(index.column());
+            if (k == ColumnKind::Amount || k == ColumnKind::Number) return int(Qt::AlignRight | Qt::AlignVCenter);
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        default: return {};
     }
 }
 
@@ -145,7 +151,9 @@ void Grid::setTextMatrix(int row, int column, const QString& text) {
     model_->setValue(row - 1, column, text);
 }
 
-QVariant Grid::value(int row, int column) const { return model_->value(row - 1, column); }
+QVariant Grid::value(int row, int column) const {
+    return model_->value(row - 1, column);
+}
 
 qint64 Grid::idAt(int row, int column) const {
     const QVariant v = value(row, column);

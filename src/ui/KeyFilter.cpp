@@ -11,13 +11,13 @@ int FilterKey(int keyAscii, int mode) {
     const bool letter = (keyAscii >= 'a' && keyAscii <= 'z') || (keyAscii >= 'A' && keyAscii <= 'Z');
     bool pass = true;
     switch (mode) {
-    case 1: pass = digit; break;
-    case 2: pass = letter; break;
-    case 3: pass = digit || keyAscii == '.'; break;
-    case 4: pass = digit || keyAscii == ',' || keyAscii == '-'; break;
-    case 5: pass = letter || keyAscii == '.' || keyAscii == ' '; break;
-    case 6: pass = letter || keyAscii == '.' || keyAscii == ',' || keyAscii == ' '; break;
-    default: break;
+        case 1: pass = digit; break;
+        case 2: pass = letter; break;
+        case 3: pass = digit || keyAscii == '.'; break;
+        case 4: pass = digit || keyAscii == ',' || keyAscii == '-'; break;
+        case 5: pass = letter || keyAscii == '.' || keyAscii == ' '; break;
+        case 6: pass = letter || keyAscii == '.' || keyAscii == ',' || keyAscii == ' '; break;
+        default: break;
     }
     return pass ? keyAscii : 0;
 }
@@ -68,7 +68,9 @@ private:
 
 }  // namespace
 
-void installKeyFilter(QLineEdit* box, int mode) { box->installEventFilter(new KeyClassFilter(box, mode)); }
+void installKeyFilter(QLineEdit* box, int mode) {
+    box->installEventFilter(new KeyClassFilter(box, mode));
+}
 
 void SelectAllText(QLineEdit* box) {
     box->setCursorPosition(0);

@@ -10,7 +10,10 @@
 #include <QVBoxLayout>
 
 NameListScreen::NameListScreen(NameListTexts texts, std::unique_ptr<NameListStore> store, QWidget* parent)
-    : QWidget(parent), texts_(std::move(texts)), store_(std::move(store)), name_(new QLineEdit(this)),
+    : QWidget(parent),
+      texts_(std::move(texts)),
+      store_(std::move(store)),
+      name_(new QLineEdit(this)),
       grid_(new Grid(this)) {
     setObjectName(texts_.objectName);
     setWindowTitle(texts_.caption);
@@ -48,7 +51,8 @@ NameListScreen::NameListScreen(NameListTexts texts, std::unique_ptr<NameListStor
 NameListScreen::~NameListScreen() = default;
 
 void NameListScreen::reset() {
-    FillGrid(grid_, [this] { return store_->list(); }, texts_.layout);
+    FillGrid(
+        grid_, [this] { return store_->list(); }, texts_.layout);
     mode_ = EditMode::Add;
     name_->clear();
     refreshButtons();
@@ -115,4 +119,6 @@ void NameListScreen::deletePicked() {
     }
 }
 
-void NameListScreen::print() { printReport(texts_.reportNumber); }
+void NameListScreen::print() {
+    printReport(texts_.reportNumber);
+}

@@ -24,7 +24,9 @@ void registerScreen(const QString& key, std::function<QWidget*()> create, Screen
     registry().insert(key, ScreenInfo{std::move(create), placement});
 }
 
-bool isScreenRegistered(const QString& key) { return registry().contains(key); }
+bool isScreenRegistered(const QString& key) {
+    return registry().contains(key);
+}
 
 QWidget* ScreenHost::find(const QString& key) const {
     const auto it = open_.constFind(key);
@@ -107,4 +109,6 @@ ScreenHost& screenHost() {
     return current ? *current : fallback;
 }
 
-void setScreenHost(ScreenHost* host) { current = host; }
+void setScreenHost(ScreenHost* host) {
+    current = host;
+}

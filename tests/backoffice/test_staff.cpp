@@ -2,9 +2,9 @@
 // places that Save and Edit move, swap or keep.
 #include "app/AllModules.h"
 #include "backoffice/StaffScreen.h"
-#include "ui/Grid.h"
 #include "core/ScreenKeys.h"
 #include "support/TestClinic.h"
+#include "ui/Grid.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -39,9 +39,10 @@ int place(TestClinic& clinic, const QString& firstName) {
 
 // Doctors A (place 2), B (place 5), C (hidden, 0) and the administrator.
 void seedDoctors(TestClinic& clinic) {
-    clinic.db().execute("insert into employees(empid,emp_title,emp_firstname,emp_lastname,emp_designation,emp_dept,"
-                        "emp_degree,emp_rights,emp_status) values(2,7,'Anna','Lee',1,2,'DDS',2,1),"
-                        "(3,7,'Bo','Berg',1,1,'MD',5,1),(4,7,'Cy','Dahl',1,1,'MD',0,1)");
+    clinic.db().execute(
+        "insert into employees(empid,emp_title,emp_firstname,emp_lastname,emp_designation,emp_dept,"
+        "emp_degree,emp_rights,emp_status) values(2,7,'Anna','Lee',1,2,'DDS',2,1),"
+        "(3,7,'Bo','Berg',1,1,'MD',5,1),(4,7,'Cy','Dahl',1,1,'MD',0,1)");
 }
 
 void fillNewDoctor(QWidget* s, const QString& order) {
@@ -93,12 +94,14 @@ void TestStaff::addTakesAPlace() {
     clinic.messages().queueAnswer(answer);
     TestClinic::click(control<QPushButton>(s, "cmd_save"));
     QCOMPARE(clinic.lockedWhileOpen(), 0);
-    QCOMPARE(clinic.messages().seen().first().text, QStringLiteral("This place assigned to Bo Berg. You want to replace?"));
+    QCOMPARE(clinic.messages().seen().first().text,
+             QStringLiteral("This place assigned to Bo Berg. You want to replace?"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("Stored successfully!!!"));
     QCOMPARE(place(clinic, "Zoë"), newPlace);
     // Moved out of the planner: behind every place in use and at least 9.
     QCOMPARE(place(clinic, "Bo"), bPlace);
-    QCOMPARE(clinic.db().scalar("select emp_lastname||'/'||emp_dept||'/'||emp_status from employees where emp_firstname='Zoë'")
+    QCOMPARE(clinic.db()
+                 .scalar("select emp_lastname||'/'||emp_dept||'/'||emp_status from employees where emp_firstname='Zoë'")
                  .toString(),
              QStringLiteral("O'Hara/3/1"));
 }
@@ -111,12 +114,18 @@ void TestStaff::editPlaces_data() {
     QTest::addColumn<int>("memberPlace");
     QTest::addColumn<QString>("other");
     QTest::addColumn<int>("otherPlace");
-    QTest::newRow("swap") << "Anna" << "5" << Answer::Yes << "Bo Berg" << 5 << "Bo" << 2;
-    QTest::newRow("no swap keeps the place") << "Anna" << "5" << Answer::No << "Bo Berg" << 2 << "Bo" << 5;
-    QTest::newRow("own place, Yes") << "Anna" << "2" << Answer::Yes << "Anna Lee" << 2 << "Bo" << 5;
-    QTest::newRow("own place, No") << "Anna" << "2" << Answer::No << "Anna Lee" << 2 << "Bo" << 5;
-    QTest::newRow("hidden takes a place, Yes") << "Cy" << "5" << Answer::Yes << "Bo Berg" << 5 << "Bo" << 9;
-    QTest::newRow("hidden takes a place, No") << "Cy" << "5" << Answer::No << "Bo Berg" << 9 << "Bo" << 5;
+    QTest::newRow("swap") << "Anna"
+                          << "5" << Answer::Yes << "Bo Berg" << 5 << "Bo" << 2;
+    QTest::newRow("no swap keeps the place") << "Anna"
+                                             << "5" << Answer::No << "Bo Berg" << 2 << "Bo" << 5;
+    QTest::newRow("own place, Yes") << "Anna"
+                                    << "2" << Answer::Yes << "Anna Lee" << 2 << "Bo" << 5;
+    QTest::newRow("own place, No") << "Anna"
+                                   << "2" << Answer::No << "Anna Lee" << 2 << "Bo" << 5;
+    QTest::newRow("hidden takes a place, Yes") << "Cy"
+                                               << "5" << Answer::Yes << "Bo Berg" << 5 << "Bo" << 9;
+    QTest::newRow("hidden takes a place, No") << "Cy"
+                                              << "5" << Answer::No << "Bo Berg" << 9 << "Bo" << 5;
 }
 
 void TestStaff::editPlaces() {
@@ -138,7 +147,8 @@ void TestStaff::editPlaces() {
     clinic.messages().queueAnswer(answer);
     TestClinic::click(control<QPushButton>(s, "cmd_modify"));
     QCOMPARE(clinic.lockedWhileOpen(), 0);
-    QCOMPARE(clinic.messages().seen().first().text, QStringLiteral("This place assigned to %1. You want to replace?").arg(asked));
+    QCOMPARE(clinic.messages().seen().first().text,
+             QStringLiteral("This place assigned to %1. You want to replace?").arg(asked));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("Stored successfully!!!"));
     QCOMPARE(place(clinic, member), memberPlace);
     QCOMPARE(place(clinic, other), otherPlace);
@@ -147,8 +157,9 @@ void TestStaff::editPlaces() {
 void TestStaff::pickLoadsTheStoredMember() {
     TestClinic clinic;
     // Title 0 "None" shares its code with the box's "Select"; place 12 is behind the planner.
-    clinic.db().execute("insert into employees(empid,emp_title,emp_firstname,emp_lastname,emp_designation,emp_dept,"
-                        "emp_degree,emp_rights,emp_status) values(7,0,'Ola','Nordmann',2,0,'RN, MSc',12,1)");
+    clinic.db().execute(
+        "insert into employees(empid,emp_title,emp_firstname,emp_lastname,emp_designation,emp_dept,"
+        "emp_degree,emp_rights,emp_status) values(7,0,'Ola','Nordmann',2,0,'RN, MSc',12,1)");
     QWidget* s = clinic.open(ScreenKey::DoctorsStaff);
     pick(s, "Ola");
     QCOMPARE(control<QComboBox>(s, "cmb_Title")->currentText(), QStringLiteral("None"));
@@ -159,7 +170,9 @@ void TestStaff::pickLoadsTheStoredMember() {
     // Edit without changes keeps him hidden (at the first hidden place) and asks nothing.
     TestClinic::click(control<QPushButton>(s, "cmd_modify"));
     QCOMPARE(clinic.messages().texts(), QStringList{"Stored successfully!!!"});
-    QCOMPARE(clinic.db().scalar("select emp_title||'/'||emp_rights||'/'||emp_degree from employees where empid=7").toString(),
+    QCOMPARE(clinic.db()
+                 .scalar("select emp_title||'/'||emp_rights||'/'||emp_degree from employees where empid=7")
+                 .toString(),
              QStringLiteral("0/9/RN, MSc"));
 }
 
@@ -192,11 +205,16 @@ void TestStaff::nonDoctorHasNoSpecialityOrPlace() {
 void TestStaff::checksInOrder_data() {
     QTest::addColumn<QString>("missing");
     QTest::addColumn<QString>("message");
-    QTest::newRow("title") << "title" << "Select the Title";
-    QTest::newRow("first name") << "first" << "Type the First Name";
-    QTest::newRow("last name") << "last" << "Type the Last Name";
-    QTest::newRow("designation") << "designation" << "Select the Deisgnation";
-    QTest::newRow("speciality of a doctor") << "speciality" << "Select the Speciality";
+    QTest::newRow("title") << "title"
+                           << "Select the Title";
+    QTest::newRow("first name") << "first"
+                                << "Type the First Name";
+    QTest::newRow("last name") << "last"
+                               << "Type the Last Name";
+    QTest::newRow("designation") << "designation"
+                                 << "Select the Deisgnation";
+    QTest::newRow("speciality of a doctor") << "speciality"
+                                            << "Select the Speciality";
 }
 
 void TestStaff::checksInOrder() {

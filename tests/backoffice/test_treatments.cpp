@@ -1,11 +1,11 @@
 // Treatments: one name for several specialities in one save, duplicates in any
 // letter case, the one-speciality rule of Edit, search and print.
 #include "app/AllModules.h"
-#include "ui/Grid.h"
 #include "core/Requests.h"
-#include "reports/ReportViewer.h"
 #include "core/ScreenKeys.h"
+#include "reports/ReportViewer.h"
 #include "support/TestClinic.h"
+#include "ui/Grid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -83,7 +83,8 @@ void TestTreatments::threeSpecialitiesInOneSave() {
 
 void TestTreatments::duplicateInAnotherCaseStoresNothing() {
     TestClinic clinic;
-    clinic.db().execute("insert into treatments(treatid,treat_name,treat_price,treat_parentid) values(1,'Zoë''s Filling',40,2)");
+    clinic.db().execute(
+        "insert into treatments(treatid,treat_name,treat_price,treat_parentid) values(1,'Zoë''s Filling',40,2)");
     QWidget* s = clinic.open(ScreenKey::Treatments);
     // The refusal is shown after the write transaction ended, never while it holds the lock.
     clinic.checkNoLockWhileAsking();
@@ -103,7 +104,8 @@ void TestTreatments::addMoreKeepsSpecialities() {
     TestClinic::type(control<QLineEdit>(s, "txt_treat_name"), "Scaling");
     clinic.messages().queueAnswer(Answer::Yes);
     TestClinic::click(control<QPushButton>(s, "cmd_save"));
-    QCOMPARE(clinic.messages().last().text, QStringLiteral("Do you want to add more treatment for the same Speciality?"));
+    QCOMPARE(clinic.messages().last().text,
+             QStringLiteral("Do you want to add more treatment for the same Speciality?"));
     QCOMPARE(ticked(s), QStringList{"Dentistry"});
     QCOMPARE(control<QLineEdit>(s, "txt_treat_name")->text(), QString());
     // An empty price is stored as 0.
@@ -112,7 +114,8 @@ void TestTreatments::addMoreKeepsSpecialities() {
 
 void TestTreatments::editKeepsOneSpeciality() {
     TestClinic clinic;
-    clinic.db().execute("insert into treatments(treatid,treat_name,treat_price,treat_parentid) values(1,'X-ray',1234.5,2)");
+    clinic.db().execute(
+        "insert into treatments(treatid,treat_name,treat_price,treat_parentid) values(1,'X-ray',1234.5,2)");
     QWidget* s = clinic.open(ScreenKey::Treatments);
     pick(s, "Dentistry", "X-ray");
     QCOMPARE(ticked(s), QStringList{"Dentistry"});
@@ -132,16 +135,19 @@ void TestTreatments::editKeepsOneSpeciality() {
 void TestTreatments::renameRules_data() {
     QTest::addColumn<QString>("newName");
     QTest::addColumn<QString>("message");
-    QTest::newRow("own name in another case") << "x-RAY" << "Edited successfully!!!";
-    QTest::newRow("another treatment's name") << "scaling" << "This treatment already exists";
+    QTest::newRow("own name in another case") << "x-RAY"
+                                              << "Edited successfully!!!";
+    QTest::newRow("another treatment's name") << "scaling"
+                                              << "This treatment already exists";
 }
 
 void TestTreatments::renameRules() {
     QFETCH(QString, newName);
     QFETCH(QString, message);
     TestClinic clinic;
-    clinic.db().execute("insert into treatments(treatid,treat_name,treat_price,treat_parentid) values"
-                        "(1,'X-ray',25,2),(2,'Scaling',50,2)");
+    clinic.db().execute(
+        "insert into treatments(treatid,treat_name,treat_price,treat_parentid) values"
+        "(1,'X-ray',25,2),(2,'Scaling',50,2)");
     QWidget* s = clinic.open(ScreenKey::Treatments);
     pick(s, "Dentistry", "X-ray");
     clinic.checkNoLockWhileAsking();
@@ -156,8 +162,9 @@ void TestTreatments::renameRules() {
 
 void TestTreatments::searchAndPrint() {
     TestClinic clinic;
-    clinic.db().execute("insert into treatments(treatid,treat_name,treat_price,treat_parentid) values"
-                        "(1,'X-ray',25,2),(2,'Scaling',50,2),(3,'Check-up',30,1)");
+    clinic.db().execute(
+        "insert into treatments(treatid,treat_name,treat_price,treat_parentid) values"
+        "(1,'X-ray',25,2),(2,'Scaling',50,2),(3,'Check-up',30,1)");
     QWidget* s = clinic.open(ScreenKey::Treatments);
     auto* speciality = control<QComboBox>(s, "s_treat_catId");
     QCOMPARE(speciality->itemText(0), QStringLiteral("-- Select --"));

@@ -1,7 +1,7 @@
 // harborlind-backup: its commands, exit codes and one-line reasons.
-#include "core/Schema.h"
 #include "backup/Backup.h"
 #include "backup/Huffman.h"
+#include "core/Schema.h"
 #include "support/TestClinic.h"
 
 #include <QProcess>
@@ -96,12 +96,18 @@ void TestBackupTool::usesTheProgramsWorkingDatabase() {
 void TestBackupTool::refusals_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no local database") << "no local" << "no clinic database at";
-    QTest::newRow("missing database") << "missing database" << "Could not find file";
-    QTest::newRow("damaged backup") << "damaged" << "checksum did not match";
-    QTest::newRow("not a backup") << "garbage" << "identification string not found";
-    QTest::newRow("missing backup") << "missing backup" << "Source file does not exist";
-    QTest::newRow("other database") << "foreign" << "not a clinic database";
+    QTest::newRow("no local database") << "no local"
+                                       << "no clinic database at";
+    QTest::newRow("missing database") << "missing database"
+                                      << "Could not find file";
+    QTest::newRow("damaged backup") << "damaged"
+                                    << "checksum did not match";
+    QTest::newRow("not a backup") << "garbage"
+                                  << "identification string not found";
+    QTest::newRow("missing backup") << "missing backup"
+                                    << "Source file does not exist";
+    QTest::newRow("other database") << "foreign"
+                                    << "not a clinic database";
 }
 
 void TestBackupTool::refusals() {
@@ -143,12 +149,13 @@ void TestBackupTool::refusals() {
 
 void TestBackupTool::encodeDecodeRoundTrip() {
     QTemporaryDir dir;
-    clsHuffman::writeWholeFile(dir.filePath("in"), std::vector<std::uint8_t>{'a', 'b', 'r', 'a', 'c', 'a', 'd', 'a',
-                                                                            'b', 'r', 'a'});
+    clsHuffman::writeWholeFile(dir.filePath("in"),
+                               std::vector<std::uint8_t>{'a', 'b', 'r', 'a', 'c', 'a', 'd', 'a', 'b', 'r', 'a'});
     QCOMPARE(tool({"encode", dir.filePath("in"), dir.filePath("in.bk")}).code, 0);
     QCOMPARE(QFileInfo(dir.filePath("in.bk")).size(), 26);
     QCOMPARE(tool({"decode", dir.filePath("in.bk"), dir.filePath("out")}).code, 0);
-    QCOMPARE(clsHuffman::readWholeFile(dir.filePath("out"), "test"), clsHuffman::readWholeFile(dir.filePath("in"), "test"));
+    QCOMPARE(clsHuffman::readWholeFile(dir.filePath("out"), "test"),
+             clsHuffman::readWholeFile(dir.filePath("in"), "test"));
     const Result r = tool({"decode", dir.filePath("in"), dir.filePath("out2")});
     QCOMPARE(r.code, 1);
     QVERIFY(!QFileInfo::exists(dir.filePath("out2")));

@@ -11,7 +11,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytes(const char* text) { return Bytes(text, text + std::strlen(text)); }
+Bytes bytes(const char* text) {
+    return Bytes(text, text + std::strlen(text));
+}
 
 Bytes hex(const QString& text) {
     const QByteArray raw = QByteArray::fromHex(text.toLatin1());
@@ -34,8 +36,8 @@ Bytes generated(const QString& kind, int size, quint32 seed) {
             b = r < 700 ? 0 : r < 850 ? std::uint8_t(random.bounded(8)) : std::uint8_t(random.bounded(256));
         }
     } else if (kind == "text") {
-        static const char* words[] = {"the ", "patient ", "clinic ", "invoice ", "paid ", "of ", "and ", "Zoë's ",
-                                      "doctor ", "appointment\n"};
+        static const char* words[] = {"the ", "patient ", "clinic ", "invoice ", "paid ",
+                                      "of ",  "and ",     "Zoë's ",  "doctor ",  "appointment\n"};
         std::size_t i = 0;
         while (i < out.size()) {
             const char* w = words[random.bounded(10)];
@@ -223,7 +225,8 @@ void TestHuffman::randomStreamsNeverCrash() {
         Bytes stream = valid;
         // Flip a few bytes anywhere after the identification string.
         const int flips = 1 + int(random.bounded(4));
-        for (int f = 0; f < flips; ++f) stream[4 + random.bounded(quint32(stream.size() - 4))] ^= 1 + random.bounded(255);
+        for (int f = 0; f < flips; ++f)
+            stream[4 + random.bounded(quint32(stream.size() - 4))] ^= 1 + random.bounded(255);
         try {
             huffman::decode(stream);
         } catch (const huffman::Error&) {
@@ -245,17 +248,26 @@ void TestHuffman::randomStreamsNeverCrash() {
 void TestHuffman::malformedTables_data() {
     QTest::addColumn<QString>("stream");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("header cut") << "4845330D6003000000" << "header";
-    QTest::newRow("negative length") << "4845330D60FFFFFFFF0300" << "negative";
-    QTest::newRow("no values") << "4845330D6003000000000000" << "number of values";
-    QTest::newRow("too many values") << "4845330D600300000001010000" << "number of values";
-    QTest::newRow("zero-length code") << "4845330D600300000003006100620263010D0D" << "no bits";
-    QTest::newRow("values out of order") << "4845330D600300000003006202610263010D0D" << "order";
+    QTest::newRow("header cut") << "4845330D6003000000"
+                                << "header";
+    QTest::newRow("negative length") << "4845330D60FFFFFFFF0300"
+                                     << "negative";
+    QTest::newRow("no values") << "4845330D6003000000000000"
+                               << "number of values";
+    QTest::newRow("too many values") << "4845330D600300000001010000"
+                                     << "number of values";
+    QTest::newRow("zero-length code") << "4845330D600300000003006100620263010D0D"
+                                      << "no bits";
+    QTest::newRow("values out of order") << "4845330D600300000003006202610263010D0D"
+                                         << "order";
     // a = 0, b = 0: the same code twice.
-    QTest::newRow("overlapping codes") << "4845330D6003000000020061016201000D" << "overlap";
+    QTest::newRow("overlapping codes") << "4845330D6003000000020061016201000D"
+                                       << "overlap";
     // a = 0 only: a 1 bit leads nowhere.
-    QTest::newRow("code leads nowhere") << "4845330D610300000001006101000F" << "leads nowhere";
-    QTest::newRow("more values than bits") << "4845330D60FF00000003006102620263010D0D" << "ends before";
+    QTest::newRow("code leads nowhere") << "4845330D610300000001006101000F"
+                                        << "leads nowhere";
+    QTest::newRow("more values than bits") << "4845330D60FF00000003006102620263010D0D"
+                                           << "ends before";
 }
 
 void TestHuffman::malformedTables() {

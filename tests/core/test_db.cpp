@@ -90,8 +90,7 @@ void TestDb::transactionRollsBackUnlessCommitted() {
     TestClinic clinic;
     try {
         Transaction tx;
-        clinic.db().execute("insert into diseases(diseaseid,disease_name,disease_status) values(?,?,1)",
-                            {100, "Gout"});
+        clinic.db().execute("insert into diseases(diseaseid,disease_name,disease_status) values(?,?,1)", {100, "Gout"});
         clinic.db().execute("insert into no_such_table values(1)");
         tx.commit();
         QFAIL("no error");
@@ -110,8 +109,7 @@ void TestDb::transactionCommits() {
         Transaction tx;
         // The write lock is taken at the start: another workstation waits from here on.
         QVERIFY(!clinic.otherWorkstationCanWrite());
-        clinic.db().execute("insert into diseases(diseaseid,disease_name,disease_status) values(?,?,1)",
-                            {100, "Gout"});
+        clinic.db().execute("insert into diseases(diseaseid,disease_name,disease_status) values(?,?,1)", {100, "Gout"});
         tx.commit();
     }
     QCOMPARE(clinic.db().scalar("select disease_name from diseases where diseaseid=100").toString(),
@@ -157,14 +155,22 @@ void TestDb::likeIgnoresCaseBeyondAscii_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("ascii") << "Smith" << "%mit%" << true;
-    QTest::newRow("upper diaeresis") << "Zoë" << "%ZOË%" << true;
-    QTest::newRow("turkish g") << "Ağaoğlu" << "ağa%" << true;
-    QTest::newRow("umlaut upper") << "Müller" << "MÜLL%" << true;
-    QTest::newRow("underscore one char") << "Zoë" << "Zo_" << true;
-    QTest::newRow("no match") << "Zoë" << "%x%" << false;
-    QTest::newRow("literal percent escaped") << "100%" << "100!%" << true;
-    QTest::newRow("escaped percent is not a wildcard") << "1000" << "100!%" << false;
+    QTest::newRow("ascii") << "Smith"
+                           << "%mit%" << true;
+    QTest::newRow("upper diaeresis") << "Zoë"
+                                     << "%ZOË%" << true;
+    QTest::newRow("turkish g") << "Ağaoğlu"
+                               << "ağa%" << true;
+    QTest::newRow("umlaut upper") << "Müller"
+                                  << "MÜLL%" << true;
+    QTest::newRow("underscore one char") << "Zoë"
+                                         << "Zo_" << true;
+    QTest::newRow("no match") << "Zoë"
+                              << "%x%" << false;
+    QTest::newRow("literal percent escaped") << "100%"
+                                             << "100!%" << true;
+    QTest::newRow("escaped percent is not a wildcard") << "1000"
+                                                       << "100!%" << false;
 }
 
 void TestDb::likeIgnoresCaseBeyondAscii() {

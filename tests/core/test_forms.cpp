@@ -2,9 +2,9 @@
 // filter keys, check texts and copy files.
 #include "core/Db.h"
 #include "core/Routines.h"
+#include "support/TestClinic.h"
 #include "ui/Fill.h"
 #include "ui/KeyFilter.h"
-#include "support/TestClinic.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -53,17 +53,27 @@ void TestForms::nextFileNumber_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("mode 1 empty") << QStringList{} << 1 << "" << "00001";
-    QTest::newRow("mode 1 next") << QStringList{"00001", "00041"} << 1 << "" << "00042";
-    QTest::newRow("mode 1 six digits stay") << QStringList{"123455"} << 1 << "" << "123456";
-    QTest::newRow("mode 2 empty") << QStringList{} << 2 << "P" << "P00001";
-    QTest::newRow("mode 2 after P00009") << QStringList{"P00008", "P00009"} << 2 << "P" << "P00010";
-    QTest::newRow("mode 2 two-letter prefix") << QStringList{"AB00012"} << 2 << "AB" << "AB00013";
+    QTest::newRow("mode 1 empty") << QStringList{} << 1 << ""
+                                  << "00001";
+    QTest::newRow("mode 1 next") << QStringList{"00001", "00041"} << 1 << ""
+                                 << "00042";
+    QTest::newRow("mode 1 six digits stay") << QStringList{"123455"} << 1 << ""
+                                            << "123456";
+    QTest::newRow("mode 2 empty") << QStringList{} << 2 << "P"
+                                  << "P00001";
+    QTest::newRow("mode 2 after P00009") << QStringList{"P00008", "P00009"} << 2 << "P"
+                                         << "P00010";
+    QTest::newRow("mode 2 two-letter prefix") << QStringList{"AB00012"} << 2 << "AB"
+                                              << "AB00013";
     // Text order decides the largest: "9" sorts after "10".
-    QTest::newRow("text maximum") << QStringList{"10", "9"} << 1 << "" << "00010";
-    QTest::newRow("mode 3 manual") << QStringList{"00041"} << 3 << "" << "";
-    QTest::newRow("mode 0 not set up") << QStringList{"00041"} << 0 << "" << "";
-    QTest::newRow("other mode") << QStringList{"00041"} << 7 << "" << "";
+    QTest::newRow("text maximum") << QStringList{"10", "9"} << 1 << ""
+                                  << "00010";
+    QTest::newRow("mode 3 manual") << QStringList{"00041"} << 3 << ""
+                                   << "";
+    QTest::newRow("mode 0 not set up") << QStringList{"00041"} << 0 << ""
+                                       << "";
+    QTest::newRow("other mode") << QStringList{"00041"} << 7 << ""
+                                << "";
 }
 
 void TestForms::nextFileNumber() {
@@ -93,11 +103,16 @@ void TestForms::fillCodeNameCombo_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<int>("selected");
-    QTest::newRow("first entry") << "" << "Select" << 0 << QStringList{"Select", "Cash", "Card"} << 0;
-    QTest::newRow("index chosen") << "" << "Select" << 2 << QStringList{"Select", "Cash", "Card"} << 2;
-    QTest::newRow("blank first entry") << "" << "  " << 0 << QStringList{"Cash", "Card"} << 0;
-    QTest::newRow("no rows: empty even with first entry") << " and 1=0" << "Select" << 0 << QStringList{} << -1;
-    QTest::newRow("index out of range") << "" << "All" << 9 << QStringList{"All", "Cash", "Card"} << 0;
+    QTest::newRow("first entry") << ""
+                                 << "Select" << 0 << QStringList{"Select", "Cash", "Card"} << 0;
+    QTest::newRow("index chosen") << ""
+                                  << "Select" << 2 << QStringList{"Select", "Cash", "Card"} << 2;
+    QTest::newRow("blank first entry") << ""
+                                       << "  " << 0 << QStringList{"Cash", "Card"} << 0;
+    QTest::newRow("no rows: empty even with first entry") << " and 1=0"
+                                                          << "Select" << 0 << QStringList{} << -1;
+    QTest::newRow("index out of range") << ""
+                                        << "All" << 9 << QStringList{"All", "Cash", "Card"} << 0;
 }
 
 void TestForms::fillCodeNameCombo() {
@@ -109,10 +124,11 @@ void TestForms::fillCodeNameCombo() {
     TestClinic clinic;
     QComboBox combo;
     combo.addItem("left over");
-    FillCodeNameCombo(&combo,
-                      clinic.db().codeNames("select modeid as code,mode as name from payment_modes where modeid in (1,2)" +
-                                            where + " order by modeid"),
-                      first, index);
+    FillCodeNameCombo(
+        &combo,
+        clinic.db().codeNames("select modeid as code,mode as name from payment_modes where modeid in (1,2)" + where +
+                              " order by modeid"),
+        first, index);
     QStringList shown;
     for (int i = 0; i < combo.count(); ++i) shown << combo.itemText(i);
     QCOMPARE(shown, items);
@@ -123,7 +139,8 @@ void TestForms::fillCodeNameCombo() {
 void TestForms::selectComboItemRaisesHandler() {
     TestClinic clinic;
     QComboBox combo;
-    FillCodeNameCombo(&combo, clinic.db().codeNames("select modeid as code,mode as name from payment_modes order by modeid"),
+    FillCodeNameCombo(&combo,
+                      clinic.db().codeNames("select modeid as code,mode as name from payment_modes order by modeid"),
                       "Select");
     QList<qint64> handled;
     connect(&combo, &QComboBox::currentIndexChanged, [&](int) { handled << comboCode(&combo); });
@@ -155,7 +172,8 @@ void TestForms::fillListAndSelectCode() {
     list.item(0)->setCheckState(Qt::Checked);
     SelectListCode(&list, 2);
     QCOMPARE(checkedCodes(&list), QList<qint64>{2});
-    FillCodeNameList(&list, clinic.db().codeNames("select deptid as code,dept_name as name from departments where 1=0"));
+    FillCodeNameList(&list,
+                     clinic.db().codeNames("select deptid as code,dept_name as name from departments where 1=0"));
     QCOMPARE(list.count(), 0);
     QCOMPARE(list.currentRow(), -1);
 }
@@ -178,14 +196,16 @@ void TestForms::fillGridEmptyShowsLayoutHeaders() {
 void TestForms::fillGridWithRows() {
     TestClinic clinic;
     clinic.db().execute("insert into expense_category(exp_catid,exp_name) values(1,'Rent')");
-    clinic.db().execute("insert into expenses(expid,exp_category,exp_details,exp_quantity,exp_price,exp_date) "
-                        "values(1,1,'Zoë''s rent',2,1617.25,'2026-12-05'),(2,1,'Water',1,-100,'2026-01-31')");
+    clinic.db().execute(
+        "insert into expenses(expid,exp_category,exp_details,exp_quantity,exp_price,exp_date) "
+        "values(1,1,'Zoë''s rent',2,1617.25,'2026-12-05'),(2,1,'Water',1,-100,'2026-01-31')");
     Grid grid;
     FillGrid(&grid,
              clinic.db().rows("select expid,exp_date as [Date],exp_details as Description,exp_price as Price,"
                               "exp_quantity*exp_price as Total from expenses where exp_category=? order by expid",
                               {1}),
-             {"No|ExpId|Date|Description|Price|Total", "500|0|1500|3000|1000|1000",
+             {"No|ExpId|Date|Description|Price|Total",
+              "500|0|1500|3000|1000|1000",
               {{2, ColumnKind::Date}, {4, ColumnKind::Amount}, {5, ColumnKind::Amount}}});
     QCOMPARE(grid.rows(), 2);
     // With data the query's column names show, not the layout's.
@@ -224,13 +244,20 @@ void TestForms::filterKey_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("passing");
     QTest::addColumn<QString>("swallowed");
-    QTest::newRow("1 digits") << 1 << "0189" << "a.-, ";
-    QTest::newRow("2 letters") << 2 << "azAZ" << "0. @";
-    QTest::newRow("3 digits and dot") << 3 << "7.0" << "a-,";
-    QTest::newRow("4 digits comma minus") << 4 << "5,-" << ".a ";
-    QTest::newRow("5 letters dot blank") << 5 << "aZ. " << ",1";
-    QTest::newRow("6 letters dot comma blank") << 6 << "aZ., " << "1-";
-    QTest::newRow("other mode passes all") << 9 << "a1.-@ " << "";
+    QTest::newRow("1 digits") << 1 << "0189"
+                              << "a.-, ";
+    QTest::newRow("2 letters") << 2 << "azAZ"
+                               << "0. @";
+    QTest::newRow("3 digits and dot") << 3 << "7.0"
+                                      << "a-,";
+    QTest::newRow("4 digits comma minus") << 4 << "5,-"
+                                          << ".a ";
+    QTest::newRow("5 letters dot blank") << 5 << "aZ. "
+                                         << ",1";
+    QTest::newRow("6 letters dot comma blank") << 6 << "aZ., "
+                                               << "1-";
+    QTest::newRow("other mode passes all") << 9 << "a1.-@ "
+                                           << "";
 }
 
 void TestForms::filterKey() {
@@ -299,12 +326,18 @@ void TestForms::containsPatternIsLiteral() {
 void TestForms::properCaseName_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("two words, two blanks") << "john  smith" << "John Smith";
-    QTest::newRow("other letters keep case") << "mcDONALD" << "McDONALD";
-    QTest::newRow("trailing blank stays") << "ann " << "Ann ";
-    QTest::newRow("two leading blanks") << "  zoë o'brien" << "  Zoë O'brien";
-    QTest::newRow("non-ascii first letter") << "ömer ağaoğlu" << "Ömer Ağaoğlu";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("two words, two blanks") << "john  smith"
+                                           << "John Smith";
+    QTest::newRow("other letters keep case") << "mcDONALD"
+                                             << "McDONALD";
+    QTest::newRow("trailing blank stays") << "ann "
+                                          << "Ann ";
+    QTest::newRow("two leading blanks") << "  zoë o'brien"
+                                        << "  Zoë O'brien";
+    QTest::newRow("non-ascii first letter") << "ömer ağaoğlu"
+                                            << "Ömer Ağaoğlu";
 }
 
 void TestForms::properCaseName() {

@@ -1,8 +1,8 @@
 // Logging in: the rights string, the credential check and the session it loads.
 #include "core/Credentials.h"
+#include "core/Session.h"
 #include "core/SettingsStore.h"
 #include "shell/Login.h"
-#include "core/Session.h"
 #include "support/TestClinic.h"
 
 #include <QtTest>
@@ -48,12 +48,16 @@ void TestSession::authenticate_data() {
     const QString pw = Credentials::defaultAdminPassword();
     QTest::newRow("default login") << "admin" << pw << true;
     QTest::newRow("trailing blanks removed") << "admin  " << pw + "   " << true;
-    QTest::newRow("leading blank kept") << "admin" << " " + pw << false;
+    QTest::newRow("leading blank kept") << "admin"
+                                        << " " + pw << false;
     QTest::newRow("login case differs") << "Admin" << pw << false;
-    QTest::newRow("wrong password") << "admin" << "0000" << false;
-    QTest::newRow("empty") << "" << "" << false;
+    QTest::newRow("wrong password") << "admin"
+                                    << "0000" << false;
+    QTest::newRow("empty") << ""
+                           << "" << false;
     QTest::newRow("character outside the encoding") << "admin!" << pw << false;
-    QTest::newRow("apostrophe") << "o'hara" << "x' or '1'='1" << false;
+    QTest::newRow("apostrophe") << "o'hara"
+                                << "x' or '1'='1" << false;
 }
 
 void TestSession::authenticate() {
@@ -81,8 +85,9 @@ void TestSession::sessionFromUser() {
     QFETCH(double, discount);
     QFETCH(int, limit);
     TestClinic clinic;
-    clinic.db().execute("insert into employees(empid,emp_firstname,emp_lastname,emp_designation) "
-                        "values(2,'Zoë','Ağaoğlu',4)");
+    clinic.db().execute(
+        "insert into employees(empid,emp_firstname,emp_lastname,emp_designation) "
+        "values(2,'Zoë','Ağaoğlu',4)");
     clinic.db().execute("insert into rights values(7,2,?,?,?,?)",
                         {Credentials::Encode("zoe.a"), Credentials::hashPassword("Zoë's pass"), discount, "0101"});
     const auto user = Login::authenticate("zoe.a", "Zoë's pass");

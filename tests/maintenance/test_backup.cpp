@@ -1,12 +1,12 @@
 // Backup and restore through the screens: paths, messages, the automatic backup
 // on exit, and that a failed restore leaves the database exactly as it was.
-#include "shell/AppFlow.h"
-#include "shell/MainWindow.h"
-#include "core/ScreenKeys.h"
-#include "core/Session.h"
 #include "backup/Backup.h"
 #include "backup/Huffman.h"
+#include "core/ScreenKeys.h"
+#include "core/Session.h"
 #include "maintenance/Screens.h"
+#include "shell/AppFlow.h"
+#include "shell/MainWindow.h"
 #include "support/TestClinic.h"
 
 #include <QComboBox>
@@ -19,7 +19,9 @@
 
 namespace {
 
-int diseaseCount(TestClinic& clinic) { return clinic.db().scalar("select count(*) from diseases").toInt(); }
+int diseaseCount(TestClinic& clinic) {
+    return clinic.db().scalar("select count(*) from diseases").toInt();
+}
 
 void addDisease(TestClinic& clinic, const QString& name) {
     clinic.db().execute("insert into diseases(diseaseid,disease_name,disease_status) values(?,?,1)",
@@ -66,7 +68,8 @@ void TestBackup::createBackupNeedsAPath() {
     QCOMPARE(screen->windowTitle(), QStringLiteral("Back up Database ..."));
     QVERIFY(!control<QProgressBar>(screen, "ProgressBar1")->isVisible());
     TestClinic::click(control<QPushButton>(screen, "but_gen_rpt"));
-    QCOMPARE(clinic.messages().lastText(), QStringLiteral("Select Backup File Path and then Click Create Backup Button..."));
+    QCOMPARE(clinic.messages().lastText(),
+             QStringLiteral("Select Backup File Path and then Click Create Backup Button..."));
     QCOMPARE(clinic.messages().last().title, QStringLiteral("Select Backup Path ..."));
     QVERIFY(clinic.host().find(ScreenKey::Backup));
     QCOMPARE(QDir(clinic.databaseFolder()).entryList({"*.bk"}, QDir::Files).size(), 0);
@@ -98,9 +101,10 @@ void TestBackup::escapeRefusedWhileBackupRuns() {
     // Enough data for the progress handler to run a few times.
     Transaction tx;
     for (int i = 1; i <= 3000; ++i)
-        clinic.db().execute("insert into patient_details(patientid,patient_firstname,patient_lastname,patient_comments) "
-                            "values(?,?,?,?)",
-                            {i, QString("Name%1").arg(i), "Ağaoğlu", QString(200, QChar('a' + i % 26))});
+        clinic.db().execute(
+            "insert into patient_details(patientid,patient_firstname,patient_lastname,patient_comments) "
+            "values(?,?,?,?)",
+            {i, QString("Name%1").arg(i), "Ağaoğlu", QString(200, QChar('a' + i % 26))});
     tx.commit();
     QWidget* screen = clinic.open(ScreenKey::Backup);
     auto* codec = screen->findChild<clsHuffman*>();
@@ -130,8 +134,7 @@ void TestBackup::backupChangeRestoreGivesOldDataBack() {
     QCOMPARE(screen->windowTitle(), QStringLiteral("Restore Database ...."));
     QCOMPARE(control<QLabel>(screen, "Label1(1)")->text(), QString());
     pickFile(screen, "Clinic_Backup.bk");
-    QCOMPARE(control<QLabel>(screen, "Label1(1)")->text(),
-             QDir(clinic.databaseFolder()).filePath("Clinic_Backup.bk"));
+    QCOMPARE(control<QLabel>(screen, "Label1(1)")->text(), QDir(clinic.databaseFolder()).filePath("Clinic_Backup.bk"));
     TestClinic::click(control<QPushButton>(screen, "CMD_RESTORE"));
     TestClinic::settle();
     QVERIFY(clinic.messages().seen().isEmpty());
@@ -140,7 +143,8 @@ void TestBackup::backupChangeRestoreGivesOldDataBack() {
     QVERIFY(clinic.db().isOpen());
     QCOMPARE(diseaseCount(clinic), before);
     QCOMPARE(clinic.db().scalar("select count(*) from diseases where disease_name='Before the backup'").toInt(), 1);
-    QCOMPARE(clinic.db().scalar("select setting_value from settings where settingid=1").toString(), QStringLiteral("0"));
+    QCOMPARE(clinic.db().scalar("select setting_value from settings where settingid=1").toString(),
+             QStringLiteral("0"));
     QVERIFY(!QFileInfo::exists(QDir(clinic.databaseFolder()).filePath("clinic_bk.mdb")));
 }
 
@@ -175,8 +179,10 @@ void TestBackup::failedRestoreLeavesDatabaseUntouched_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("damaged backup") << "damaged" << huffman::kChecksumError;
     QTest::newRow("not a backup") << "foreign file" << huffman::kIdentificationError;
-    QTest::newRow("backup of another database") << "foreign database" << "not a clinic database";
-    QTest::newRow("truncated backup") << "truncated" << "corrupted";
+    QTest::newRow("backup of another database") << "foreign database"
+                                                << "not a clinic database";
+    QTest::newRow("truncated backup") << "truncated"
+                                      << "corrupted";
 }
 
 void TestBackup::failedRestoreLeavesDatabaseUntouched() {
@@ -228,9 +234,9 @@ void TestBackup::restoreRefusedWhileAnotherWorkstationHasTheDatabase() {
     TestClinic::click(control<QPushButton>(screen, "CMD_RESTORE"));
     QVERIFY2(clinic.messages().lastText().contains("another workstation"), qPrintable(clinic.messages().lastText()));
     QVERIFY(clinic.db().isOpen());
-    QCOMPARE(clinic.db().scalar("select count(*) from diseases where disease_name='Written by this workstation'")
-                 .toInt(),
-             1);
+    QCOMPARE(
+        clinic.db().scalar("select count(*) from diseases where disease_name='Written by this workstation'").toInt(),
+        1);
     QCOMPARE(otherWorkstation.scalar("select count(*) from diseases where disease_name='Written by this workstation'")
                  .toInt(),
              1);

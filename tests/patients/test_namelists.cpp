@@ -1,11 +1,11 @@
 // The three lists of names kept on one screen shape: diseases, referral
 // sources and specialities, driven through their controls.
 #include "app/AllModules.h"
-#include "ui/Grid.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
 #include "reports/ReportViewer.h"
 #include "support/TestClinic.h"
+#include "ui/Grid.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,8 +129,12 @@ void TestNameLists::linkedEntryIsNotDeleted() {
     const Screen& s = screens()[index];
     TestClinic clinic;
     // The first listed entry of the seeded list, linked to something.
-    const qint64 id = clinic.db().scalar(QString("select min(%1) from %2 where %1>0").arg(s.idColumn, s.table)).toLongLong();
-    const QString entry = clinic.db().scalar(QString("select %1 from %2 where %3=?").arg(s.nameColumn, s.table, s.idColumn), {id}).toString();
+    const qint64 id =
+        clinic.db().scalar(QString("select min(%1) from %2 where %1>0").arg(s.idColumn, s.table)).toLongLong();
+    const QString entry =
+        clinic.db()
+            .scalar(QString("select %1 from %2 where %3=?").arg(s.nameColumn, s.table, s.idColumn), {id})
+            .toString();
     clinic.db().execute(s.linkSql, {id});
     QWidget* screen = clinic.open(s.key);
     pickRow(screen, s, entry);
@@ -138,7 +142,8 @@ void TestNameLists::linkedEntryIsNotDeleted() {
     TestClinic::click(control<QPushButton>(screen, s.deleteButton));
     QCOMPARE(clinic.messages().lastText(), s.refusal);
     QCOMPARE(clinic.messages().last().icon, MessageIcon::Warning);
-    QCOMPARE(clinic.db().scalar(QString("select count(*) from %1 where %2=?").arg(s.table, s.idColumn), {id}).toInt(), 1);
+    QCOMPARE(clinic.db().scalar(QString("select count(*) from %1 where %2=?").arg(s.table, s.idColumn), {id}).toInt(),
+             1);
     QCOMPARE(clinic.messages().unanswered(), 0);
 }
 

@@ -63,12 +63,24 @@ void TestClinicSetup::slotTexts_data() {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("last");
-    QTest::newRow("9-17 by 15") << 9 << 17 << 15 << 33 << "9:00" << "9:15" << "17:00";
-    QTest::newRow("8-18 by 60") << 8 << 18 << 60 << 11 << "8:00" << "9:00" << "18:00";
-    QTest::newRow("10-12 by 20") << 10 << 12 << 20 << 7 << "10:00" << "10:20" << "12:00";
-    QTest::newRow("7-23 by 10: exactly 97") << 7 << 23 << 10 << 97 << "7:00" << "7:10" << "23:00";
-    QTest::newRow("same hour") << 9 << 9 << 30 << 1 << "9:00" << "" << "9:00";
-    QTest::newRow("closing before opening") << 12 << 11 << 30 << 0 << "" << "" << "";
+    QTest::newRow("9-17 by 15") << 9 << 17 << 15 << 33 << "9:00"
+                                << "9:15"
+                                << "17:00";
+    QTest::newRow("8-18 by 60") << 8 << 18 << 60 << 11 << "8:00"
+                                << "9:00"
+                                << "18:00";
+    QTest::newRow("10-12 by 20") << 10 << 12 << 20 << 7 << "10:00"
+                                 << "10:20"
+                                 << "12:00";
+    QTest::newRow("7-23 by 10: exactly 97") << 7 << 23 << 10 << 97 << "7:00"
+                                            << "7:10"
+                                            << "23:00";
+    QTest::newRow("same hour") << 9 << 9 << 30 << 1 << "9:00"
+                               << ""
+                               << "9:00";
+    QTest::newRow("closing before opening") << 12 << 11 << 30 << 0 << ""
+                                            << ""
+                                            << "";
 }
 
 void TestClinicSetup::slotTexts() {
@@ -134,15 +146,46 @@ void TestClinicSetup::saveChecksInOrder_data() {
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("consultation");
     QTest::addColumn<QString>("message");
-    QTest::newRow("name") << "setup_clinic" << "9" << "17" << "15" << "Please enter Clinic Name!!!";
-    QTest::newRow("phone") << "setup_phone" << "9" << "17" << "15" << "Please enter Clinic Phone Number!!!";
-    QTest::newRow("city") << "setup_city" << "9" << "17" << "15" << "Please enter City!!!";
-    QTest::newRow("country") << "setup_country" << "9" << "17" << "15" << "Please enter Country!!!";
-    QTest::newRow("blank time") << "" << "9" << "17" << ""
+    QTest::newRow("name") << "setup_clinic"
+                          << "9"
+                          << "17"
+                          << "15"
+                          << "Please enter Clinic Name!!!";
+    QTest::newRow("phone") << "setup_phone"
+                           << "9"
+                           << "17"
+                           << "15"
+                           << "Please enter Clinic Phone Number!!!";
+    QTest::newRow("city") << "setup_city"
+                          << "9"
+                          << "17"
+                          << "15"
+                          << "Please enter City!!!";
+    QTest::newRow("country") << "setup_country"
+                             << "9"
+                             << "17"
+                             << "15"
+                             << "Please enter Country!!!";
+    QTest::newRow("blank time") << ""
+                                << "9"
+                                << "17"
+                                << ""
                                 << "Clinic Started time or Closing Time or Consultation Time should NOT be blank!!!";
-    QTest::newRow("start range") << "" << "5" << "17" << "15" << "Clinic Started time should be between 06 & 15 !!!";
-    QTest::newRow("closing range") << "" << "9" << "10" << "15" << "Clinic Closing time should be between 11 & 24 !!!";
-    QTest::newRow("consultation") << "" << "9" << "17" << "25" << "Consultation time should be 10, 15, 20, 30 & 60 ONLY!!!";
+    QTest::newRow("start range") << ""
+                                 << "5"
+                                 << "17"
+                                 << "15"
+                                 << "Clinic Started time should be between 06 & 15 !!!";
+    QTest::newRow("closing range") << ""
+                                   << "9"
+                                   << "10"
+                                   << "15"
+                                   << "Clinic Closing time should be between 11 & 24 !!!";
+    QTest::newRow("consultation") << ""
+                                  << "9"
+                                  << "17"
+                                  << "25"
+                                  << "Consultation time should be 10, 15, 20, 30 & 60 ONLY!!!";
 }
 
 void TestClinicSetup::saveChecksInOrder() {
@@ -163,9 +206,10 @@ void TestClinicSetup::saveChecksInOrder() {
 
 void TestClinicSetup::editNeedsStartBeforeClosing() {
     TestClinic clinic;
-    clinic.db().execute("insert into setup(setup_clinic,setup_phone,setup_city,setup_country,setup_clinic_start,"
-                        "setup_clinic_end,setup_consultation,setup_patient_file_no,setup_invoice_file_no) "
-                        "values('C','1','X','Y',9,17,15,1,1)");
+    clinic.db().execute(
+        "insert into setup(setup_clinic,setup_phone,setup_city,setup_country,setup_clinic_start,"
+        "setup_clinic_end,setup_consultation,setup_patient_file_no,setup_invoice_file_no) "
+        "values('C','1','X','Y',9,17,15,1,1)");
     QWidget* s = clinic.open(ScreenKey::ClinicData);
     auto* end = control<QLineEdit>(s, "clinic_end_time");
     end->setText("9");
@@ -178,9 +222,10 @@ void TestClinicSetup::editNeedsStartBeforeClosing() {
 
 void TestClinicSetup::editUpdatesSessionNumbering() {
     TestClinic clinic;
-    clinic.db().execute("insert into setup(setup_clinic,setup_phone,setup_city,setup_country,setup_clinic_start,"
-                        "setup_clinic_end,setup_consultation,setup_patient_file_no,setup_invoice_file_no) "
-                        "values('C','1','X','Y',9,17,15,1,1)");
+    clinic.db().execute(
+        "insert into setup(setup_clinic,setup_phone,setup_city,setup_country,setup_clinic_start,"
+        "setup_clinic_end,setup_consultation,setup_patient_file_no,setup_invoice_file_no) "
+        "values('C','1','X','Y',9,17,15,1,1)");
     QWidget* s = clinic.open(ScreenKey::ClinicData);
     TestClinic::click(control<QRadioButton>(s, "optInvoiceNoText"));
     TestClinic::type(control<QLineEdit>(s, "txtInvoiceNoText"), "INV");
@@ -198,8 +243,9 @@ void TestClinicSetup::editUpdatesSessionNumbering() {
 
 void TestClinicSetup::keystrokeChecks() {
     TestClinic clinic;
-    clinic.db().execute("insert into setup(setup_clinic,setup_clinic_start,setup_clinic_end,setup_consultation) "
-                        "values('C',9,17,15)");
+    clinic.db().execute(
+        "insert into setup(setup_clinic,setup_clinic_start,setup_clinic_end,setup_consultation) "
+        "values('C',9,17,15)");
     QWidget* s = clinic.open(ScreenKey::ClinicData);
     auto* end = control<QLineEdit>(s, "clinic_end_time");
     // 25 is refused at once and the loaded value comes back.
@@ -222,8 +268,9 @@ void TestClinicSetup::keystrokeChecks() {
 
 void TestClinicSetup::appointmentWarning() {
     TestClinic clinic;
-    clinic.db().execute("insert into setup(setup_clinic,setup_clinic_start,setup_clinic_end,setup_consultation) "
-                        "values('C',9,17,15)");
+    clinic.db().execute(
+        "insert into setup(setup_clinic,setup_clinic_start,setup_clinic_end,setup_consultation) "
+        "values('C',9,17,15)");
     clinic.db().execute("insert into appointments(appid,app_patientid,app_doctor,app_date) values(1,1,1,'2026-12-12')");
     QWidget* s = clinic.open(ScreenKey::ClinicData);
     auto* consultation = control<QLineEdit>(s, "consultation_time");

@@ -49,7 +49,9 @@ private slots:
     void deliveredPasswordNoticeShownOnce();
 };
 
-void TestLogin::cleanup() { TestClinic::closeAllWindows(); }
+void TestLogin::cleanup() {
+    TestClinic::closeAllWindows();
+}
 
 void TestLogin::firstInstallationAsksForLocation() {
     TestClinic clinic;
@@ -183,8 +185,7 @@ void TestLogin::prefill() {
     if (setting.isValid()) clinic.db().execute("insert into settings values(1,?)", {setting});
     LoginWindow* login = openLogin();
     QCOMPARE(control<QLineEdit>(login, "txtusr")->text(), prefilled ? QStringLiteral("admin") : QString());
-    QCOMPARE(control<QLineEdit>(login, "txtpass")->text(),
-             prefilled ? Credentials::defaultAdminPassword() : QString());
+    QCOMPARE(control<QLineEdit>(login, "txtpass")->text(), prefilled ? Credentials::defaultAdminPassword() : QString());
     QCOMPARE(control<QLineEdit>(login, "txtpass")->echoMode(), QLineEdit::Password);
 }
 
@@ -213,7 +214,8 @@ void TestLogin::failedLogin() {
 void TestLogin::successfulLoginLoadsSessionAndMainWindow() {
     TestClinic clinic("");
     clinic.db().execute("update settings set setting_value='1' where settingid=1");
-    clinic.db().execute("insert into employees(empid,emp_firstname,emp_lastname,emp_designation) values(5,'Zoë','Ağaoğlu',3)");
+    clinic.db().execute(
+        "insert into employees(empid,emp_firstname,emp_lastname,emp_designation) values(5,'Zoë','Ağaoğlu',3)");
     clinic.db().execute("insert into rights values(9,5,?,?,12.6,'0010')",
                         {Credentials::Encode("zoe"), Credentials::hashPassword(" secret")});
     LoginWindow* login = openLogin();

@@ -1,11 +1,11 @@
 // The screen host, the main window's load, exit and log-off sequences, and the
 // login window, driven through their controls with scripted answers.
-#include "shell/AppFlow.h"
 #include "core/Credentials.h"
-#include "shell/LoginWindow.h"
-#include "shell/MainWindow.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
+#include "shell/AppFlow.h"
+#include "shell/LoginWindow.h"
+#include "shell/MainWindow.h"
 #include "support/TestClinic.h"
 
 #include <QApplication>
@@ -34,9 +34,12 @@ void registerTestScreens() {
                                Diseases, Specialities, Referral, AccessRights, PatientFile, MedicalRecords,
                                PhotoRecords, DayPlanner, Invoices, Expenses, ProfitAndLoss, Restore})
         registerScreen(key, [key] { return makeScreen(key); });
-    registerScreen(Reminders, [] { return makeScreen(Reminders); }, ScreenPlacement::Window);
-    registerScreen("viewer", [] { return makeScreen("viewer"); }, ScreenPlacement::Beside);
-    registerScreen("report", [] { return makeScreen("report"); }, ScreenPlacement::Window);
+    registerScreen(
+        Reminders, [] { return makeScreen(Reminders); }, ScreenPlacement::Window);
+    registerScreen(
+        "viewer", [] { return makeScreen("viewer"); }, ScreenPlacement::Beside);
+    registerScreen(
+        "report", [] { return makeScreen("report"); }, ScreenPlacement::Window);
 }
 
 }  // namespace
@@ -66,7 +69,9 @@ private slots:
     void helpFallsBackToOwnPage();
 };
 
-void TestMainWindow::cleanup() { TestClinic::closeAllWindows(); }
+void TestMainWindow::cleanup() {
+    TestClinic::closeAllWindows();
+}
 
 void TestMainWindow::hostOpensOneWorkingScreenAtATime() {
     TestClinic clinic;
@@ -306,18 +311,30 @@ void TestMainWindow::entriesFollowRights_data() {
     };
     using namespace ScreenKey;
     const Entry entries[] = {
-        {"mnu_ClinicData", 1, ClinicData},         {"mnu_Treatments", 1, Treatments},
-        {"mnu_DoctorsStaff", 1, DoctorsStaff},     {"mnu_Insurances", 1, Insurances},
-        {"mnu_InsurancePrices", 1, InsurancePrices}, {"mnu_ExpenseCategory", 1, ExpenseCategory},
-        {"mnu_Diseases", 1, Diseases},             {"mnu_Specialities", 1, Specialities},
-        {"mnu_Referral", 1, Referral},             {"mnu_AccessRights", 1, AccessRights},
-        {"mnu_About", 1, "about"},                 {"mnu_PatientFile", 2, PatientFile},
-        {"mnu_MedicalRecords", 2, MedicalRecords}, {"mnu_PhotoRecords", 2, PhotoRecords},
-        {"Patients", 2, PatientFile},              {"mnu_DailyAppointments", 3, DayPlanner},
-        {"Appointments", 3, DayPlanner},           {"mnu_Invoices", 4, Invoices},
-        {"Invoices", 4, Invoices},                 {"mnu_Expenses", 6, Expenses},
-        {"Expenses", 6, Expenses},                 {"mnu_ProfitLoss", 7, ProfitAndLoss},
-        {"mnu_Reminder", 8, Reminders},            {"mnu_Restore", 0, Restore},
+        {"mnu_ClinicData", 1, ClinicData},
+        {"mnu_Treatments", 1, Treatments},
+        {"mnu_DoctorsStaff", 1, DoctorsStaff},
+        {"mnu_Insurances", 1, Insurances},
+        {"mnu_InsurancePrices", 1, InsurancePrices},
+        {"mnu_ExpenseCategory", 1, ExpenseCategory},
+        {"mnu_Diseases", 1, Diseases},
+        {"mnu_Specialities", 1, Specialities},
+        {"mnu_Referral", 1, Referral},
+        {"mnu_AccessRights", 1, AccessRights},
+        {"mnu_About", 1, "about"},
+        {"mnu_PatientFile", 2, PatientFile},
+        {"mnu_MedicalRecords", 2, MedicalRecords},
+        {"mnu_PhotoRecords", 2, PhotoRecords},
+        {"Patients", 2, PatientFile},
+        {"mnu_DailyAppointments", 3, DayPlanner},
+        {"Appointments", 3, DayPlanner},
+        {"mnu_Invoices", 4, Invoices},
+        {"Invoices", 4, Invoices},
+        {"mnu_Expenses", 6, Expenses},
+        {"Expenses", 6, Expenses},
+        {"mnu_ProfitLoss", 7, ProfitAndLoss},
+        {"mnu_Reminder", 8, Reminders},
+        {"mnu_Restore", 0, Restore},
     };
     for (const Entry& e : entries) {
         const int p = e.right;
@@ -344,7 +361,8 @@ void TestMainWindow::entriesFollowRights() {
     auto* action = window.findChild<QAction*>(name);
     QVERIFY(action);
     action->trigger();
-    const bool opened = key == "about" ? TestClinic::visibleWindow("frmAbout") != nullptr : window.host().find(key) != nullptr;
+    const bool opened =
+        key == "about" ? TestClinic::visibleWindow("frmAbout") != nullptr : window.host().find(key) != nullptr;
     QCOMPARE(opened, opens);
     if (opens) {
         QVERIFY(clinic.messages().seen().isEmpty());
@@ -375,12 +393,17 @@ void TestMainWindow::refreshReopensLastScreen_data() {
     QTest::addColumn<QString>("entry");  // empty: right after the load
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("reopened");
-    QTest::newRow("planner after login") << "111111111" << "" << ScreenKey::DayPlanner << true;
-    QTest::newRow("planner without its right") << "110111111" << "" << ScreenKey::DayPlanner << false;
-    QTest::newRow("treatments") << "111111111" << "mnu_Treatments" << ScreenKey::Treatments << true;
-    QTest::newRow("patient file from tool bar") << "111111111" << "Patients" << ScreenKey::PatientFile << true;
+    QTest::newRow("planner after login") << "111111111"
+                                         << "" << ScreenKey::DayPlanner << true;
+    QTest::newRow("planner without its right") << "110111111"
+                                               << "" << ScreenKey::DayPlanner << false;
+    QTest::newRow("treatments") << "111111111"
+                                << "mnu_Treatments" << ScreenKey::Treatments << true;
+    QTest::newRow("patient file from tool bar") << "111111111"
+                                                << "Patients" << ScreenKey::PatientFile << true;
     // Diseases sets no refresh key: the planner stays the key.
-    QTest::newRow("diseases") << "111111111" << "mnu_Diseases" << ScreenKey::Diseases << false;
+    QTest::newRow("diseases") << "111111111"
+                              << "mnu_Diseases" << ScreenKey::Diseases << false;
 }
 
 void TestMainWindow::refreshReopensLastScreen() {

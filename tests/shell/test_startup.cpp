@@ -1,10 +1,10 @@
 // Start-up: where the local and working databases are, what happens with a bad
 // local database, and which window follows the splash.
-#include "shell/AppFlow.h"
 #include "core/Db.h"
-#include "core/Session.h"
 #include "core/Locations.h"
+#include "core/Session.h"
 #include "core/SettingsStore.h"
+#include "shell/AppFlow.h"
 #include "shell/Startup.h"
 #include "support/TestClinic.h"
 
@@ -38,9 +38,9 @@ private slots:
 };
 
 void TestStartup::databaseFolderFromSettings_data() {
-    QTest::addColumn<QVariant>("mode");    // invalid: no row 2
-    QTest::addColumn<QVariant>("server");  // invalid: no row 3; null QString: Null value
-    QTest::addColumn<QString>("expected"); // "<local>" stands for the local Database folder
+    QTest::addColumn<QVariant>("mode");     // invalid: no row 2
+    QTest::addColumn<QVariant>("server");   // invalid: no row 3; null QString: Null value
+    QTest::addColumn<QString>("expected");  // "<local>" stands for the local Database folder
     QTest::newRow("mode 0") << QVariant("0") << QVariant("/srv/x") << "";
     QTest::newRow("mode row missing") << QVariant() << QVariant("/srv/x") << "";
     QTest::newRow("mode 7") << QVariant("7") << QVariant("/srv/x") << "";
@@ -97,8 +97,10 @@ void TestStartup::localFolderFallsBackWhenProgramFolderIsNotWritable() {
 void TestStartup::badLocalDatabaseIsReportedAndKept_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("message");
-    QTest::newRow("settings table missing") << "drop settings" << "no such table: settings";
-    QTest::newRow("not a database") << "garbage" << "not a database";
+    QTest::newRow("settings table missing") << "drop settings"
+                                            << "no such table: settings";
+    QTest::newRow("not a database") << "garbage"
+                                    << "not a database";
 }
 
 void TestStartup::badLocalDatabaseIsReportedAndKept() {

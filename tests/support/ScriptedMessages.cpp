@@ -11,10 +11,10 @@ Answer ScriptedMessages::ask(const QString& text, const QString& title, Buttons 
     if (!answers_.isEmpty()) return answers_.dequeue();
     ++unanswered_;
     switch (buttons) {
-    case Buttons::YesNo:
-    case Buttons::YesNoCancel: return Answer::No;
-    case Buttons::OkCancel: return Answer::Cancel;
-    case Buttons::Ok: break;
+        case Buttons::YesNo:
+        case Buttons::YesNoCancel: return Answer::No;
+        case Buttons::OkCancel: return Answer::Cancel;
+        case Buttons::Ok: break;
     }
     return Answer::Ok;
 }

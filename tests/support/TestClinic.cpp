@@ -1,15 +1,15 @@
 #include "support/TestClinic.h"
 
-#include "shell/AppFlow.h"
 #include "core/Schema.h"
 #include "core/Session.h"
+#include "shell/AppFlow.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QPointer>
-#include <QFile>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 
 namespace {
@@ -71,11 +71,17 @@ TestClinic::~TestClinic() {
         qputenv("XDG_DATA_HOME", oldDataHome_);
 }
 
-QString TestClinic::databaseFolder() const { return QDir(dir_.path()).filePath(QStringLiteral("Database")); }
+QString TestClinic::databaseFolder() const {
+    return QDir(dir_.path()).filePath(QStringLiteral("Database"));
+}
 
-QString TestClinic::databasePath() const { return QDir(databaseFolder()).filePath(QStringLiteral("clinic.mdb")); }
+QString TestClinic::databasePath() const {
+    return QDir(databaseFolder()).filePath(QStringLiteral("clinic.mdb"));
+}
 
-void TestClinic::setRights(const QString& rights) { session().CurrentRights = rights; }
+void TestClinic::setRights(const QString& rights) {
+    session().CurrentRights = rights;
+}
 
 bool TestClinic::otherWorkstationCanWrite() const {
     try {

@@ -19,8 +19,8 @@
 // undone when the object goes away.
 
 #include "core/Db.h"
-#include "ui/ScreenHost.h"
 #include "support/ScriptedMessages.h"
+#include "ui/ScreenHost.h"
 
 #include <QAbstractButton>
 #include <QMdiArea>

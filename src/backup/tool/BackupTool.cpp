@@ -10,18 +10,18 @@
 // location recorded in the local database beside the program). Exit code 0 on
 // success, 1 with a one-line reason on stderr on failure, 2 for a wrong call.
 
-#include "core/Db.h"
-#include "core/Messages.h"
-#include "core/Locations.h"
-#include "core/SettingsStore.h"
 #include "backup/Backup.h"
 #include "backup/Huffman.h"
+#include "core/Db.h"
+#include "core/Locations.h"
+#include "core/Messages.h"
+#include "core/SettingsStore.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
