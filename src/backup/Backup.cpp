@@ -2,17 +2,69 @@
 
 #include "backup/Huffman.h"
 #include "core/Db.h"
+#include "core/Files.h"
 #include "core/Schema.h"
 
+#include <sodium.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <cstdio>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace Backup {
 
 namespace {
+
+constexpr std::array<std::uint8_t, 8> kTrailerMark = {'H', 'L', 'B', 'L', 'A', 'K', 'E', '2'};
+constexpr std::size_t kHashSize = 32;
+const char* const kDamaged =
+    "The backup file is damaged: its contents do not match the check written with it. Use another backup.";
+
+std::array<std::uint8_t, kHashSize> hashOf(std::span<const std::uint8_t> bytes) {
+    std::array<std::uint8_t, kHashSize> hash{};
+    crypto_generichash(hash.data(), hash.size(), bytes.data(), bytes.size(), nullptr, 0);
+    return hash;
+}
+
+// A folder of this run's own in the private temporary folder, removed when done.
+// Its name holds the process id, so that a later run can tell a folder left by a
+// killed run (full copies of patient data) from one still in use.
+class WorkFolder {
+public:
+    WorkFolder() {
+        static std::atomic<int> counter{0};
+        path_ = QDir(Files::privateTempFolder())
+                    .filePath(QStringLiteral("work-%1-%2").arg(::getpid()).arg(counter.fetch_add(1)));
+        QDir(path_).removeRecursively();
+        if (!QDir().mkpath(path_))
+            throw BackupError(QStringLiteral("The temporary folder \"%1\" cannot be made.").arg(path_));
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ~WorkFolder() { QDir(path_).removeRecursively(); }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    QString file(const QString& name) const { return QDir(path_).filePath(name); }
+
+private:
+    QString path_;
+};
+
+void removeLeftWork() {
+    const QDir folder(Files::privateTempFolder());
+    for (const QString& name : folder.entryList({QStringLiteral("work-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = name.section(QLatin1Char('-'), 1, 1).toLongLong(&ok);
+        if (!ok || pid == ::getpid()) continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;  // that run is still going
+        QDir(folder.filePath(name)).removeRecursively();
+    }
+}
 
 bool samePath(const QString& a, const QString& b) {
     const QFileInfo x(a), y(b);
@@ -20,49 +72,48 @@ bool samePath(const QString& a, const QString& b) {
     return QDir::cleanPath(x.absoluteFilePath()) == QDir::cleanPath(y.absoluteFilePath());
 }
 
-void removeDatabaseFiles(const QString& path) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
-}
-
-bool hasSideFiles(const QString& path) {
-    return QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-shm"));
-}
-
-// Checkpoints whatever another connection left and tells whether someone still
-// has the database open (their files stay while they do).
-bool inUseElsewhere(const QString& databasePath) {
-    if (!hasSideFiles(databasePath)) return false;
-    {
-        DbConnection probe;
-        probe.open(databasePath);
-        if (!probe.checkpoint()) return true;
-    }
-    return hasSideFiles(databasePath);
-}
-
 }  // namespace
 
-QString snapshotPathFor(const QString& destination) {
-    const QFileInfo target(destination);
-    return QDir(target.absolutePath()).filePath(QStringLiteral(".%1.snapshot").arg(target.fileName()));
+huffman::Bytes encodeBackup(std::span<const std::uint8_t> database, const huffman::ProgressFn& progress) {
+    huffman::Bytes out = huffman::encode(database, progress);
+    if (out.size() >= 4 && out[2] == '0') return out;  // stored: runs to the end of the file
+    const auto databaseHash = hashOf(database);
+    const auto streamHash = hashOf(out);
+    out.insert(out.end(), kTrailerMark.begin(), kTrailerMark.end());
+    out.insert(out.end(), databaseHash.begin(), databaseHash.end());
+    out.insert(out.end(), streamHash.begin(), streamHash.end());
+    return out;
 }
 
-void snapshot(DbConnection& connection, const QString& snapshotPath) {
-    removeDatabaseFiles(snapshotPath);
-    connection.copyInto(snapshotPath);
+huffman::Bytes decodeBackup(std::span<const std::uint8_t> file, const huffman::ProgressFn& progress) {
+    std::size_t consumed = 0;
+    huffman::Bytes database;
+    huffman::decode(file, database, progress, &consumed);
+    const std::span<const std::uint8_t> rest = file.subspan(consumed);
+    if (rest.empty()) return database;  // an older backup: the format's checksum is all it has
+    const auto mark = rest.first(std::min(rest.size(), kTrailerMark.size()));
+    if (rest.size() != kTrailerSize || !std::equal(mark.begin(), mark.end(), kTrailerMark.begin()))
+        throw BackupError(QString::fromLatin1(kDamaged));
+    const auto databaseHash = hashOf(database);
+    const auto streamHash = hashOf(file.first(consumed));
+    if (std::memcmp(rest.data() + kTrailerMark.size(), databaseHash.data(), kHashSize) != 0 ||
+        std::memcmp(rest.data() + kTrailerMark.size() + kHashSize, streamHash.data(), kHashSize) != 0)
+        throw BackupError(QString::fromLatin1(kDamaged));
+    return database;
 }
 
 void create(DbConnection& connection, const QString& destination, const huffman::ProgressFn& progress) {
-    const QString temporary = snapshotPathFor(destination);
-    try {
-        snapshot(connection, temporary);
-        const auto input = clsHuffman::readWholeFile(temporary, "Backup::create()");
-        clsHuffman::writeWholeFile(destination, huffman::encode(input, progress));
-    } catch (...) {
-        removeDatabaseFiles(temporary);
-        throw;
-    }
-    removeDatabaseFiles(temporary);
+    removeLeftWork();
+    // Older versions left their copy hidden beside the backup.
+    const QFileInfo target(destination);
+    QFile::remove(QDir(target.absolutePath()).filePath(QStringLiteral(".%1.snapshot").arg(target.fileName())));
+    const WorkFolder work;
+    const QString snapshot = work.file(QStringLiteral("snapshot.mdb"));
+    // What other statements commit meanwhile is not half in the copy.
+    connection.copyInto(snapshot);
+    Files::makePrivate(snapshot);
+    const auto database = clsHuffman::readWholeFile(snapshot, "Backup::create()");
+    clsHuffman::writeWholeFile(destination, encodeBackup(database, progress), true);
 }
 
 QString clinicDatabaseProblem(const QString& path) {
@@ -70,68 +121,65 @@ QString clinicDatabaseProblem(const QString& path) {
         DbConnection check;
         check.open(path);
         const QStringList problems = check.integrityProblems();
-        const QString integrity = problems.value(0);
-        if (integrity != QLatin1String("ok")) return QStringLiteral("The database is damaged (%1).").arg(integrity);
+        if (problems.value(0) != QLatin1String("ok")) {
+            QString first = problems.value(0).simplified();
+            if (problems.size() > 1) first += QStringLiteral("; and %1 more problems").arg(problems.size() - 1);
+            return QStringLiteral("The database is damaged (%1).").arg(first);
+        }
         QStringList missing;
         for (const QString& table : Schema::tableNames())
             if (!check.hasTable(table)) missing << table;
         if (!missing.isEmpty())
             return QStringLiteral("This is not a clinic database (missing tables: %1).")
                 .arg(missing.join(QStringLiteral(", ")));
-        check.checkpoint();
         return {};
     } catch (const DbError& e) {
         return QStringLiteral("This is not a clinic database (%1).").arg(e.description());
     }
 }
 
-void replaceDatabase(const QString& candidate, const QString& databasePath, DbConnection& connection) {
-    const QString problem = clinicDatabaseProblem(candidate);
-    if (!problem.isEmpty()) {
-        removeDatabaseFiles(candidate);
-        throw BackupError(problem);
-    }
-    const bool wasOpen = connection.isOpen() && samePath(connection.path(), databasePath);
-    try {
-        if (wasOpen) {
-            connection.checkpoint();
-            connection.close();
-        }
-        if (QFileInfo::exists(databasePath) && inUseElsewhere(databasePath))
-            throw BackupError(
-                QStringLiteral("The database is open on another workstation. Close the program "
-                               "there and restore again."));
-        // rename() replaces the old file in one step: there is never half a database.
-        if (std::rename(QFile::encodeName(candidate).constData(), QFile::encodeName(databasePath).constData()) != 0)
-            throw BackupError(QStringLiteral("The restored database could not be put in place of \"%1\".")
-                                  .arg(QDir::toNativeSeparators(databasePath)));
-    } catch (...) {
-        removeDatabaseFiles(candidate);
-        if (wasOpen && !connection.isOpen()) connection.open(databasePath);
-        throw;
-    }
-    if (wasOpen) connection.open(databasePath);
-}
-
 void restore(const QString& backupFile, const QString& databasePath, DbConnection& connection,
              const huffman::ProgressFn& progress) {
-    const auto stream = clsHuffman::readWholeFile(backupFile, "clsHuffman.DecodeFile()");
-    const auto decoded = huffman::decode(stream, progress);
-    const QString candidate = QDir(QFileInfo(databasePath).absolutePath()).filePath(QStringLiteral("clinic_bk.mdb"));
-    removeDatabaseFiles(candidate);
-    clsHuffman::writeWholeFile(candidate, decoded);
-    replaceDatabase(candidate, databasePath, connection);
+    removeLeftWork();
+    const auto file = clsHuffman::readWholeFile(backupFile, "clsHuffman.DecodeFile()");
+    const WorkFolder work;
+    const QString candidate = work.file(QStringLiteral("restored.mdb"));
+    clsHuffman::writeWholeFile(candidate, decodeBackup(file, progress), true);
+    const QString problem = clinicDatabaseProblem(candidate);
+    if (!problem.isEmpty()) throw BackupError(problem);
+
+    DbConnection source;
+    source.open(candidate);
+    // The live database is written through a connection on it, never renamed over:
+    // others may hold it open.
+    DbConnection own;
+    DbConnection* target = &connection;
+    if (!connection.isOpen() || !samePath(connection.path(), databasePath)) {
+        if (QFileInfo::exists(databasePath)) {
+            own.openClinic(databasePath);
+        } else {
+            own.create(databasePath);
+            Files::makePrivate(databasePath);
+        }
+        target = &own;
+    }
+    if (!target->replaceContentFrom(source))
+        throw BackupError(
+            QStringLiteral("The database is in use on another workstation. Close the program there "
+                           "and restore again."));
+    target->checkpoint();
 }
 
 qint64 verify(const QString& backupFile, const huffman::ProgressFn& progress) {
-    const auto stream = clsHuffman::readWholeFile(backupFile, "clsHuffman.DecodeFile()");
-    const auto decoded = huffman::decode(stream, progress);
-    QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("clinic.mdb"));
-    clsHuffman::writeWholeFile(path, decoded);
+    removeLeftWork();
+    const auto file = clsHuffman::readWholeFile(backupFile, "clsHuffman.DecodeFile()");
+    const WorkFolder work;
+    const QString path = work.file(QStringLiteral("clinic.mdb"));
+    const auto database = decodeBackup(file, progress);
+    clsHuffman::writeWholeFile(path, database, true);
     const QString problem = clinicDatabaseProblem(path);
     if (!problem.isEmpty()) throw BackupError(problem);
-    return qint64(decoded.size());
+    return qint64(database.size());
 }
 
 }  // namespace Backup

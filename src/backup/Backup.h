@@ -1,6 +1,12 @@
 #pragma once
 // Backups of the live database and their safe restore, shared by the backup and
 // restore screens and the command-line tool.
+//
+// A backup file this program writes is the .bk stream of the database, byte for
+// byte as the format defines it, followed by a trailer: the mark "HLBLAKE2", the
+// BLAKE2b-256 hash of the decoded database and the BLAKE2b-256 hash of the stream.
+// The format's decoder stops at the end of its data, so other readers never see
+// the trailer. A file without a trailer is accepted on the format's own checksum.
 
 #include "backup/HuffmanCodec.h"
 
@@ -17,27 +23,30 @@ public:
     explicit BackupError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// Writes a consistent copy of the open database to snapshotPath, which must not
-// exist yet (VACUUM INTO: what other statements commit meanwhile is not half in it).
-void snapshot(DbConnection& connection, const QString& snapshotPath);
+inline constexpr std::size_t kTrailerSize = 8 + 32 + 32;
 
-// A temporary snapshot path beside destination, removed by the caller.
-QString snapshotPathFor(const QString& destination);
+// The bytes of a backup file of a database: the stream, then the trailer (a stored
+// stream, which has no end of its own, gets none).
+huffman::Bytes encodeBackup(std::span<const std::uint8_t> database, const huffman::ProgressFn& progress = {});
+// The database held in a backup file's bytes. Throws huffman::Error for a foreign
+// or damaged stream and BackupError when what follows the stream is not a trailer
+// that matches it.
+huffman::Bytes decodeBackup(std::span<const std::uint8_t> file, const huffman::ProgressFn& progress = {});
 
-// Snapshot and encode into destination (replaced only when complete).
+// Copies the open database consistently into a private temporary folder, encodes
+// it into destination (readable by its owner only, replaced only when complete)
+// and removes the copy. Copies left by a killed run are removed first.
 void create(DbConnection& connection, const QString& destination, const huffman::ProgressFn& progress = {});
 
-// Why the file is not a clinic database (integrity check, the expected tables);
-// empty when it is one.
+// Why the file is not a clinic database (the first problem of the integrity
+// check and how many more, the expected tables); empty when it is one.
 QString clinicDatabaseProblem(const QString& path);
 
-// Puts a decoded database in place of databasePath: checks it, closes the
-// connection when it is open on that file, refuses while another workstation has
-// it open, renames it over the old file in one step and reopens the connection.
-// On any failure the old database stays as it was and the candidate is removed.
-void replaceDatabase(const QString& candidate, const QString& databasePath, DbConnection& connection);
-
-// Decodes a backup into databasePath's folder and replaces the database.
+// Decodes a backup into a private temporary folder, checks that it holds a clinic
+// database, and puts its content in place of the database at databasePath through
+// SQLite's own backup, under SQLite's locks: connection (when it is open on that
+// file) and every other connection see the whole new content afterwards. Refused,
+// with nothing changed, while another workstation is in the middle of writing.
 void restore(const QString& backupFile, const QString& databasePath, DbConnection& connection,
              const huffman::ProgressFn& progress = {});
 

@@ -1,5 +1,6 @@
 #include "backup/Huffman.h"
 
+#include "core/Files.h"
 #include "core/Messages.h"
 
 #include <QFile>
@@ -47,19 +48,29 @@ std::vector<std::uint8_t> clsHuffman::readWholeFile(const QString& path, const c
     return bytes;
 }
 
-void clsHuffman::writeWholeFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
+void clsHuffman::writeWholeFile(const QString& path, const std::vector<std::uint8_t>& bytes, bool ownerOnly) {
     // Written beside the destination and renamed over it: a failure leaves the old file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
+    const bool opened = file.open(QIODevice::WriteOnly);
+    if (opened && ownerOnly) file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!opened ||
         file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()) ||
         !file.commit())
         throw huffman::Error(
             "clsHuffman.WriteFile()",
             "The file \"" + path.toStdString() + "\" could not be written: " + file.errorString().toStdString());
+    Files::syncFolder(QFileInfo(path).absolutePath());
 }
 
 QString clsHuffman::describe(const huffman::Error& error) {
     return QString::fromStdString(error.description());
+}
+
+QString clsHuffman::failureText(const std::exception& error) {
+    // The number as the old components reported it (a negative 32-bit number).
+    if (const auto* own = dynamic_cast<const huffman::Error*>(&error))
+        return QStringLiteral("%1\n%2").arg(qint32(own->number())).arg(describe(*own));
+    return QStringLiteral("%1\n%2").arg(qint32(huffman::kErrorNumber)).arg(errorDescription(error));
 }
 
 bool clsHuffman::EncodeFile(const QString& sourceFile, const QString& destFile) {
@@ -70,11 +81,8 @@ bool clsHuffman::EncodeFile(const QString& sourceFile, const QString& destFile) 
         showMessage(
             QStringLiteral("Your database is now Backed up and saved.\nRemember to Back your database everyday"));
         return true;
-    } catch (const huffman::Error& e) {
-        // The number as the old components reported it (a negative 32-bit number).
-        showMessage(QStringLiteral("%1\n%2").arg(qint32(e.number())).arg(describe(e)));
     } catch (const std::exception& e) {
-        showMessage(QStringLiteral("%1\n%2").arg(qint32(huffman::kErrorNumber)).arg(QString::fromUtf8(e.what())));
+        showMessage(failureText(e));
     }
     return false;
 }

@@ -30,8 +30,13 @@ public:
 
     // Helpers shared with the backup service and the command-line tool.
     static std::vector<std::uint8_t> readWholeFile(const QString& path, const char* source);
-    static void writeWholeFile(const QString& path, const std::vector<std::uint8_t>& bytes);
+    // Replaces the file only when complete, and syncs its folder after the rename;
+    // ownerOnly makes it readable by its owner only (backups, copies of patient data).
+    static void writeWholeFile(const QString& path, const std::vector<std::uint8_t>& bytes, bool ownerOnly = false);
     static QString describe(const huffman::Error& error);
+    // What a failed backup shows: the component's number and description for its
+    // own errors, the description of any other.
+    static QString failureText(const std::exception& error);
 
 signals:
     void Progress(int Procent);

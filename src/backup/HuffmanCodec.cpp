@@ -334,12 +334,13 @@ std::vector<Entry> buildTable(const Tree& tree) {
     return table;
 }
 
-void decodeInto(std::span<const std::uint8_t> stream, Bytes& out, const ProgressFn& progress) {
+void decodeInto(std::span<const std::uint8_t> stream, Bytes& out, const ProgressFn& progress, std::size_t& consumed) {
     const std::size_t m = stream.size();
     const std::uint8_t* s = stream.data();
     Reporter reporter(progress);
     if (m >= 4 && std::memcmp(s, kStored, 4) == 0) {
         out.assign(s + 4, s + m);
+        consumed = m;
         reporter.finish();
         return;
     }
@@ -354,6 +355,7 @@ void decodeInto(std::span<const std::uint8_t> stream, Bytes& out, const Progress
     if (length == 0) {
         // The encoder writes empty input as a stored stream; an empty compressed one holds nothing.
         out.clear();
+        consumed = kHeaderSize;
         reporter.finish();
         return;
     }
@@ -420,6 +422,7 @@ void decodeInto(std::span<const std::uint8_t> stream, Bytes& out, const Progress
             for (std::size_t j = i; j < stop; ++j) o[j] = map[data[j]];
             if (stop % 10000 == 0) reporter.report(static_cast<double>(stop) / streamLength * 89.0);
         }
+        consumed = at + n;
     } else {
         const std::vector<Entry> table = buildTable(tree);
         constexpr std::uint64_t kMask = (1u << kTableBits) - 1;
@@ -505,6 +508,8 @@ void decodeInto(std::span<const std::uint8_t> stream, Bytes& out, const Progress
             }
             o[produced++] = static_cast<std::uint8_t>(tree.value[node]);
         }
+        // The fast paths stop 16 values short of the end, so pos counts exactly the bits of n values.
+        consumed = at + static_cast<std::size_t>((pos + 7) / 8);
     }
     // The fast path may write up to three values past the end; they are not data.
     out.resize(n);
@@ -520,9 +525,11 @@ void decodeInto(std::span<const std::uint8_t> stream, Bytes& out, const Progress
 
 }  // namespace
 
-void decode(std::span<const std::uint8_t> stream, Bytes& out, const ProgressFn& progress) {
+void decode(std::span<const std::uint8_t> stream, Bytes& out, const ProgressFn& progress, std::size_t* consumed) {
     try {
-        decodeInto(stream, out, progress);
+        std::size_t used = 0;
+        decodeInto(stream, out, progress, used);
+        if (consumed) *consumed = used;
     } catch (...) {
         out.clear();
         throw;

@@ -47,8 +47,11 @@ using Bytes = std::vector<std::uint8_t>;
 void encode(std::span<const std::uint8_t> input, Bytes& out, const ProgressFn& progress = {});
 // Decodes a stream into out; throws Error for a foreign, damaged or truncated
 // stream and never reads outside the stream or the code tree. out is left as it
-// was on error.
-void decode(std::span<const std::uint8_t> stream, Bytes& out, const ProgressFn& progress = {});
+// was on error. A compressed stream ends where its data end: bytes after it are
+// not read, and consumed (when given) tells where that is; a stored stream runs
+// to the end of the buffer.
+void decode(std::span<const std::uint8_t> stream, Bytes& out, const ProgressFn& progress = {},
+            std::size_t* consumed = nullptr);
 
 inline Bytes encode(std::span<const std::uint8_t> input, const ProgressFn& progress = {}) {
     Bytes out;

@@ -108,10 +108,27 @@ DbConnection::~DbConnection() {
     close();
 }
 
+namespace {
+
+void checkExistingFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) throw DbError(QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(path)));
+    // SQLite would take an empty file for a new database and write to it.
+    if (info.size() == 0)
+        throw DbError(
+            QStringLiteral("The file '%1' is empty: it is not a clinic database.").arg(QDir::toNativeSeparators(path)));
+}
+
+}  // namespace
+
 void DbConnection::open(const QString& path) {
-    if (!QFileInfo(path).isFile())
-        throw DbError(QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(path)));
+    checkExistingFile(path);
     openUri(path, "rw");
+}
+
+void DbConnection::openClinic(const QString& path) {
+    checkExistingFile(path);
+    openUri(path, "rw", true);
 }
 
 void DbConnection::create(const QString& path) {
@@ -120,7 +137,7 @@ void DbConnection::create(const QString& path) {
     openUri(path, "rwc");
 }
 
-void DbConnection::openUri(const QString& path, const char* mode) {
+void DbConnection::openUri(const QString& path, const char* mode, bool clinic) {
     close();
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     // A URI with mode=rw never creates a missing file behind our back.
@@ -135,16 +152,20 @@ void DbConnection::openUri(const QString& path, const char* mode) {
     }
     path_ = path;
     try {
-        configure();
+        configure(clinic);
     } catch (...) {
         close();
         throw;
     }
 }
 
-void DbConnection::configure() {
+void DbConnection::configure(bool clinic) {
     // The first real read tells a foreign or damaged file apart from a database.
     exec(QStringLiteral("select count(*) from sqlite_master"));
+    if (clinic && scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and "
+                                        "lower(name) in ('settings','setup','rights')"))
+                          .toInt() != 3)
+        throw DbError(QStringLiteral("The file '%1' is not a clinic database.").arg(QDir::toNativeSeparators(path_)));
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA synchronous=FULL"));
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
@@ -267,6 +288,20 @@ bool DbConnection::checkpoint() {
 
 void DbConnection::copyInto(const QString& path) {
     exec(QStringLiteral("VACUUM INTO ?"), {path});
+}
+
+bool DbConnection::replaceContentFrom(DbConnection& source) {
+    sqlite3* to = handleOf(db_);
+    sqlite3* from = handleOf(source.db_);
+    if (!to || !from) throw DbError(QStringLiteral("The database is not open."));
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) throw DbError(QString::fromUtf8(sqlite3_errmsg(to)));
+    // All pages in one step: one write transaction, so nobody sees half of it.
+    const int step = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (step == SQLITE_DONE) return true;
+    if (step == SQLITE_BUSY || step == SQLITE_LOCKED) return false;
+    throw DbError(QString::fromUtf8(sqlite3_errstr(step)));
 }
 
 DbConnection& db() {

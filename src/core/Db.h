@@ -43,8 +43,11 @@ public:
     DbConnection& operator=(const DbConnection&) = delete;
 
     // Opens an existing database file; never creates one. Throws DbError when the
-    // file is missing, is not a database or is locked.
+    // file is missing, empty, not a database or locked.
     void open(const QString& path);
+    // The same for a clinic database: a file without the clinic's tables is refused
+    // before anything is written to it.
+    void openClinic(const QString& path);
     // Creates a new database file (which must not exist yet) and opens it.
     void create(const QString& path);
     void close();
@@ -79,12 +82,17 @@ public:
     bool checkpoint();
     // Writes a consistent copy of the database to a new file.
     void copyInto(const QString& path);
+    // Replaces this database's whole content by source's, page by page under
+    // SQLite's own locks: every other connection either waits or then sees the
+    // new content whole. False (nothing changed) when another connection kept
+    // the lock past the busy timeout.
+    bool replaceContentFrom(DbConnection& source);
 
     QSqlDatabase& database() { return db_; }
 
 private:
-    void openUri(const QString& path, const char* mode);
-    void configure();
+    void openUri(const QString& path, const char* mode, bool clinic = false);
+    void configure(bool clinic);
     void registerFunctions();
     QString name_;
     QString path_;

@@ -40,7 +40,7 @@ QString localDatabasePath() {
 void openLocalDatabase(DbConnection& connection) {
     const QString path = localDatabasePath();
     if (!QFileInfo::exists(path)) Schema::createClinicDatabase(path);
-    connection.open(path);
+    connection.openClinic(path);
 }
 
 }  // namespace Locations

@@ -36,7 +36,11 @@ QString errorDescription(const std::exception& error) {
 }
 
 void showError(const std::exception& error) {
-    showMessage(errorDescription(error), MessageIcon::Information);
+    const QString text = errorDescription(error);
+    // Also one line on stderr: a program started without a screen would otherwise
+    // wait at a box nobody sees. (The console service prints every message itself.)
+    if (installed) std::fprintf(stderr, "harborlind: %s\n", qPrintable(text.simplified()));
+    showMessage(text, MessageIcon::Information);
 }
 
 Answer askQuestion(const QString& text, Buttons buttons, MessageIcon icon, const QString& title) {
@@ -45,7 +49,7 @@ Answer askQuestion(const QString& text, Buttons buttons, MessageIcon icon, const
 
 void ConsoleMessageService::show(const QString& text, const QString& title, MessageIcon) {
     const QString line = title.isEmpty() ? text : title + QStringLiteral(": ") + text;
-    std::fprintf(stderr, "%s\n", qPrintable(QString(line).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    std::fprintf(stderr, "%s\n", qPrintable(line.simplified()));
 }
 
 Answer ConsoleMessageService::ask(const QString& text, const QString& title, Buttons buttons, MessageIcon icon) {

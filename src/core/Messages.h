@@ -39,7 +39,8 @@ void installMessageService(MessageService* service);
 void showMessage(const QString& text, MessageIcon icon = MessageIcon::Information);
 void showMessage(const QString& text, MessageIcon icon, const QString& title);
 // The description of a trapped error (DbError, CredentialError or any other) in an
-// information box titled AppTitle: what every handler's error trap does.
+// information box titled AppTitle: what every handler's error trap does. The same
+// text goes to stderr as one line.
 void showError(const std::exception& error);
 QString errorDescription(const std::exception& error);
 // Question with the session's AppTitle unless a title is given.

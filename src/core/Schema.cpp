@@ -2,13 +2,16 @@
 
 #include "core/Credentials.h"
 #include "core/Db.h"
+#include "core/Files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-static void initSchemaResources() { Q_INIT_RESOURCE(schema); }
+static void initSchemaResources() {
+    Q_INIT_RESOURCE(schema);
+}
 
 namespace Schema {
 
@@ -56,8 +59,8 @@ void createClinicDatabase(const QString& path) {
     if (target.exists())
         throw DbError(QStringLiteral("The file '%1' already exists.").arg(QDir::toNativeSeparators(path)));
     if (!QDir().mkpath(target.absolutePath()))
-        throw DbError(QStringLiteral("The folder '%1' cannot be created.")
-                          .arg(QDir::toNativeSeparators(target.absolutePath())));
+        throw DbError(
+            QStringLiteral("The folder '%1' cannot be created.").arg(QDir::toNativeSeparators(target.absolutePath())));
     const QString partial = target.absoluteFilePath() + QStringLiteral(".new");
     QFile::remove(partial);
     {
@@ -74,11 +77,13 @@ void createClinicDatabase(const QString& path) {
             throw;
         }
     }
+    Files::makePrivate(partial);
     if (!QFile::rename(partial, target.absoluteFilePath())) {
         QFile::remove(partial);
-        throw DbError(QStringLiteral("The new database '%1' could not be put in place.")
-                          .arg(QDir::toNativeSeparators(path)));
+        throw DbError(
+            QStringLiteral("The new database '%1' could not be put in place.").arg(QDir::toNativeSeparators(path)));
     }
+    Files::syncFolder(target.absolutePath());
 }
 
 }  // namespace Schema

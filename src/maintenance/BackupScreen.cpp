@@ -27,8 +27,7 @@ BackupScreen::BackupScreen(QWidget* parent)
       status_(new QLabel(this)),
       browse_(new QPushButton(QStringLiteral("Browse"), this)),
       create_(new QPushButton(QStringLiteral("Create Backup"), this)),
-      close_(new QPushButton(QStringLiteral("Close"), this)),
-      huffman_(new clsHuffman(this)) {
+      close_(new QPushButton(QStringLiteral("Close"), this)) {
     setObjectName(QStringLiteral("FRM_BACK_UP"));
     setWindowTitle(QStringLiteral("Back up Database ..."));
     auto* hint = new QLabel(QStringLiteral("Select Path and Click on Create Backup."), this);
@@ -65,7 +64,6 @@ BackupScreen::BackupScreen(QWidget* parent)
     connect(create_, &QPushButton::clicked, this, &BackupScreen::createBackup);
     connect(close_, &QPushButton::clicked, this, [] { screenHost().close(ScreenKey::Backup); });
     connect(&timer_, &QTimer::timeout, this, &BackupScreen::onTick);
-    connect(huffman_, &clsHuffman::Progress, this, &BackupScreen::onProgress);
 
     if (session().AutoBackupMode) {
         timer_.start();
@@ -106,15 +104,13 @@ void BackupScreen::createBackup() {
     bar_->show();
     busy_ = true;
     for (QPushButton* b : {browse_, create_, close_}) b->setEnabled(false);
-    // The live file may change under an open connection: back up a consistent copy.
-    const QString snapshot = Backup::snapshotPathFor(destination);
     try {
-        Backup::snapshot(db(), snapshot);
-        huffman_->EncodeFile(snapshot, destination);
+        Backup::create(db(), destination, [this](int percent) { onProgress(percent); });
+        showMessage(
+            QStringLiteral("Your database is now Backed up and saved.\nRemember to Back your database everyday"));
     } catch (const std::exception& e) {
-        showError(e);
+        showMessage(clsHuffman::failureText(e));
     }
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(snapshot + QLatin1String(suffix));
     busy_ = false;
     for (QPushButton* b : {browse_, create_, close_}) b->setEnabled(!session().AutoBackupMode);
     bar_->setValue(0);

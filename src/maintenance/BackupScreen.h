@@ -9,7 +9,6 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class clsHuffman;
 
 class BackupScreen : public QWidget {
     Q_OBJECT
@@ -35,7 +34,6 @@ private:
     QPushButton* create_;
     QPushButton* close_;
     QTimer timer_;
-    clsHuffman* huffman_;
     int ticks_ = 0;
     bool busy_ = false;
 };

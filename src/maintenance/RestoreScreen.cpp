@@ -1,7 +1,6 @@
 #include "maintenance/RestoreScreen.h"
 
 #include "backup/Backup.h"
-#include "backup/Huffman.h"
 #include "core/Db.h"
 #include "core/Messages.h"
 #include "core/ScreenKeys.h"
@@ -58,8 +57,7 @@ RestoreScreen::RestoreScreen(QWidget* parent)
       selected_(label(QString(), "Label1(1)", this)),
       status_(label(QString(), "Label3", this)),
       bar_(new QProgressBar(this)),
-      restore_(new QPushButton(QStringLiteral("Restore It !"), this)),
-      huffman_(new clsHuffman(this)) {
+      restore_(new QPushButton(QStringLiteral("Restore It !"), this)) {
     setObjectName(QStringLiteral("FRM_RESTORE"));
     setWindowTitle(QStringLiteral("Restore Database ...."));
     drives_->setObjectName(QStringLiteral("Drive1"));
@@ -95,7 +93,6 @@ RestoreScreen::RestoreScreen(QWidget* parent)
     connect(files_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { selected_->setText(QDir(folder_).filePath(item->text())); });
     connect(restore_, &QPushButton::clicked, this, &RestoreScreen::restore);
-    connect(huffman_, &clsHuffman::Progress, this, &RestoreScreen::onProgress);
 
     status_->hide();
     bar_->hide();
@@ -171,16 +168,12 @@ void RestoreScreen::restore() {
     status_->show();
     busy_ = true;
     restore_->setEnabled(false);
-    const QString database = session().workingDatabasePath();
-    const QString candidate = QDir(session().DatabaseFolder).filePath(QStringLiteral("clinic_bk.mdb"));
     bool done = false;
     try {
-        // Decoded into a file of its own, checked, then renamed over the database.
-        huffman_->DecodeFile(backup, candidate);
-        Backup::replaceDatabase(candidate, database, db());
+        // Decoded and checked aside, then put in place under the database's own locks.
+        Backup::restore(backup, session().workingDatabasePath(), db(), [this](int percent) { onProgress(percent); });
         done = true;
     } catch (const std::exception& e) {
-        QFile::remove(candidate);
         showError(e);
     }
     busy_ = false;

@@ -9,7 +9,6 @@ class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class clsHuffman;
 
 class RestoreScreen : public QWidget {
     Q_OBJECT
@@ -38,7 +37,6 @@ private:
     QLabel* status_;
     QProgressBar* bar_;
     QPushButton* restore_;
-    clsHuffman* huffman_;
     QString folder_;
     bool busy_ = false;
     bool quiet_ = false;

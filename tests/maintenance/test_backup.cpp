@@ -107,10 +107,8 @@ void TestBackup::escapeRefusedWhileBackupRuns() {
             {i, QString("Name%1").arg(i), "Ağaoğlu", QString(200, QChar('a' + i % 26))});
     tx.commit();
     QWidget* screen = clinic.open(ScreenKey::Backup);
-    auto* codec = screen->findChild<clsHuffman*>();
-    QVERIFY(codec);
     int escapes = 0;
-    connect(codec, &clsHuffman::Progress, screen, [&](int percent) {
+    connect(control<QProgressBar>(screen, "ProgressBar1"), &QProgressBar::valueChanged, screen, [&](int percent) {
         if (percent < 50 || escapes) return;
         ++escapes;
         QTest::keyClick(screen, Qt::Key_Escape);
@@ -227,8 +225,11 @@ void TestBackup::restoreRefusedWhileAnotherWorkstationHasTheDatabase() {
     TestClinic clinic;
     backupInDatabaseFolder(clinic, "good.bk");
     addDisease(clinic, "Written by this workstation");
+    // The other workstation is in the middle of writing.
     DbConnection otherWorkstation;
     otherWorkstation.open(clinic.databasePath());
+    otherWorkstation.exec("PRAGMA busy_timeout=100");
+    Transaction writing(otherWorkstation);
     QWidget* screen = clinic.open(ScreenKey::Restore);
     pickFile(screen, "good.bk");
     TestClinic::click(control<QPushButton>(screen, "CMD_RESTORE"));

@@ -98,9 +98,12 @@ void TestStartup::badLocalDatabaseIsReportedAndKept_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("message");
     QTest::newRow("settings table missing") << "drop settings"
-                                            << "no such table: settings";
+                                            << "is not a clinic database";
     QTest::newRow("not a database") << "garbage"
                                     << "not a database";
+    // SQLite would take an empty file for a new database and write to it.
+    QTest::newRow("empty file") << "empty"
+                                << "is empty: it is not a clinic database";
 }
 
 void TestStartup::badLocalDatabaseIsReportedAndKept() {
@@ -112,10 +115,10 @@ void TestStartup::badLocalDatabaseIsReportedAndKept() {
         clinic.db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
     }
     clinic.db().close();
-    if (damage == "garbage") {
+    if (damage == "garbage" || damage == "empty") {
         QFile f(clinic.databasePath());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray(8192, '\x5a'));
+        if (damage == "garbage") f.write(QByteArray(8192, '\x5a'));
     }
     const QByteArray before = fileBytes(clinic.databasePath());
     QVERIFY(!Startup::prepare());

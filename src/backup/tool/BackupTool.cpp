@@ -49,7 +49,7 @@ QString workingDatabase() {
     if (!QFileInfo::exists(local))
         throw Backup::BackupError(QStringLiteral("no clinic database at %1; use --database").arg(local));
     DbConnection connection;
-    connection.open(local);
+    connection.openClinic(local);
     const QString folder = SettingsStore(connection).databaseFolder();
     return folder.isEmpty() ? local : QDir(folder).filePath(QStringLiteral("clinic.mdb"));
 }
@@ -68,7 +68,7 @@ int run(QStringList args) {
     if (command == "create" && args.size() == 1) {
         if (database.isEmpty()) database = workingDatabase();
         DbConnection connection;
-        connection.open(database);
+        connection.openClinic(database);
         Backup::create(connection, args.at(0), progressPrinter("compressing"));
         std::printf("backed up %s to %s\n", qPrintable(database), qPrintable(args.at(0)));
         return 0;

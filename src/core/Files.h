@@ -1,0 +1,16 @@
+#pragma once
+// File-system steps that keep data safe: private permissions and durable renames.
+
+#include <QString>
+
+namespace Files {
+
+// Readable and writable by the owner only (0600): patient data never lies open
+// to the other users of the machine.
+bool makePrivate(const QString& path);
+// Flushes the folder's entries to disk, so that a rename in it survives a power cut.
+void syncFolder(const QString& folder);
+// The program's private temporary folder (0700) for this user, made when missing.
+QString privateTempFolder();
+
+}  // namespace Files
