@@ -62,7 +62,7 @@ StaffScreen::StaffScreen(QWidget* parent)
     searchForm->addWidget(printButton, 1, 2);
 
     grid_->setObjectName(QStringLiteral("grd_Employee"));
-    grid_->setMinimumSize(640, 300);
+    grid_->setMinimumSize(760, 300);
     auto* top = new QHBoxLayout;
     top->addLayout(form, 3);
     top->addSpacing(16);

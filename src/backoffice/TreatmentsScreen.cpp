@@ -1,5 +1,6 @@
 #include "backoffice/TreatmentsScreen.h"
 
+#include "core/Format.h"
 #include "core/Messages.h"
 #include "core/Routines.h"
 #include "ui/Fill.h"
@@ -51,7 +52,8 @@ TreatmentsScreen::TreatmentsScreen(QWidget* parent)
     searchRow->addWidget(printButton, 1, 2);
 
     grid_->setObjectName(QStringLiteral("grd_Treatment"));
-    grid_->setMinimumSize(560, 300);
+    // Wide enough for the search layout's columns, Price included.
+    grid_->setMinimumSize(700, 300);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -148,6 +150,11 @@ bool TreatmentsScreen::write(EditMode mode) {
     if (name.isEmpty()) {
         showMessage(QStringLiteral("Please type the treatment name"));
         name_->setFocus();
+        return false;
+    }
+    if (!isOneNumber(price_->text())) {
+        showMessage(QStringLiteral("Please type the price as one number, such as 25.50"));
+        price_->setFocus();
         return false;
     }
     const Money price = Money::fromText(price_->text());

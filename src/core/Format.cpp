@@ -1,6 +1,7 @@
 #include "core/Format.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -22,8 +23,7 @@ LeadingNumber scanLeadingNumber(const QString& raw) {
         n.negative = text.at(i) == QLatin1Char('-');
         ++i;
     }
-    while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
-        n.whole += text.at(i++);
+    while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9')) n.whole += text.at(i++);
     if (i < text.size() && text.at(i) == QLatin1Char('.')) {
         ++i;
         while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
@@ -48,16 +48,13 @@ Money Money::fromDouble(double value) {
 Money Money::fromVariant(const QVariant& value) {
     if (value.isNull() || !value.isValid()) return Money();
     switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return Money(value.toLongLong() * 100);
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return fromDouble(value.toDouble());
-    default:
-        return fromText(value.toString());
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong: return Money(value.toLongLong() * 100);
+        case QMetaType::Double:
+        case QMetaType::Float: return fromDouble(value.toDouble());
+        default: return fromText(value.toString());
     }
 }
 
@@ -97,7 +94,9 @@ double leadingNumber(const QString& text) {
     return n.negative ? -value : value;
 }
 
-QString formatAmount(double value) { return Money::fromDouble(value).toString(); }
+QString formatAmount(double value) {
+    return Money::fromDouble(value).toString();
+}
 
 QString formatDate(const QDate& date) {
     return date.isValid() ? english().toString(date, QStringLiteral("MMM dd, yyyy")) : QString();
@@ -110,7 +109,7 @@ QString formatDateDmy(const QDate& date) {
 QDate parseDate(const QString& raw) {
     const QString text = raw.trimmed();
     static const QStringList forms = {QStringLiteral("MMM dd, yyyy"), QStringLiteral("MMM d, yyyy"),
-                                      QStringLiteral("dd-MMM-yyyy"),  QStringLiteral("d-MMM-yyyy"),
+                                      QStringLiteral("dd-MMM-yyyy"), QStringLiteral("d-MMM-yyyy"),
                                       QStringLiteral("yyyy-MM-dd")};
     for (const QString& form : forms) {
         const QDate date = english().toDate(text, form);
@@ -133,7 +132,9 @@ QDate parseDate(const QString& raw) {
     return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
-QString toDbDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString toDbDate(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 QString toDbDateTime(const QDateTime& dateTime) {
     return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -157,4 +158,10 @@ QDateTime dateTimeFromDb(const QVariant& value) {
 
 QVariant dbDate(const QDate& date) {
     return date.isValid() ? QVariant(toDbDate(date)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+bool isOneNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() || number.match(trimmed).hasMatch();
 }

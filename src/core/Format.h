@@ -47,10 +47,15 @@ private:
 
 // The leading number of a text, as typed boxes are read: "12abc" -> 12, "" -> 0.
 double leadingNumber(const QString& text);
+// True when the text (blanks around it aside) is one plain number, "12", "12.5",
+// ".5" or "12.", or is empty (read as 0); false for "1.2.3", "." or "12a".
+bool isOneNumber(const QString& text);
 
 // "###,###,##0.00" of any number (quantities with decimals are rounded to 2 places).
 QString formatAmount(double value);
-inline QString formatAmount(Money value) { return value.toString(); }
+inline QString formatAmount(Money value) {
+    return value.toString();
+}
 
 // "MMM dd, yyyy" with English month names whatever the machine's locale.
 QString formatDate(const QDate& date);

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -65,6 +66,8 @@ BackupScreen::BackupScreen(QWidget* parent)
     connect(close_, &QPushButton::clicked, this, [] { screenHost().close(ScreenKey::Backup); });
     connect(&timer_, &QTimer::timeout, this, &BackupScreen::onTick);
 
+    // The whole path from the start: the user sees where the backup goes.
+    path_->setText(defaultPath());
     if (session().AutoBackupMode) {
         timer_.start();
         description_->setText(QStringLiteral("Performing Auto Backup . . ."));
@@ -73,6 +76,14 @@ BackupScreen::BackupScreen(QWidget* parent)
         close_->setEnabled(false);
         create_->setEnabled(false);
     }
+    // The progress rows keep their room while hidden, and the screen keeps its
+    // size: nothing moves or squeezes when a backup or restore starts or ends.
+    for (QWidget* w : std::initializer_list<QWidget*>{bar_, status_}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     status_->hide();
     bar_->hide();
 }
@@ -80,22 +91,32 @@ BackupScreen::BackupScreen(QWidget* parent)
 void BackupScreen::onTick() {
     if (++ticks_ != 1) return;
     timer_.stop();
-    path_->setText(QDir(session().DatabaseFolder).filePath(QStringLiteral("Clinic_Backup.bk")));
+    path_->setText(defaultPath());
     createBackup();
+}
+
+QString BackupScreen::defaultPath() {
+    const QString folder = session().DatabaseFolder;
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("Clinic_Backup.bk"));
 }
 
 void BackupScreen::browse() {
     const QString suggested = path_->text().isEmpty() ? QStringLiteral("Clinic_Backup.bk") : path_->text();
-    QString chosen =
+    const QString chosen =
         messages().saveFile(QStringLiteral("Back up Database ..."), suggested, QStringLiteral("Backup File (*.bk)"));
-    // A cancelled dialog keeps the name it held.
-    if (chosen.isEmpty()) chosen = suggested;
-    path_->setText(chosen);
+    // A cancelled dialog keeps the path the box held.
+    if (!chosen.isEmpty()) path_->setText(chosen);
 }
 
 void BackupScreen::createBackup() {
-    const QString destination = path_->text().trimmed();
-    if (destination.isEmpty()) {
+    QString destination = path_->text().trimmed();
+    // A name without a folder goes where the automatic backups are, never into
+    // whatever folder the program was started from.
+    if (!destination.isEmpty() && QFileInfo(destination).isRelative() && !session().DatabaseFolder.isEmpty()) {
+        destination = QDir(session().DatabaseFolder).filePath(destination);
+        path_->setText(destination);
+    }
+    if (destination.isEmpty() || QFileInfo(destination).isRelative()) {
         showMessage(QStringLiteral("Select Backup File Path and then Click Create Backup Button..."),
                     MessageIcon::Information, QStringLiteral("Select Backup Path ..."));
         return;

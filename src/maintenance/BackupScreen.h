@@ -23,6 +23,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Clinic_Backup.bk in the database folder; empty while no folder is known.
+    static QString defaultPath();
     void onTick();
     void onProgress(int percent);
 

@@ -67,6 +67,9 @@ RestoreScreen::RestoreScreen(QWidget* parent)
     bar_->setRange(0, 100);
     restore_->setObjectName(QStringLiteral("CMD_RESTORE"));
     selected_->setStyleSheet(QStringLiteral("color: #0d47a1; font-weight: bold;"));
+    // A long path wraps at its separators instead of widening the screen over the lists.
+    selected_->setWordWrap(true);
+    selected_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     folders_->setMinimumSize(260, 220);
     files_->setMinimumSize(220, 220);
 
@@ -94,6 +97,14 @@ RestoreScreen::RestoreScreen(QWidget* parent)
             [this](QListWidgetItem* item) { selected_->setText(QDir(folder_).filePath(item->text())); });
     connect(restore_, &QPushButton::clicked, this, &RestoreScreen::restore);
 
+    // The progress rows keep their room while hidden, and the screen keeps its
+    // size: nothing moves or squeezes when a backup or restore starts or ends.
+    for (QWidget* w : std::initializer_list<QWidget*>{bar_, status_}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     status_->hide();
     bar_->hide();
     // Start where the automatic backups are: the database folder.
@@ -179,6 +190,8 @@ void RestoreScreen::restore() {
     busy_ = false;
     restore_->setEnabled(true);
     bar_->setValue(0);
+    bar_->hide();
+    status_->hide();
     if (done) screenHost().close(ScreenKey::Restore);
 }
 

@@ -12,7 +12,9 @@ const char* kOriginalCaption = "originalCaption";
 const char* kStatus = "markupStatus";
 }  // namespace
 
-QString originalCaption(const QAction* action) { return action->property(kOriginalCaption).toString(); }
+QString originalCaption(const QAction* action) {
+    return action->property(kOriginalCaption).toString();
+}
 
 SideBarMenu::SideBarMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
 
@@ -44,7 +46,18 @@ QAction* SideBarMenu::addMarkupItem(const QString& caption, const QString& short
 
 int SideBarMenu::titlePointSize() const {
     if (!sideBar_) return 0;
-    return fitSideBarPointSize(sideBar_->font(), sideBar_->caption, height(), sideBar_->width);
+    return fitSideBarPointSize(sideBar_->font(), sideBar_->caption, height() - 2 * kTitleMargin, sideBar_->width);
+}
+
+QSize SideBarMenu::sizeHint() const {
+    QSize size = QMenu::sizeHint();
+    if (sideBar_ && sideBar_->kind == SideBarStyle::Kind::Text && !sideBar_->caption.isEmpty()) {
+        QFont smallest = sideBar_->font();
+        smallest.setPointSize(4);
+        const int title = QFontMetrics(smallest).horizontalAdvance(sideBar_->caption) + 2 * kTitleMargin;
+        size.setHeight(qMax(size.height(), title));
+    }
+    return size;
 }
 
 void SideBarMenu::paintEvent(QPaintEvent* event) {
@@ -70,7 +83,8 @@ void SideBarMenu::paintEvent(QPaintEvent* event) {
     // Bottom to top, starting at the foot of the bar.
     painter.translate(area.left(), area.bottom());
     painter.rotate(-90);
-    painter.drawText(QRect(6, 0, area.height() - 12, area.width()), Qt::AlignLeft | Qt::AlignVCenter, bar.caption);
+    painter.drawText(QRect(kTitleMargin, 0, area.height() - 2 * kTitleMargin, area.width()),
+                     Qt::AlignLeft | Qt::AlignVCenter, bar.caption);
 }
 
 }  // namespace Menus

@@ -19,8 +19,13 @@ public:
     QAction* addMarkupItem(const QString& caption, const QString& shortcut = QString());
     void setSideBar(const SideBarStyle& bar);
     const std::optional<SideBarStyle>& sideBar() const { return sideBar_; }
-    // The point size the title is drawn at on the current panel.
+    // The point size the title is drawn at on the current panel: the largest
+    // that lets the whole title run along the bar inside its margins.
     int titlePointSize() const;
+    // Space left free at each end of the title.
+    static constexpr int kTitleMargin = 6;
+    // Tall enough for the title at its smallest size, however few the items.
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

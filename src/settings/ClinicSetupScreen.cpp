@@ -121,6 +121,8 @@ ClinicSetupScreen::ClinicSetupScreen(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(buttons);
+    // A form of fixed fields: it keeps its size (and is not offered for maximising).
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (QLineEdit* b : {clinic_, address_, state_, email_}) checkOnLeave(b, [this, b] { leaveBox(b); });
     connect(save_, &QPushButton::clicked, this, &ClinicSetupScreen::save);
@@ -226,13 +228,15 @@ bool ClinicSetupScreen::checkFields(bool editing) {
     if (phone_->text().trimmed().isEmpty()) return fail("Please enter Clinic Phone Number!!!", phone_);
     if (city_->text().trimmed().isEmpty()) return fail("Please enter City!!!", city_);
     if (country_->text().trimmed().isEmpty()) return fail("Please enter Country!!!", country_);
-    if (editing && value(end_) <= value(start_)) {
+    auto closesBeforeOpening = [this] {
+        if (value(end_) > value(start_)) return false;
         showMessage(QStringLiteral("Clinic start time should be earlier than the closing time"));
         clearing_ = true;
         end_->clear();
         clearing_ = false;
-        return false;
-    }
+        return true;
+    };
+    if (editing && closesBeforeOpening()) return false;
     if (value(start_) == 0 || value(end_) == 0 || value(consultation_) == 0)
         return fail("Clinic Started time or Closing Time or Consultation Time should NOT be blank!!!", start_);
     if (value(start_) < 6 || value(start_) > 15)
@@ -241,6 +245,9 @@ bool ClinicSetupScreen::checkFields(bool editing) {
     static const QList<int> allowed = {10, 15, 20, 30, 60};
     if (!allowed.contains(value(consultation_)))
         return fail("Consultation time should be 10, 15, 20, 30 & 60 ONLY!!!", consultation_);
+    // Save checks it last, after the blank and range checks: a day that closes
+    // before it opens has no appointment slots.
+    if (!editing && closesBeforeOpening()) return false;
     return true;
 }
 
@@ -279,13 +286,16 @@ void ClinicSetupScreen::write(bool insert) {
                             .arg(row.consultation));
             return;
         }
-        store_.save(row, *slotTexts, insert);
+        store_.save(row, *slotTexts);
         Session& s = session();
         s.ClinicName = row.clinic;
         if (!insert) {
             s.PatientNumbering = {row.patientMode, row.patientPrefix};
             s.InvoiceNumbering = {row.invoiceMode, row.invoicePrefix};
         }
+        // Saved once: from now on the row is edited, never added again.
+        save_->setEnabled(false);
+        edit_->setEnabled(true);
         showMessage(insert ? QStringLiteral("Save successfull !!!") : QStringLiteral("Edited successfully !!!"));
     } catch (const std::exception& e) {
         showError(e);

@@ -34,11 +34,13 @@ bool ClinicSetupStore::hasAppointments() {
     return db().exec(QStringLiteral("select appid from appointments limit 1")).next();
 }
 
-void ClinicSetupStore::save(const ClinicSetupRow& r, const QStringList& slotTexts, bool insert) {
+void ClinicSetupStore::save(const ClinicSetupRow& r, const QStringList& slotTexts) {
     const QVariantList values = {r.clinic,      r.email,         r.phone,       r.state,        r.fax, r.city,
                                  r.country,     r.address,       r.zip,         r.start,        r.end, r.consultation,
                                  r.patientMode, r.patientPrefix, r.invoiceMode, r.invoicePrefix};
     Transaction tx;
+    // One setup row, whoever saved first (another workstation, an earlier click).
+    const bool insert = !db().exec(QStringLiteral("select setup_clinic from setup limit 1")).next();
     if (insert) {
         db().execute(
             QStringLiteral(

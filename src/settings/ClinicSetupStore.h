@@ -14,6 +14,7 @@ std::optional<QStringList> buildSlots(int start, int end, int consultation);
 class ClinicSetupStore {
 public:
     bool hasAppointments();
-    // Writes the row (insert or update) and the slots in one transaction.
-    void save(const ClinicSetupRow& row, const QStringList& slotTexts, bool insert);
+    // Writes the setup row and the slots in one transaction: the row is added when
+    // the clinic has none yet, else the one row is updated.
+    void save(const ClinicSetupRow& row, const QStringList& slotTexts);
 };

@@ -47,13 +47,22 @@ LoginWindow::LoginWindow(QWidget* parent)
     setObjectName(QStringLiteral("frmlogin"));
     setWindowTitle(QStringLiteral("Login"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet(
-        QStringLiteral("QDialog#frmlogin { background-color: #0b1f5c; }"
-                       "QDialog#frmlogin QLabel, QDialog#frmlogin QRadioButton { color: white; }"
-                       "QFrame#fra_FirstTime { background-color: #0b1f5c; }"));
+    // White on dark blue through the palette, which reaches this window's own
+    // widgets only: message boxes and file dialogs opened over it keep the
+    // desktop's colours (a style sheet here would reach every child window).
+    QPalette dark = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        dark.setColor(group, QPalette::Window, QColor(0x0b, 0x1f, 0x5c));
+        dark.setColor(group, QPalette::WindowText, Qt::white);
+    }
+    dark.setColor(QPalette::Disabled, QPalette::Window, QColor(0x0b, 0x1f, 0x5c));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0xb0, 0xbe, 0xe0));
+    setPalette(dark);
+    setAutoFillBackground(true);
 
     // Login boxes.
-    auto* loginPage = new QWidget(this);
+    loginPage_ = new QWidget(this);
+    auto* loginPage = loginPage_;
     user_->setObjectName(QStringLiteral("txtusr"));
     user_->setMaxLength(50);
     password_->setObjectName(QStringLiteral("txtpass"));
@@ -70,7 +79,7 @@ LoginWindow::LoginWindow(QWidget* parent)
     buttons->addWidget(cancel);
     auto* loginLayout = new QVBoxLayout(loginPage);
     loginLayout->addLayout(form);
-    loginLayout->addStretch();
+    loginLayout->addSpacing(8);
     loginLayout->addLayout(buttons);
 
     // Database location dialog, covering the login boxes until it is answered.
@@ -96,15 +105,13 @@ LoginWindow::LoginWindow(QWidget* parent)
     locationLayout->addWidget(local_);
     locationLayout->addWidget(server_);
     locationLayout->addLayout(pathRow);
-    locationLayout->addStretch();
+    locationLayout->addSpacing(8);
     locationLayout->addLayout(pathButtons);
-    location_->hide();
 
-    auto* stack = new QStackedLayout(this);
-    stack->setStackingMode(QStackedLayout::StackAll);
-    stack->addWidget(location_);
-    stack->addWidget(loginPage);
-    setFixedSize(420, 220);
+    pages_ = new QStackedLayout(this);
+    pages_->addWidget(loginPage);
+    pages_->addWidget(location_);
+    showPage(loginPage);
 
     connect(ok, &QPushButton::clicked, this, &LoginWindow::logIn);
     connect(password_, &QLineEdit::returnPressed, this, &LoginWindow::logIn);
@@ -117,14 +124,19 @@ LoginWindow::LoginWindow(QWidget* parent)
     password_->installEventFilter(this);
 }
 
+void LoginWindow::showPage(QWidget* page) {
+    pages_->setCurrentWidget(page);
+    // The window as tall as the page it shows: no empty band under the boxes.
+    setFixedSize(420, page->sizeHint().height());
+}
+
 bool LoginWindow::loadWorkingDatabase() {
     try {
         if (session().DatabaseFolder.isEmpty()) {
-            location_->show();
-            location_->raise();
+            showPage(location_);
             return true;
         }
-        location_->hide();
+        showPage(loginPage_);
         Login::connectWorkingDatabase();
         const bool prefill = SettingsStore().defaultLoginUnchanged();
         user_->setText(prefill ? Credentials::defaultAdminLogin() : QString());

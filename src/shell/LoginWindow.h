@@ -9,6 +9,7 @@ class QFrame;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QStackedLayout;
 
 class LoginWindow : public QDialog {
     Q_OBJECT
@@ -36,6 +37,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showPage(QWidget* page);
+
+    QStackedLayout* pages_;
+    QWidget* loginPage_;
     QLineEdit* user_;
     QLineEdit* password_;
     QFrame* location_;

@@ -10,10 +10,12 @@
 #include "shell/HelpWindow.h"
 #include "shell/Splash.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -96,9 +98,30 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), area_(new QMdiAre
     buildMenus();
     buildToolBar();
     resize(1100, 760);
+    qApp->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride) return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (const QAction* menu : menuBar()->actions()) {
+        if (!menu->menu()) continue;
+        for (const QAction* action : menu->menu()->actions()) {
+            if (action->isEnabled() && action->isVisible() && action->shortcut() == pressed) {
+                // Not accepted by the box: the shortcut goes to the menu.
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
     host_.closeAll();
     if (openWindow == this) openWindow = nullptr;
     setScreenHost(nullptr);

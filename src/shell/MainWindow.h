@@ -42,6 +42,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Keeps a focused text box from taking the keys of the menus (Ctrl+E is
+    // "end of line" to a text box): every menu shortcut works whatever has the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();

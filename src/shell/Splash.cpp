@@ -24,8 +24,10 @@ QLabel* brandLabel(const QString& text, int pointSize, bool bold, QWidget* paren
 // Title, "Developed & Managed", "By", the maker and the web address, top to bottom.
 QLabel* buildBrandPanel(QDialog* window) {
     window->setWindowTitle(kAppTitle);
+    // A title and nothing else: no minimise, maximise or resize for a fixed panel.
     window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                            Qt::CustomizeWindowHint);
+    window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     window->setStyleSheet(QStringLiteral("QDialog { background-color: #0b1f5c; } QLabel { color: #ffd700; }"));
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(40, 30, 40, 30);

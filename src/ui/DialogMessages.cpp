@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 
 namespace {
@@ -24,10 +25,21 @@ QString shownTitle(const QString& title) {
     return title.isEmpty() ? kAppTitle : title;
 }
 
+// Wide enough that the window manager shows the whole title, not "Harbo... ware".
+void fitTitle(QMessageBox& box) {
+    QFont font = box.font();
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) * 5 / 4 + 160;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 }  // namespace
 
 void DialogMessageService::show(const QString& text, const QString& title, MessageIcon icon) {
     QMessageBox box(qtIcon(icon), shownTitle(title), text, QMessageBox::Ok, QApplication::activeWindow());
+    fitTitle(box);
     box.exec();
 }
 
@@ -40,6 +52,7 @@ Answer DialogMessageService::ask(const QString& text, const QString& title, Butt
         case Buttons::OkCancel: qtButtons = QMessageBox::Ok | QMessageBox::Cancel; break;
     }
     QMessageBox box(qtIcon(icon), shownTitle(title), text, qtButtons, QApplication::activeWindow());
+    fitTitle(box);
     switch (box.exec()) {
         case QMessageBox::Ok: return Answer::Ok;
         case QMessageBox::Yes: return Answer::Yes;

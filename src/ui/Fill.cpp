@@ -24,7 +24,11 @@ void FillCodeNameList(QListWidget* list, const CodeNames& rows) {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    list->setCurrentRow(list->count() > 0 ? 0 : -1);
+    // Row 0 current for the keyboard, but not shown as chosen: only ticks choose.
+    if (list->count() > 0)
+        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    else
+        list->setCurrentRow(-1);
 }
 
 void SelectComboItem(QComboBox* combo, qint64 code, const QString& text) {

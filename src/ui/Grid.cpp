@@ -172,13 +172,25 @@ void Grid::setCellToolTip(int row, int column, const QString& text) {
     model_->setCellRole(row - 1, column, Qt::ToolTipRole, text);
 }
 
+int Grid::textWidth(int column) const {
+    // The header and the first rows, which is what a person sees first.
+    const QFontMetrics header(horizontalHeader()->font());
+    int width = header.horizontalAdvance(model_->headerData(column, Qt::Horizontal).toString()) + 16;
+    const QFontMetrics cells(font());
+    const int rows = qMin(model_->rowCount(), 200);
+    for (int row = 0; row < rows; ++row)
+        width = qMax(width, cells.horizontalAdvance(model_->index(row, column).data().toString()) + 12);
+    return width;
+}
+
 void Grid::setColumnWidthsTwips(const QString& widths) {
     if (widths.trimmed().isEmpty()) return;
     const QStringList parts = widths.split(QLatin1Char('|'));
     for (int column = 0; column < parts.size() && column < cols(); ++column) {
         const int twips = parts.at(column).trimmed().toInt();
         setColumnHidden(column, twips <= 0);
-        if (twips > 0) setColumnWidth(column, twips / kTwipsPerPixel);
+        // The layout's width, or more when the texts need it: never "Admini...".
+        if (twips > 0) setColumnWidth(column, qMax(twips / kTwipsPerPixel, textWidth(column)));
     }
 }
 

@@ -91,5 +91,7 @@ signals:
     void rowDoubleClicked(int row);
 
 private:
+    // Pixels the header and the first rows' texts of a column need.
+    int textWidth(int column) const;
     GridModel* model_;
 };

@@ -1,5 +1,6 @@
 #include "ui/KeyFilter.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -39,7 +40,11 @@ protected:
         if (text.isEmpty() || !text.at(0).isPrint()) return false;
         for (QChar c : text) {
             const int code = c.unicode() < 128 ? c.unicode() : 0x7f00 | (c.unicode() & 0xff);
-            if (FilterKey(code, mode_) == 0) return true;
+            if (FilterKey(code, mode_) == 0) {
+                // The desktop's short sound: the box refused the key.
+                QApplication::beep();
+                return true;
+            }
         }
         return false;
     }

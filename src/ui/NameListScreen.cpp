@@ -56,6 +56,8 @@ void NameListScreen::reset() {
     mode_ = EditMode::Add;
     name_->clear();
     refreshButtons();
+    // Ready for the next name, not on whichever button took the focus last.
+    name_->setFocus();
 }
 
 void NameListScreen::refreshButtons() {

@@ -1,8 +1,10 @@
 #include "ui/ScreenHost.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QWidget>
 
 namespace {
@@ -75,6 +77,18 @@ QWidget* ScreenHost::open(const QString& key, bool modal) {
     }
     QMdiSubWindow* frame = area_->addSubWindow(screen);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    // The frame's own menu answers no keys: Ctrl+W and the like belong to the main menus.
+    for (QAction* action : frame->systemMenu()->actions()) action->setShortcut(QKeySequence());
+    // A screen laid out at one size keeps it: nothing to gain from maximising it.
+    if (screen->layout()) screen->layout()->activate();
+    if (screen->minimumSize() == screen->maximumSize()) {
+        frame->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        for (QAction* action : frame->systemMenu()->actions())
+            if (action->text().contains(QStringLiteral("Maximize"), Qt::CaseInsensitive) ||
+                action->text().contains(QStringLiteral("Size"), Qt::CaseInsensitive))
+                action->setVisible(false);
+    }
     // Room for every control the screen lays out.
     frame->resize(frame->sizeHint().expandedTo(screen->minimumSizeHint()));
     frame->setWindowIcon(screen->windowIcon());

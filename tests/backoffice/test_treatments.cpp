@@ -57,6 +57,8 @@ private slots:
     void duplicateInAnotherCaseStoresNothing();
     void addMoreKeepsSpecialities();
     void editKeepsOneSpeciality();
+    void priceMustBeOneNumber_data();
+    void priceMustBeOneNumber();
     void renameRules_data();
     void renameRules();
     void searchAndPrint();
@@ -66,8 +68,9 @@ void TestTreatments::threeSpecialitiesInOneSave() {
     TestClinic clinic;
     QWidget* s = clinic.open(ScreenKey::Treatments);
     QCOMPARE(s->objectName(), QStringLiteral("frm_treatments"));
-    // "None" is never offered.
+    // "None" is never offered, and nothing looks chosen before a tick.
     QVERIFY(control<QListWidget>(s, "lst_Speciality")->findItems("None", Qt::MatchExactly).isEmpty());
+    QVERIFY(control<QListWidget>(s, "lst_Speciality")->selectedItems().isEmpty());
     for (const char* d : {"Dentistry", "Paediatrics", "General Practice"}) tick(s, d);
     TestClinic::type(control<QLineEdit>(s, "txt_treat_name"), "Zoë's Filling & Polish");
     TestClinic::type(control<QLineEdit>(s, "txt_treat_price"), "4x0");
@@ -130,6 +133,30 @@ void TestTreatments::editKeepsOneSpeciality() {
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("Edited successfully!!!"));
     QCOMPARE(clinic.db().scalar("select treat_parentid||'/'||treat_price from treatments where treatid=1").toString(),
              QStringLiteral("6/30.5"));
+}
+
+void TestTreatments::priceMustBeOneNumber_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("two points") << "1.2.3" << false;
+    QTest::newRow("a point alone") << "." << false;
+    QTest::newRow("decimals") << "12.5" << true;
+    QTest::newRow("trailing point") << "12." << true;
+}
+
+void TestTreatments::priceMustBeOneNumber() {
+    QFETCH(QString, typed);
+    QFETCH(bool, stored);
+    TestClinic clinic;
+    QWidget* s = clinic.open(ScreenKey::Treatments);
+    tick(s, "Dentistry");
+    TestClinic::type(control<QLineEdit>(s, "txt_treat_name"), "Crown");
+    TestClinic::type(control<QLineEdit>(s, "txt_treat_price"), typed);
+    TestClinic::click(control<QPushButton>(s, "cmd_save"));
+    QCOMPARE(rows(clinic), stored ? 1 : 0);
+    QCOMPARE(clinic.messages().texts().first(),
+             stored ? QStringLiteral("Stored successfully!!!")
+                    : QStringLiteral("Please type the price as one number, such as 25.50"));
 }
 
 void TestTreatments::renameRules_data() {

@@ -51,6 +51,7 @@ private slots:
     void initTestCase() { registerMaintenanceScreens(); }
     void cleanup() { TestClinic::closeAllWindows(); }
     void createBackupNeedsAPath();
+    void pathStartsInTheDatabaseFolder();
     void backupThroughScreenReplacesOldFile();
     void escapeRefusedWhileBackupRuns();
     void backupChangeRestoreGivesOldDataBack();
@@ -64,15 +65,36 @@ private slots:
 
 void TestBackup::createBackupNeedsAPath() {
     TestClinic clinic;
+    // No database folder known: no path to offer.
+    session().DatabaseFolder.clear();
     QWidget* screen = clinic.open(ScreenKey::Backup);
     QCOMPARE(screen->windowTitle(), QStringLiteral("Back up Database ..."));
     QVERIFY(!control<QProgressBar>(screen, "ProgressBar1")->isVisible());
+    QCOMPARE(control<QLineEdit>(screen, "txt_Path")->text(), QString());
     TestClinic::click(control<QPushButton>(screen, "but_gen_rpt"));
     QCOMPARE(clinic.messages().lastText(),
              QStringLiteral("Select Backup File Path and then Click Create Backup Button..."));
     QCOMPARE(clinic.messages().last().title, QStringLiteral("Select Backup Path ..."));
     QVERIFY(clinic.host().find(ScreenKey::Backup));
     QCOMPARE(QDir(clinic.databaseFolder()).entryList({"*.bk"}, QDir::Files).size(), 0);
+}
+
+void TestBackup::pathStartsInTheDatabaseFolder() {
+    TestClinic clinic;
+    QWidget* screen = clinic.open(ScreenKey::Backup);
+    auto* path = control<QLineEdit>(screen, "txt_Path");
+    const QString automatic = QDir(clinic.databaseFolder()).filePath("Clinic_Backup.bk");
+    QCOMPARE(path->text(), automatic);
+    // A cancelled Browse keeps the whole path.
+    TestClinic::click(control<QPushButton>(screen, "cmb_Browse"));
+    QCOMPARE(path->text(), automatic);
+    // A bare name goes into the database folder, never the program's working folder.
+    clinic.messages().queuePath("mine.bk");
+    TestClinic::click(control<QPushButton>(screen, "cmb_Browse"));
+    TestClinic::click(control<QPushButton>(screen, "but_gen_rpt"));
+    QVERIFY(clinic.messages().lastText().startsWith("Your database is now Backed up and saved."));
+    QVERIFY(QFileInfo::exists(QDir(clinic.databaseFolder()).filePath("mine.bk")));
+    QVERIFY(!QFileInfo::exists(QDir::current().filePath("mine.bk")));
 }
 
 void TestBackup::backupThroughScreenReplacesOldFile() {
@@ -108,7 +130,10 @@ void TestBackup::escapeRefusedWhileBackupRuns() {
     tx.commit();
     QWidget* screen = clinic.open(ScreenKey::Backup);
     int escapes = 0;
+    const QSize size = screen->size();
     connect(control<QProgressBar>(screen, "ProgressBar1"), &QProgressBar::valueChanged, screen, [&](int percent) {
+        // Working changes nothing of the layout.
+        QCOMPARE(screen->size(), size);
         if (percent < 50 || escapes) return;
         ++escapes;
         QTest::keyClick(screen, Qt::Key_Escape);
@@ -209,8 +234,12 @@ void TestBackup::failedRestoreLeavesDatabaseUntouched() {
     }
     const int before = diseaseCount(clinic);
     QWidget* screen = clinic.open(ScreenKey::Restore);
+    const QSize size = screen->size();
     pickFile(screen, "bad.bk");
     TestClinic::click(control<QPushButton>(screen, "CMD_RESTORE"));
+    // The screen keeps its layout, and no stale progress stays on it.
+    QCOMPARE(screen->size(), size);
+    QVERIFY(!control<QProgressBar>(screen, "ProgressBar1")->isVisible());
     QCOMPARE(clinic.messages().texts().size(), 1);
     QVERIFY2(clinic.messages().lastText().contains(message), qPrintable(clinic.messages().lastText()));
     QCOMPARE(clinic.messages().last().title, QStringLiteral("Harborlind Software"));

@@ -98,6 +98,8 @@ void TestNameLists::addEditDelete() {
     const QString count = QString("select count(*) from %1 where %2=?").arg(s.table, s.nameColumn);
     QCOMPARE(clinic.db().scalar(count, {added}).toInt(), 1);
     QCOMPARE(name->text(), QString());
+    // Ready for the next name.
+    QCOMPARE(screen->focusWidget(), name);
 
     // Edit: pick the row, rename it.
     pickRow(screen, s, added);

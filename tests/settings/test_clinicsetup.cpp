@@ -121,6 +121,11 @@ void TestClinicSetup::firstSaveWritesRowAndSlots() {
     QCOMPARE(t.first(), QStringLiteral("9:00"));
     QCOMPARE(t.last(), QStringLiteral("17:00"));
     QCOMPARE(session().ClinicName, QStringLiteral("Zoë's Clinic & Co"));
+    // Saved: the screen now edits the one row; a second Save cannot add another.
+    QVERIFY(!control<QPushButton>(s, "cmd_save")->isEnabled());
+    QVERIFY(control<QPushButton>(s, "cmd_modify")->isEnabled());
+    qobject_cast<ClinicSetupScreen*>(s)->save();
+    QCOMPARE(clinic.db().scalar("select count(*) from setup").toInt(), 1);
     // Reopened, it shows the row with Edit enabled.
     QWidget* again = clinic.host().reopen(ScreenKey::ClinicData);
     QVERIFY(control<QPushButton>(again, "cmd_modify")->isEnabled());
@@ -186,6 +191,17 @@ void TestClinicSetup::saveChecksInOrder_data() {
                                   << "17"
                                   << "25"
                                   << "Consultation time should be 10, 15, 20, 30 & 60 ONLY!!!";
+    // A day that closes before it opens has no appointment slots.
+    QTest::newRow("closing before opening") << ""
+                                            << "14"
+                                            << "12"
+                                            << "15"
+                                            << "Clinic start time should be earlier than the closing time";
+    QTest::newRow("closing at opening") << ""
+                                        << "12"
+                                        << "12"
+                                        << "15"
+                                        << "Clinic start time should be earlier than the closing time";
 }
 
 void TestClinicSetup::saveChecksInOrder() {

@@ -20,8 +20,8 @@ public:
     VirtualScreen() {
         for (int n = 90; n < 190 && name_.isEmpty(); ++n) {
             if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
-            server_.start(tool("Xvfb"),
-                          {QStringLiteral(":%1").arg(n), "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
+            server_.start(tool("Xvfb"), {QStringLiteral(":%1").arg(n), "-screen", "0", "1366x768x24", "-nolisten",
+                                         "tcp", "-noreset"});
             if (!server_.waitForStarted()) return;
             for (int wait = 0; wait < 100 && server_.state() == QProcess::Running; ++wait) {
                 if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
@@ -59,6 +59,7 @@ private:
     // newest (topmost) the keyboard.
     void focus(const QString& title, int count = 1);
     std::unique_ptr<VirtualScreen> screen_;
+    QProcess* program_ = nullptr;
 };
 
 void TestExit::initTestCase() {
@@ -83,12 +84,16 @@ QString TestExit::xdotool(const QStringList& args) {
 
 void TestExit::focus(const QString& title, int count) {
     QStringList ids;
-    for (int wait = 0; wait < 200; ++wait) {
+    // Generous: a loaded machine may take long to start a debug build.
+    for (int wait = 0; wait < 600; ++wait) {
         ids = xdotool({"search", "--onlyvisible", "--name", title}).split('\n', Qt::SkipEmptyParts);
         if (ids.size() >= count) break;
         QTest::qWait(100);
     }
-    QVERIFY2(ids.size() >= count, qPrintable(QStringLiteral("no window \"%1\" came").arg(title)));
+    if (ids.size() < count) {
+        const QString said = program_ ? QString::fromUtf8(program_->readAllStandardError()) : QString();
+        QFAIL(qPrintable(QStringLiteral("no window \"%1\" came; the program said: %2").arg(title, said)));
+    }
     // A message opens over the main window, whose title it shares.
     xdotool({"windowfocus", "--sync", ids.last()});
 }
@@ -126,6 +131,8 @@ void TestExit::endsWithItsStatus() {
     env.insert("XDG_DATA_HOME", QDir(program.path()).filePath("data"));
     harborlind.setProcessEnvironment(env);
     harborlind.start(QStringLiteral(HARBORLIND_PROGRAM), {});
+    program_ = &harborlind;
+    auto forget = qScopeGuard([this] { program_ = nullptr; });
     QVERIFY(harborlind.waitForStarted());
 
     if (way == "escape") {
@@ -152,7 +159,11 @@ void TestExit::endsWithItsStatus() {
         xdotool({"key", "Return"});
     }
 
-    QVERIFY2(harborlind.waitForFinished(30000), "the program did not end");
+    if (!harborlind.waitForFinished(30000)) {
+        harborlind.kill();
+        harborlind.waitForFinished();
+        QFAIL(qPrintable("the program did not end: " + QString::fromUtf8(harborlind.readAllStandardError())));
+    }
     const QString errors = QString::fromUtf8(harborlind.readAllStandardError());
     QCOMPARE(harborlind.exitStatus(), QProcess::NormalExit);
     QCOMPARE(harborlind.exitCode(), status);
