@@ -70,6 +70,7 @@ RestoreScreen::RestoreScreen(QWidget* parent)
     // A long path wraps at its separators instead of widening the screen over the lists.
     selected_->setWordWrap(true);
     selected_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    selected_->setMinimumHeight(selected_->fontMetrics().lineSpacing() * 2);
     folders_->setMinimumSize(260, 220);
     files_->setMinimumSize(220, 220);
 

@@ -21,6 +21,7 @@ SideBarMenu::SideBarMenu(const QString& title, QWidget* parent) : QMenu(title, p
 void SideBarMenu::setSideBar(const SideBarStyle& bar) {
     sideBar_ = bar;
     setContentsMargins(bar.width, 0, 0, 0);
+    keepTitleReadable();
 }
 
 QAction* SideBarMenu::addMarkupItem(const QString& caption, const QString& shortcut) {
@@ -49,15 +50,12 @@ int SideBarMenu::titlePointSize() const {
     return fitSideBarPointSize(sideBar_->font(), sideBar_->caption, height() - 2 * kTitleMargin, sideBar_->width);
 }
 
-QSize SideBarMenu::sizeHint() const {
-    QSize size = QMenu::sizeHint();
-    if (sideBar_ && sideBar_->kind == SideBarStyle::Kind::Text && !sideBar_->caption.isEmpty()) {
-        QFont smallest = sideBar_->font();
-        smallest.setPointSize(4);
-        const int title = QFontMetrics(smallest).horizontalAdvance(sideBar_->caption) + 2 * kTitleMargin;
-        size.setHeight(qMax(size.height(), title));
-    }
-    return size;
+void SideBarMenu::keepTitleReadable() {
+    if (!sideBar_ || sideBar_->kind != SideBarStyle::Kind::Text || sideBar_->caption.isEmpty()) return;
+    // A menu of few items grows until its title reads at a comfortable size.
+    QFont font = sideBar_->font();
+    font.setPointSize(qMin(font.pointSize() > 0 ? font.pointSize() : 12, kReadablePointSize));
+    setMinimumHeight(QFontMetrics(font).horizontalAdvance(sideBar_->caption) + 2 * kTitleMargin);
 }
 
 void SideBarMenu::paintEvent(QPaintEvent* event) {

@@ -24,13 +24,14 @@ public:
     int titlePointSize() const;
     // Space left free at each end of the title.
     static constexpr int kTitleMargin = 6;
-    // Tall enough for the title at its smallest size, however few the items.
-    QSize sizeHint() const override;
+    // The size a short menu makes room for, so that its title stays readable.
+    static constexpr int kReadablePointSize = 8;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void keepTitleReadable();
     std::optional<SideBarStyle> sideBar_;
 };
 

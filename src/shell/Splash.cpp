@@ -22,13 +22,24 @@ QLabel* brandLabel(const QString& text, int pointSize, bool bold, QWidget* paren
 }
 
 // Title, "Developed & Managed", "By", the maker and the web address, top to bottom.
-QLabel* buildBrandPanel(QDialog* window) {
+// Gold on dark blue through the palette, which reaches this window's own labels
+// only, never a message box opened over it.
+QLabel* buildBrandPanel(QDialog* window, bool titled) {
     window->setWindowTitle(kAppTitle);
-    // A title and nothing else: no minimise, maximise or resize for a fixed panel.
-    window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::CustomizeWindowHint);
-    window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-    window->setStyleSheet(QStringLiteral("QDialog { background-color: #0b1f5c; } QLabel { color: #ffd700; }"));
+    if (titled) {
+        window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                               Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    } else {
+        // A panel, not a window to manage: no title bar, so no minimise or maximise.
+        window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    }
+    QPalette brand = window->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        brand.setColor(group, QPalette::Window, QColor(0x0b, 0x1f, 0x5c));
+        brand.setColor(group, QPalette::WindowText, QColor(0xff, 0xd7, 0x00));
+    }
+    window->setPalette(brand);
+    window->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(40, 30, 40, 30);
     layout->setSpacing(8);
@@ -51,7 +62,7 @@ QLabel* buildBrandPanel(QDialog* window) {
 
 SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSplash"));
-    buildBrandPanel(this);
+    buildBrandPanel(this, false);
     // The hidden "Continue..." button of the old splash has no effect.
     auto* hidden = new QPushButton(QStringLiteral("Continue..."), this);
     hidden->setObjectName(QStringLiteral("cmdContinue"));
@@ -81,7 +92,7 @@ QString AboutBox::webAddress() {
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     setModal(false);
-    QLabel* web = buildBrandPanel(this);
+    QLabel* web = buildBrandPanel(this, true);
     QFont font = web->font();
     font.setBold(true);
     font.setUnderline(true);

@@ -190,7 +190,10 @@ void TestLooks::sideBarTitlesFitTheirMenus() {
         const int room = menu->height() - 2 * Menus::SideBarMenu::kTitleMargin;
         QVERIFY2(drawn <= room,
                  qPrintable(QStringLiteral("%1: %2 px of title in %3 px").arg(bar->caption).arg(drawn).arg(room)));
-        QVERIFY(menu->titlePointSize() >= 4);
+        // A short menu makes room: the title never drops below a readable size.
+        const int declared = bar->font().pointSize();
+        QVERIFY2(menu->titlePointSize() >= qMin(declared, int(Menus::SideBarMenu::kReadablePointSize)),
+                 qPrintable(bar->caption));
         menu->hide();
         ++titles;
     }
