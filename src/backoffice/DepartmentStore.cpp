@@ -3,8 +3,8 @@
 // Speciality 0 ("None") stands for no speciality and is never listed.
 QueryRows DepartmentStore::list() {
     return db().rows(
-        QStringLiteral("select deptid,dept_name as [Speciality] from departments where deptid>0 "
-                       "order by dept_name collate nocase"));
+        QStringLiteral("select deptid,dept_name as \"Speciality\" from departments where deptid>0 "
+                       "order by lower(dept_name)"));
 }
 
 QString DepartmentStore::name(qint64 id) {

@@ -22,10 +22,10 @@ void moveBehindAll(int place) {
 
 QueryRows StaffStore::list(const StaffFilter& filter) {
     QString sql = QStringLiteral(
-        "select empid,emp_title,emp_designation,emp_dept,Title,"
-        "case when emp_rights<=0 or emp_rights>8 then 'Hide' else emp_rights end as [App Order],"
-        "emp_firstname as [First Name],emp_lastname as [Last Name],desig_name as Designation,"
-        "dept_name as Speciality,emp_degree as Degree "
+        "select empid,emp_title,emp_designation,emp_dept,Title as \"Title\","
+        "case when emp_rights<=0 or emp_rights>8 then 'Hide' else cast(emp_rights as text) end as \"App Order\","
+        "emp_firstname as \"First Name\",emp_lastname as \"Last Name\",desig_name as \"Designation\","
+        "dept_name as \"Speciality\",emp_degree as \"Degree\" "
         "from employees a,titles b,designations c,departments d where a.emp_title=b.titleid "
         "and a.emp_designation=c.desigid and a.emp_dept=d.deptid");
     QVariantList values;

@@ -26,7 +26,8 @@ QVariant price(Money m) {
 
 QueryRows TreatmentStore::list(const TreatmentFilter& filter) {
     QString sql = QStringLiteral(
-        "select treatid,treat_parentid,dept_name as Speciality,treat_name as Treatment,treat_price as Price "
+        "select treatid,treat_parentid,dept_name as \"Speciality\",treat_name as \"Treatment\",treat_price as "
+        "\"Price\" "
         "from treatments a,departments b where a.treat_parentId=b.deptid and treatid>0");
     QVariantList values;
     if (filter.speciality > 0) {
@@ -37,13 +38,13 @@ QueryRows TreatmentStore::list(const TreatmentFilter& filter) {
         sql += QStringLiteral(" and treat_name like ? escape '\\'");
         values << containsPattern(filter.name);
     }
-    return db().rows(sql + QStringLiteral(" order by dept_name collate nocase,treat_name collate nocase"), values);
+    return db().rows(sql + QStringLiteral(" order by lower(dept_name),lower(treat_name)"), values);
 }
 
 CodeNames TreatmentStore::specialities() {
     return db().codeNames(
         QStringLiteral("select deptid as code,dept_name as name from departments "
-                       "where dept_name<>'None' order by dept_name collate nocase"));
+                       "where dept_name<>'None' order by lower(dept_name)"));
 }
 
 std::optional<Treatment> TreatmentStore::get(qint64 id) {

@@ -8,7 +8,13 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QUuid>
+
+namespace {
+// The advisory lock every write transaction on a server takes.
+constexpr qint64 kWriterLock = 0x4861726230;
+}  // namespace
 
 DbError::DbError(const QString& description)
     : std::runtime_error(description.toStdString()), description_(description) {}
@@ -151,6 +157,7 @@ void DbConnection::openUri(const QString& path, const char* mode, bool clinic) {
         throw DbError(text);
     }
     path_ = path;
+    engine_ = Engine::SQLite;
     try {
         configure(clinic);
     } catch (...) {
@@ -183,7 +190,39 @@ void DbConnection::registerFunctions() {
     sqlite3_create_function(handle, "lower", 1, flags, nullptr, caseFunction, nullptr, nullptr);
 }
 
+void DbConnection::openServer(const ServerAddress& address, const QString& password) {
+    close();
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    if (!db_.isValid()) {
+        close();
+        throw DbError(QStringLiteral("The PostgreSQL driver of Qt is not installed (libqt6sql6-psql)."));
+    }
+    db_.setHostName(address.host);
+    if (address.port > 0) db_.setPort(address.port);
+    db_.setDatabaseName(address.database);
+    db_.setUserName(address.user);
+    if (!password.isEmpty()) db_.setPassword(password);
+    QString options = QStringLiteral("connect_timeout=5");
+    if (!address.options.isEmpty())
+        options += QLatin1Char(';') + QString(address.options).replace(QLatin1Char(' '), QLatin1Char(';'));
+    db_.setConnectOptions(options);
+    if (!db_.open()) {
+        const QString text = errorText(db_.lastError());
+        close();
+        throw DbError(text);
+    }
+    engine_ = Engine::PostgreSQL;
+    path_ = address.text();
+    try {
+        exec(QStringLiteral("set client_min_messages=warning"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
 void DbConnection::close() {
+    engine_ = Engine::SQLite;
     if (db_.isValid()) {
         db_.close();
         db_ = QSqlDatabase();
@@ -196,11 +235,26 @@ bool DbConnection::isOpen() const {
     return db_.isValid() && db_.isOpen();
 }
 
+QString DbConnection::dialect(const QString& sql) const {
+    if (engine_ == Engine::SQLite) return sql;
+    // Searches ignore letter case on both engines (SQLite's LIKE is ours, and folds case).
+    static const QRegularExpression like(QStringLiteral("\\bLIKE\\b"), QRegularExpression::CaseInsensitiveOption);
+    QString out = sql;
+    out.replace(like, QStringLiteral("ILIKE"));
+    return out;
+}
+
 QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
     if (!isOpen()) throw DbError(QStringLiteral("The database is not open."));
     QSqlQuery query(db_);
     query.setForwardOnly(true);
-    if (!query.prepare(sql)) throw DbError(errorText(query.lastError()));
+    if (engine_ == Engine::PostgreSQL && params.isEmpty()) {
+        // Statements without values go as they are: the server prepares only
+        // queries, not LOCK, SET or table definitions.
+        if (!query.exec(dialect(sql))) throw DbError(errorText(query.lastError()));
+        return query;
+    }
+    if (!query.prepare(dialect(sql))) throw DbError(errorText(query.lastError()));
     for (const QVariant& value : params) query.addBindValue(value);
     if (!query.exec()) throw DbError(errorText(query.lastError()));
     return query;
@@ -217,6 +271,12 @@ int DbConnection::execute(const QString& sql, const QVariantList& params) {
 
 void DbConnection::execScript(const QString& script) {
     if (!isOpen()) throw DbError(QStringLiteral("The database is not open."));
+    if (engine_ == Engine::PostgreSQL) {
+        // Without parameters the server takes several statements in one go.
+        QSqlQuery query(db_);
+        if (!query.exec(script)) throw DbError(errorText(query.lastError()));
+        return;
+    }
     sqlite3* handle = handleOf(db_);
     char* message = nullptr;
     if (sqlite3_exec(handle, script.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
@@ -227,6 +287,11 @@ void DbConnection::execScript(const QString& script) {
 }
 
 bool DbConnection::hasTable(const QString& table) {
+    if (engine_ == Engine::PostgreSQL)
+        return scalar(QStringLiteral("select count(*) from information_schema.tables where "
+                                     "table_schema=current_schema() and lower(table_name)=lower(?)"),
+                      {table})
+                   .toInt() > 0;
     return scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"),
                   {table})
                .toInt() > 0;
@@ -234,9 +299,33 @@ bool DbConnection::hasTable(const QString& table) {
 
 QStringList DbConnection::columns(const QString& table) {
     QStringList names;
-    QSqlQuery query = exec(QStringLiteral("select name from pragma_table_info(?)"), {table});
+    QSqlQuery query =
+        engine_ == Engine::PostgreSQL
+            ? exec(QStringLiteral(
+                       "select column_name from information_schema.columns where "
+                       "table_schema=current_schema() and lower(table_name)=lower(?) order by ordinal_position"),
+                   {table})
+            : exec(QStringLiteral("select name from pragma_table_info(?)"), {table});
     while (query.next()) names << query.value(0).toString();
     return names;
+}
+
+int DbConnection::schemaVersion() {
+    if (engine_ == Engine::PostgreSQL) {
+        if (!hasTable(QStringLiteral("harborlind_schema"))) return 0;
+        return scalar(QStringLiteral("select max(version) from harborlind_schema")).toInt();
+    }
+    return scalar(QStringLiteral("PRAGMA user_version")).toInt();
+}
+
+void DbConnection::setSchemaVersion(int version) {
+    if (engine_ == Engine::PostgreSQL) {
+        exec(QStringLiteral("create table if not exists harborlind_schema(version integer)"));
+        exec(QStringLiteral("delete from harborlind_schema"));
+        exec(QStringLiteral("insert into harborlind_schema(version) values(?)"), {version});
+        return;
+    }
+    exec(QStringLiteral("PRAGMA user_version=%1").arg(version));
 }
 
 QVariant DbConnection::maxValue(const QString& table, const QString& column) {
@@ -275,6 +364,8 @@ CodeNames DbConnection::codeNames(const QString& sql, const QVariantList& params
 }
 
 QStringList DbConnection::integrityProblems() {
+    // The server keeps its own pages sound.
+    if (engine_ == Engine::PostgreSQL) return {QStringLiteral("ok")};
     QSqlQuery query = exec(QStringLiteral("PRAGMA integrity_check"));
     QStringList lines;
     while (query.next()) lines << query.value(0).toString();
@@ -282,6 +373,7 @@ QStringList DbConnection::integrityProblems() {
 }
 
 bool DbConnection::checkpoint() {
+    if (engine_ == Engine::PostgreSQL) return true;
     QSqlQuery result = exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     return !result.next() || result.value(0).toInt() == 0;
 }
@@ -310,6 +402,15 @@ DbConnection& db() {
 }
 
 Transaction::Transaction(DbConnection& connection) : connection_(connection) {
+    if (connection_.engine() == Engine::PostgreSQL) {
+        connection_.exec(QStringLiteral("BEGIN"));
+        active_ = true;
+        // One writer at a time, as SQLite's BEGIN IMMEDIATE gives: largest-plus-one
+        // keys and check-then-write stay correct across workstations. Released at
+        // COMMIT or ROLLBACK.
+        connection_.exec(QStringLiteral("select pg_advisory_xact_lock(?)"), {kWriterLock});
+        return;
+    }
     connection_.exec(QStringLiteral("BEGIN IMMEDIATE"));
     active_ = true;
 }
@@ -334,4 +435,52 @@ void Transaction::rollback() {
     if (!active_) return;
     active_ = false;
     connection_.exec(QStringLiteral("ROLLBACK"));
+}
+
+ServerAddress ServerAddress::parse(const QString& text) {
+    ServerAddress a;
+    const QString t = text.trimmed();
+    if (t.startsWith(QLatin1String("postgresql://")) || t.startsWith(QLatin1String("postgres://"))) {
+        const QUrl url(t);
+        a.host = url.host();
+        a.port = url.port(0);
+        a.user = url.userName();
+        a.database = url.path().mid(1);
+        QStringList extra;
+        for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+            if (key != QLatin1String("password")) extra << key + QLatin1Char('=') + value;
+        a.options = extra.join(QLatin1Char(' '));
+        return a;
+    }
+    QStringList extra;
+    for (const QString& part : t.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq <= 0) continue;
+        const QString key = part.left(eq).trimmed().toLower();
+        QString value = part.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
+            value = value.mid(1, value.size() - 2);
+        if (key == QLatin1String("host") || key == QLatin1String("hostaddr"))
+            a.host = value;
+        else if (key == QLatin1String("port"))
+            a.port = value.toInt();
+        else if (key == QLatin1String("dbname"))
+            a.database = value;
+        else if (key == QLatin1String("user"))
+            a.user = value;
+        else if (key != QLatin1String("password"))
+            extra << key + QLatin1Char('=') + value;
+    }
+    a.options = extra.join(QLatin1Char(' '));
+    return a;
+}
+
+QString ServerAddress::text() const {
+    QStringList parts;
+    if (!host.isEmpty()) parts << QStringLiteral("host=") + host;
+    if (port > 0) parts << QStringLiteral("port=%1").arg(port);
+    if (!database.isEmpty()) parts << QStringLiteral("dbname=") + database;
+    if (!user.isEmpty()) parts << QStringLiteral("user=") + user;
+    if (!options.isEmpty()) parts << options;
+    return parts.join(QLatin1Char(' '));
 }

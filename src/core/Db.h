@@ -35,6 +35,23 @@ struct CodeName {
 };
 using CodeNames = QList<CodeName>;
 
+// Where a working database lives: a SQLite file, or a database on a PostgreSQL
+// server. Statements are written once; the few places where the two differ are
+// kept inside DbConnection.
+enum class Engine { SQLite, PostgreSQL };
+
+// A libpq connection text ("host=db1 port=5432 dbname=clinic user=desk" or a
+// "postgresql://desk@db1:5432/clinic" address) taken apart; a password is never
+// part of it.
+struct ServerAddress {
+    QString host, database, user;
+    int port = 0;     // 0: the default
+    QString options;  // anything else, as key=value pairs for libpq
+    static ServerAddress parse(const QString& text);
+    // The connection text without any password.
+    QString text() const;
+};
+
 class DbConnection {
 public:
     DbConnection();
@@ -50,8 +67,13 @@ public:
     void openClinic(const QString& path);
     // Creates a new database file (which must not exist yet) and opens it.
     void create(const QString& path);
+    // Opens a database on a PostgreSQL server. Without a password libpq takes it
+    // from the password file (~/.pgpass, PGPASSFILE). Throws DbError with the
+    // server's reason (unreachable, refused, no such database).
+    void openServer(const ServerAddress& address, const QString& password = QString());
     void close();
     bool isOpen() const;
+    Engine engine() const { return engine_; }
     QString path() const { return path_; }
 
     // Runs one statement with positional "?" parameters; throws DbError.
@@ -66,6 +88,9 @@ public:
     CodeNames codeNames(const QString& sql, const QVariantList& params = {});
     // Runs a script of several statements (schema files); throws DbError.
     void execScript(const QString& script);
+    // The schema version the database records (0 for none), and recording it.
+    int schemaVersion();
+    void setSchemaVersion(int version);
     bool hasTable(const QString& table);
     QStringList columns(const QString& table);
 
@@ -92,10 +117,13 @@ public:
 
 private:
     void openUri(const QString& path, const char* mode, bool clinic = false);
+    // The statement as this engine reads it (PostgreSQL: LIKE folds case as it does here).
+    QString dialect(const QString& sql) const;
     void configure(bool clinic);
     void registerFunctions();
     QString name_;
     QString path_;
+    Engine engine_ = Engine::SQLite;
     QSqlDatabase db_;
 };
 

@@ -1,10 +1,10 @@
 #pragma once
 // Creating a new clinic database from the compiled-in schema and seed.
 
+#include "core/Db.h"
+
 #include <QString>
 #include <QStringList>
-
-class DbConnection;
 
 namespace Schema {
 
@@ -19,8 +19,13 @@ QStringList tableNames();
 // touched. Throws DbError.
 void createClinicDatabase(const QString& path);
 
-// Runs the schema and seed on an open, empty connection (no administrator login).
+// Runs the schema and seed on an open, empty connection (no administrator login),
+// on either engine: one definition, translated where the server's types differ.
 void createTables(DbConnection& connection);
+// The schema text as the engine takes it.
+QString definitionFor(Engine engine, const QString& ddl);
+// Refuses a database whose schema is newer than this program's. Throws DbError.
+void checkVersion(DbConnection& connection);
 
 // Adds the delivered administrator login (employee 1, all nine rights).
 void addAdministrator(DbConnection& connection, const QString& password);

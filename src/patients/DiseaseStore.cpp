@@ -10,8 +10,8 @@ QVariant today() {
 
 // Names sort without regard to letter case, as the clinic reads them.
 QueryRows DiseaseStore::list() {
-    return db().rows(QStringLiteral(
-        "select diseaseid,disease_name as [Disease Name] from diseases order by disease_name collate nocase"));
+    return db().rows(
+        QStringLiteral("select diseaseid,disease_name as \"Disease Name\" from diseases order by lower(disease_name)"));
 }
 
 QString DiseaseStore::name(qint64 id) {

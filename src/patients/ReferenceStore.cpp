@@ -10,8 +10,8 @@ QVariant today() {
 
 QueryRows ReferenceStore::list() {
     return db().rows(
-        QStringLiteral("select reference_id,reference_name as [Referral Source] from reference "
-                       "where reference_id>0 order by reference_name collate nocase"));
+        QStringLiteral("select reference_id,reference_name as \"Referral Source\" from reference "
+                       "where reference_id>0 order by lower(reference_name)"));
 }
 
 QString ReferenceStore::name(qint64 id) {

@@ -9,9 +9,10 @@ namespace {
 using K = ColumnKind;
 
 QString personName(const QString& alias, const QString& first, const QString& last) {
-    return QStringLiteral("trim(ifnull(%1.%2,'') || ' ' || ifnull(%1.%3,''))").arg(alias, first, last);
+    return QStringLiteral("trim(coalesce(%1.%2,'') || ' ' || coalesce(%1.%3,''))").arg(alias, first, last);
 }
-const QString kDoctor = personName(QStringLiteral("e"), QStringLiteral("emp_firstname"), QStringLiteral("emp_lastname"));
+const QString kDoctor =
+    personName(QStringLiteral("e"), QStringLiteral("emp_firstname"), QStringLiteral("emp_lastname"));
 const QString kPatient =
     personName(QStringLiteral("p"), QStringLiteral("patient_firstname"), QStringLiteral("patient_lastname"));
 
@@ -29,22 +30,30 @@ const QString kPatientDiseasesLeft = QStringLiteral(
     "LEFT JOIN patient_diseases pd ON pd.patientid = p.patientId "
     "LEFT JOIN diseases dis ON pd.diseaseid = dis.diseaseId ");
 const QList<std::tuple<QString, QString, QString>> kPatientTables = {
-    {"patient_details", "patient_details", "p"}, {"titles", "titles", "t"},
-    {"employees", "employees", "e"},             {"patient_insurances", "patient_insurances", "ins"},
-    {"patient_nationality", "PATIENT_NATIONALITY", "nat"}, {"patient_diseases", "patient_diseases", "pd"},
-    {"diseases", "diseases", "dis"},             {"reference", "reference", "ref"}};
+    {"patient_details", "patient_details", "p"},
+    {"titles", "titles", "t"},
+    {"employees", "employees", "e"},
+    {"patient_insurances", "patient_insurances", "ins"},
+    {"patient_nationality", "PATIENT_NATIONALITY", "nat"},
+    {"patient_diseases", "patient_diseases", "pd"},
+    {"diseases", "diseases", "dis"},
+    {"reference", "reference", "ref"}};
 const QString kPatientName = QStringLiteral(
-    "trim(CASE WHEN p.patient_title > 0 THEN ifnull(t.Title,'') || ' ' ELSE '' END || ifnull(p.patient_firstname,'') "
-    "|| ' ' || ifnull(p.patient_lastname,''))");
-const QList<ReportColumn> kPatientColumns = {
-    {"File #", "p.patient_regno", K::Text, 0.9},       {"Patient", kPatientName, K::Text, 2.2},
-    {"Sex", "sx.Sex", K::Text, 0.7},                   {"Date of Birth", "p.patient_dob", K::Date, 1.3},
-    {"Mobile", "p.patient_mobileno", K::Text, 1.2},    {"Doctor", kDoctor, K::Text, 1.6},
-    {"Insurance", "ins.ins_name", K::Text, 1.3},       {"Nationality", "nat.location", K::Text, 1.1}};
+    "trim(CASE WHEN p.patient_title > 0 THEN coalesce(t.Title,'') || ' ' ELSE '' END || "
+    "coalesce(p.patient_firstname,'') "
+    "|| ' ' || coalesce(p.patient_lastname,''))");
+const QList<ReportColumn> kPatientColumns = {{"File #", "p.patient_regno", K::Text, 0.9},
+                                             {"Patient", kPatientName, K::Text, 2.2},
+                                             {"Sex", "sx.Sex", K::Text, 0.7},
+                                             {"Date of Birth", "p.patient_dob", K::Date, 1.3},
+                                             {"Mobile", "p.patient_mobileno", K::Text, 1.2},
+                                             {"Doctor", kDoctor, K::Text, 1.6},
+                                             {"Insurance", "ins.ins_name", K::Text, 1.3},
+                                             {"Nationality", "nat.location", K::Text, 1.1}};
 
 // Invoices: one row per invoice with its amounts and what was paid.
 const QString kFees = QStringLiteral("coalesce(am.inv_amount, 0)");
-const QString kNet = QStringLiteral("(%1 - %1 * ifnull(i.inv_discount, 0) / 100.0)").arg(kFees);
+const QString kNet = QStringLiteral("(%1 - %1 * coalesce(i.inv_discount, 0) / 100.0)").arg(kFees);
 const QString kPaid = QStringLiteral("coalesce(pay.pat, 0)");
 const QString kInsPaid = QStringLiteral("coalesce(pay.ins, 0)");
 const QString kBalance = QStringLiteral("(%1 - %2 - %3)").arg(kNet, kPaid, kInsPaid);
@@ -68,28 +77,42 @@ const QString kInvoiceLinesInner = QStringLiteral(
     "JOIN treatments tr ON it.inv_treatid = tr.treatId "
     "LEFT JOIN departments d ON tr.treat_parentId = d.deptId ");
 const QList<std::tuple<QString, QString, QString>> kInvoiceTables = {
-    {"invoices", "invoices", "i"},         {"employees", "employees", "e"},
-    {"patient_details", "patient_details", "p"}, {"patient_insurances", "patient_insurances", "ins"},
-    {"payment_modes", "payment_modes", "m"}, {"payment_status", "payment_status", "st"},
-    {"inv_amounts", "inv_amounts", "am"},  {"inv_treatments", "inv_treatments", "it"},
-    {"treatments", "treatments", "tr"},    {"departments", "departments", "d"}};
-const QList<ReportColumn> kInvoiceColumns = {
-    {"Invoice #", "i.inv_number", K::Text, 1.05},   {"Date", "i.inv_date", K::Date, 1.25},
-    {"Patient", kPatient, K::Text, 1.8},           {"Doctor", kDoctor, K::Text, 1.5},
-    {"Insurance", "ins.ins_name", K::Text, 1.2},   {"Mode", "m.mode", K::Text, 0.8},
-    {"Status", "st.payment_status", K::Text, 1.35}, {"Fees", kFees, K::Amount, 1.0, true},
-    {"Disc %", "i.inv_discount", K::Number, 0.8},  {"Net Fee", kNet, K::Amount, 1.0, true},
-    {"Paid", kPaid, K::Amount, 1.0, true},         {"Ins Paid", kInsPaid, K::Amount, 1.0, true},
-    {"Balance", kBalance, K::Amount, 1.0, true}};
-const QList<ReportColumn> kBalanceColumns = {
-    {"Invoice #", "i.inv_number", K::Text, 1.05}, {"Date", "i.inv_date", K::Date, 1.25},
-    {"Patient", kPatient, K::Text, 1.8},         {"Mobile", "p.patient_mobileno", K::Text, 1.1},
-    {"Doctor", kDoctor, K::Text, 1.5},           {"Insurance", "ins.ins_name", K::Text, 1.2},
-    {"Fees", kFees, K::Amount, 1.0, true},       {"Net Fee", kNet, K::Amount, 1.0, true},
-    {"Paid", kPaid, K::Amount, 1.0, true},       {"Ins Paid", kInsPaid, K::Amount, 1.0, true},
-    {"Balance", kBalance, K::Amount, 1.0, true}};
-const QString kLineAmount = QStringLiteral("(ifnull(it.inv_qty, 0) * ifnull(it.inv_price, 0))");
-const QString kTreatmentSection = QStringLiteral("ifnull(d.dept_name || ' - ', '') || tr.treat_name");
+    {"invoices", "invoices", "i"},
+    {"employees", "employees", "e"},
+    {"patient_details", "patient_details", "p"},
+    {"patient_insurances", "patient_insurances", "ins"},
+    {"payment_modes", "payment_modes", "m"},
+    {"payment_status", "payment_status", "st"},
+    {"inv_amounts", "inv_amounts", "am"},
+    {"inv_treatments", "inv_treatments", "it"},
+    {"treatments", "treatments", "tr"},
+    {"departments", "departments", "d"}};
+const QList<ReportColumn> kInvoiceColumns = {{"Invoice #", "i.inv_number", K::Text, 1.05},
+                                             {"Date", "i.inv_date", K::Date, 1.25},
+                                             {"Patient", kPatient, K::Text, 1.8},
+                                             {"Doctor", kDoctor, K::Text, 1.5},
+                                             {"Insurance", "ins.ins_name", K::Text, 1.2},
+                                             {"Mode", "m.mode", K::Text, 0.8},
+                                             {"Status", "st.payment_status", K::Text, 1.35},
+                                             {"Fees", kFees, K::Amount, 1.0, true},
+                                             {"Disc %", "i.inv_discount", K::Number, 0.8},
+                                             {"Net Fee", kNet, K::Amount, 1.0, true},
+                                             {"Paid", kPaid, K::Amount, 1.0, true},
+                                             {"Ins Paid", kInsPaid, K::Amount, 1.0, true},
+                                             {"Balance", kBalance, K::Amount, 1.0, true}};
+const QList<ReportColumn> kBalanceColumns = {{"Invoice #", "i.inv_number", K::Text, 1.05},
+                                             {"Date", "i.inv_date", K::Date, 1.25},
+                                             {"Patient", kPatient, K::Text, 1.8},
+                                             {"Mobile", "p.patient_mobileno", K::Text, 1.1},
+                                             {"Doctor", kDoctor, K::Text, 1.5},
+                                             {"Insurance", "ins.ins_name", K::Text, 1.2},
+                                             {"Fees", kFees, K::Amount, 1.0, true},
+                                             {"Net Fee", kNet, K::Amount, 1.0, true},
+                                             {"Paid", kPaid, K::Amount, 1.0, true},
+                                             {"Ins Paid", kInsPaid, K::Amount, 1.0, true},
+                                             {"Balance", kBalance, K::Amount, 1.0, true}};
+const QString kLineAmount = QStringLiteral("(coalesce(it.inv_qty, 0) * coalesce(it.inv_price, 0))");
+const QString kTreatmentSection = QStringLiteral("coalesce(d.dept_name || ' - ', '') || tr.treat_name");
 
 QList<ReportDefinition> build() {
     QList<ReportDefinition> list;
@@ -104,8 +127,10 @@ QList<ReportDefinition> build() {
 
     {
         auto& d = add(1, "CRT_APP", "APPOINTMENTS");
-        d.tables = {{"appointments", "APPOINTMENTS", "a"}, {"employees", "employees", "e"},
-                    {"patient_details", "patient_details", "p"}, {"timings", "TIMINGS", "tf"}};
+        d.tables = {{"appointments", "APPOINTMENTS", "a"},
+                    {"employees", "employees", "e"},
+                    {"patient_details", "patient_details", "p"},
+                    {"timings", "TIMINGS", "tf"}};
         d.from = QStringLiteral(
             "FROM APPOINTMENTS a JOIN employees e ON a.app_doctor = e.empId "
             "JOIN patient_details p ON a.app_patientId = p.patientId "
@@ -129,10 +154,10 @@ QList<ReportDefinition> build() {
         const char* caption;
         QString section;
     };
-    for (const Balance& b : {Balance{2, "CRT_BALANCES", "BALANCES LIST", QString()},
-                             Balance{3, "CRT_BALANCES_DOCTOR", "BALANCECES LIST BY DOCTOR", kDoctor},
-                             Balance{4, "CRT_BALANCES_INSURANCE", "BALANCES LIST BY INSURANCE",
-                                     QStringLiteral("ins.ins_name")}}) {
+    for (const Balance& b :
+         {Balance{2, "CRT_BALANCES", "BALANCES LIST", QString()},
+          Balance{3, "CRT_BALANCES_DOCTOR", "BALANCECES LIST BY DOCTOR", kDoctor},
+          Balance{4, "CRT_BALANCES_INSURANCE", "BALANCES LIST BY INSURANCE", QStringLiteral("ins.ins_name")}}) {
         auto& d = add(b.number, b.layout, b.caption);
         d.header = HeaderFields::PeriodAndClinic;
         d.tables = kInvoiceTables;
@@ -152,10 +177,10 @@ QList<ReportDefinition> build() {
         d.where = QStringLiteral("abs(%1) >= 0.005").arg(kBalance);
         d.section = kTreatmentSection;
         d.orderBy = QStringLiteral("i.inv_date, i.inv_id");
-        d.columns = {{"Invoice #", "i.inv_number", K::Text, 1.05},     {"Date", "i.inv_date", K::Date, 1.25},
-                     {"Patient", kPatient, K::Text, 1.8},             {"Doctor", kDoctor, K::Text, 1.5},
-                     {"Qty", "it.inv_qty", K::Number, 0.5},           {"Price", "it.inv_price", K::Amount, 0.9},
-                     {"Amount", kLineAmount, K::Amount, 1.0, true},   {"Invoice Balance", kBalance, K::Amount, 1.1}};
+        d.columns = {{"Invoice #", "i.inv_number", K::Text, 1.05},  {"Date", "i.inv_date", K::Date, 1.25},
+                     {"Patient", kPatient, K::Text, 1.8},           {"Doctor", kDoctor, K::Text, 1.5},
+                     {"Qty", "it.inv_qty", K::Number, 0.5},         {"Price", "it.inv_price", K::Amount, 0.9},
+                     {"Amount", kLineAmount, K::Amount, 1.0, true}, {"Invoice Balance", kBalance, K::Amount, 1.1}};
         d.landscape = true;
     }
     {
@@ -164,43 +189,48 @@ QList<ReportDefinition> build() {
         d.from = QStringLiteral("FROM departments d ");
         d.where = QStringLiteral("d.deptId > 0");
         d.orderBy = QStringLiteral("d.dept_name");
-        d.columns = {{"Speciality", "d.dept_name", K::Text, 4},
-                     {"Doctors", "(SELECT count(*) FROM employees x WHERE x.emp_dept = d.deptId AND x.emp_designation = 1)",
-                      K::Number, 1}};
+        d.columns = {
+            {"Speciality", "d.dept_name", K::Text, 4},
+            {"Doctors", "(SELECT count(*) FROM employees x WHERE x.emp_dept = d.deptId AND x.emp_designation = 1)",
+             K::Number, 1}};
     }
     {
         auto& d = add(7, "CRT_DISEASES", "DISEASES");
         d.tables = {{"diseases", "diseases", "dis"}};
         d.from = QStringLiteral("FROM diseases dis ");
         d.orderBy = QStringLiteral("dis.disease_name");
-        d.columns = {{"Disease", "dis.disease_name", K::Text, 4},
-                     {"Patients", "(SELECT count(*) FROM patient_diseases x WHERE x.diseaseid = dis.diseaseId)",
-                      K::Number, 1}};
+        d.columns = {
+            {"Disease", "dis.disease_name", K::Text, 4},
+            {"Patients", "(SELECT count(*) FROM patient_diseases x WHERE x.diseaseid = dis.diseaseId)", K::Number, 1}};
     }
     {
         auto& d = add(8, "CRT_EMPLOYEES", "DOCTORS & STAFF");
-        d.tables = {{"employees", "employees", "e"}, {"titles", "titles", "t"},
-                    {"designations", "designations", "dg"}, {"departments", "departments", "d"}};
+        d.tables = {{"employees", "employees", "e"},
+                    {"titles", "titles", "t"},
+                    {"designations", "designations", "dg"},
+                    {"departments", "departments", "d"}};
         d.from = QStringLiteral(
             "FROM employees e LEFT JOIN titles t ON e.emp_title = t.TitleId "
             "JOIN designations dg ON e.emp_designation = dg.desigId LEFT JOIN departments d ON e.emp_dept = d.deptId ");
         d.section = QStringLiteral("dg.desig_name");
         d.orderBy = QStringLiteral("e.emp_designation, e.emp_firstname, e.emp_lastname");
-        d.columns = {{"Name",
-                      "trim(CASE WHEN e.emp_title > 0 THEN ifnull(t.Title,'') || ' ' ELSE '' END || " + kDoctor + ")",
-                      K::Text, 2.2},
-                     {"Speciality", "CASE WHEN e.emp_dept > 0 THEN d.dept_name ELSE '' END", K::Text, 1.6},
-                     {"Degree", "e.emp_degree", K::Text, 1.4},
-                     {"Planner", "CASE WHEN e.emp_rights BETWEEN 1 AND 8 THEN 'Column ' || e.emp_rights ELSE 'Hide' END",
-                      K::Text, 0.9},
-                     {"Status", "CASE WHEN e.emp_status = 1 THEN 'Active' ELSE 'Inactive' END", K::Text, 0.8}};
+        d.columns = {
+            {"Name", "trim(CASE WHEN e.emp_title > 0 THEN coalesce(t.Title,'') || ' ' ELSE '' END || " + kDoctor + ")",
+             K::Text, 2.2},
+            {"Speciality", "CASE WHEN e.emp_dept > 0 THEN d.dept_name ELSE '' END", K::Text, 1.6},
+            {"Degree", "e.emp_degree", K::Text, 1.4},
+            {"Planner", "CASE WHEN e.emp_rights BETWEEN 1 AND 8 THEN 'Column ' || e.emp_rights ELSE 'Hide' END",
+             K::Text, 0.9},
+            {"Status", "CASE WHEN e.emp_status = 1 THEN 'Active' ELSE 'Inactive' END", K::Text, 0.8}};
     }
     {
         auto& d = add(9, "CRT_EXPENSE_CATEGORIES", "EXPENSE CATEGORIES");
         d.header = HeaderFields::None;
         d.tables = {{"expense_category", "expense_category", "c"}};
-        d.from = QStringLiteral("FROM expense_category c LEFT JOIN expense_category par ON c.exp_parentid = par.exp_catId ");
-        d.section = QStringLiteral("CASE WHEN c.exp_parentid > 0 THEN ifnull(par.exp_name, '') ELSE 'Main categories' END");
+        d.from =
+            QStringLiteral("FROM expense_category c LEFT JOIN expense_category par ON c.exp_parentid = par.exp_catId ");
+        d.section =
+            QStringLiteral("CASE WHEN c.exp_parentid > 0 THEN coalesce(par.exp_name, '') ELSE 'Main categories' END");
         d.orderBy = QStringLiteral("c.exp_parentid > 0, par.exp_name, c.exp_name");
         d.columns = {{"Category", "c.exp_name", K::Text, 3},
                      {"Sub-categories", "(SELECT count(*) FROM expense_category x WHERE x.exp_parentid = c.exp_catId)",
@@ -209,11 +239,14 @@ QList<ReportDefinition> build() {
     {
         auto& d = add(10, "CRT_EXPENSES", "EXPENSES");
         d.header = HeaderFields::PeriodAndClinic;
-        d.tables = {{"expenses", "expenses", "x"}, {"expense_category", "expense_category", "c"},
-                    {"payment_modes", "payment_modes", "m"}, {"payment_status", "payment_status", "st"}};
+        d.tables = {{"expenses", "expenses", "x"},
+                    {"expense_category", "expense_category", "c"},
+                    {"payment_modes", "payment_modes", "m"},
+                    {"payment_status", "payment_status", "st"}};
         d.from = QStringLiteral(
             "FROM expenses x JOIN expense_category c ON x.exp_category = c.exp_catId "
-            "JOIN payment_modes m ON x.exp_mode = m.modeId JOIN payment_status st ON x.exp_status = st.payment_statusId ");
+            "JOIN payment_modes m ON x.exp_mode = m.modeId JOIN payment_status st ON x.exp_status = "
+            "st.payment_statusId ");
         d.orderBy = QStringLiteral("x.exp_date, x.expId");
         d.columns = {
             {"Date", "x.exp_date", K::Date, 1.25},
@@ -222,19 +255,21 @@ QList<ReportDefinition> build() {
             {"Supplier", "x.exp_supplier", K::Text, 1.3},
             {"Qty", "x.exp_quantity", K::Number, 0.5},
             {"Price", "x.exp_price", K::Amount, 0.9},
-            {"Total", "(ifnull(x.exp_quantity,0) * ifnull(x.exp_price,0))", K::Amount, 1.0, true},
+            {"Total", "(coalesce(x.exp_quantity,0) * coalesce(x.exp_price,0))", K::Amount, 1.0, true},
             {"Mode", "m.mode", K::Text, 0.8},
             {"Status", "st.payment_status", K::Text, 1.35},
             {"On Account Of",
-             "(SELECT group_concat(trim(ifnull(y.emp_firstname,'') || ' ' || ifnull(y.emp_lastname,'')), ', ') "
+             "(SELECT group_concat(trim(coalesce(y.emp_firstname,'') || ' ' || coalesce(y.emp_lastname,'')), ', ') "
              "FROM expenses_details z JOIN employees y ON z.employee_id = y.empId WHERE z.expenses_id = x.expId)",
              K::Text, 1.6}};
         d.landscape = true;
     }
     {
         auto& d = add(11, "CRT_INS_PRICES", "INSURANCE PRICES");
-        d.tables = {{"ins_price", "Ins_price", "ip"}, {"patient_insurances", "patient_insurances", "ins"},
-                    {"treatments", "treatments", "tr"}, {"departments", "departments", "d"}};
+        d.tables = {{"ins_price", "Ins_price", "ip"},
+                    {"patient_insurances", "patient_insurances", "ins"},
+                    {"treatments", "treatments", "tr"},
+                    {"departments", "departments", "d"}};
         d.from = QStringLiteral(
             "FROM Ins_price ip JOIN patient_insurances ins ON ip.Ins_CompId = ins.InsId "
             "JOIN treatments tr ON ip.Treat_code = tr.treatId JOIN departments d ON tr.treat_parentId = d.deptId ");
@@ -247,14 +282,16 @@ QList<ReportDefinition> build() {
     }
     {
         auto& d = add(12, "CRT_INSURANCES", "INSURANCES");
-        d.tables = {{"patient_insurances", "patient_insurances", "ins"}, {"patient_nationality", "PATIENT_NATIONALITY", "n"}};
-        d.from = QStringLiteral("FROM patient_insurances ins LEFT JOIN PATIENT_NATIONALITY n ON ins.ins_country = n.locationId ");
+        d.tables = {{"patient_insurances", "patient_insurances", "ins"},
+                    {"patient_nationality", "PATIENT_NATIONALITY", "n"}};
+        d.from = QStringLiteral(
+            "FROM patient_insurances ins LEFT JOIN PATIENT_NATIONALITY n ON ins.ins_country = n.locationId ");
         d.where = QStringLiteral("ins.InsId > 1");
         d.orderBy = QStringLiteral("ins.ins_name");
-        d.columns = {{"Insurance", "ins.ins_name", K::Text, 1.8},       {"Contact", "ins.ins_contact_person", K::Text, 1.3},
-                     {"Phone", "ins.ins_phoneno", K::Text, 1.1},        {"Mobile", "ins.ins_mobileno", K::Text, 1.1},
-                     {"Fax", "ins.ins_fax", K::Text, 1.0},              {"E-mail", "ins.ins_email", K::Text, 1.6},
-                     {"City", "ins.ins_city", K::Text, 1.0},            {"Country", "n.location", K::Text, 1.1}};
+        d.columns = {{"Insurance", "ins.ins_name", K::Text, 1.8}, {"Contact", "ins.ins_contact_person", K::Text, 1.3},
+                     {"Phone", "ins.ins_phoneno", K::Text, 1.1},  {"Mobile", "ins.ins_mobileno", K::Text, 1.1},
+                     {"Fax", "ins.ins_fax", K::Text, 1.0},        {"E-mail", "ins.ins_email", K::Text, 1.6},
+                     {"City", "ins.ins_city", K::Text, 1.0},      {"Country", "n.location", K::Text, 1.1}};
         d.landscape = true;
     }
     {
@@ -272,10 +309,10 @@ QList<ReportDefinition> build() {
         const char* caption;
         QString section;
     };
-    for (const InvoiceList& l : {InvoiceList{14, "CRT_INVOICES", "INVOICES LIST", QString()},
-                                 InvoiceList{15, "CRT_INVOICES_DOCTOR", "INVOICES LIST BY DOCTOR", kDoctor},
-                                 InvoiceList{16, "CRT_INVOICES_INSURANCE", "INVOICES LIST BY INSURANCE",
-                                             QStringLiteral("ins.ins_name")}}) {
+    for (const InvoiceList& l :
+         {InvoiceList{14, "CRT_INVOICES", "INVOICES LIST", QString()},
+          InvoiceList{15, "CRT_INVOICES_DOCTOR", "INVOICES LIST BY DOCTOR", kDoctor},
+          InvoiceList{16, "CRT_INVOICES_INSURANCE", "INVOICES LIST BY INSURANCE", QStringLiteral("ins.ins_name")}}) {
         auto& d = add(l.number, l.layout, l.caption);
         d.header = HeaderFields::PeriodAndClinic;
         d.tables = kInvoiceTables;
@@ -293,10 +330,10 @@ QList<ReportDefinition> build() {
         d.from = kInvoiceFrom + kInvoiceLinesInner;
         d.section = kTreatmentSection;
         d.orderBy = QStringLiteral("i.inv_date, i.inv_id");
-        d.columns = {{"Invoice #", "i.inv_number", K::Text, 1.05},   {"Date", "i.inv_date", K::Date, 1.25},
-                     {"Patient", kPatient, K::Text, 1.8},           {"Doctor", kDoctor, K::Text, 1.5},
-                     {"Insurance", "ins.ins_name", K::Text, 1.2},   {"Qty", "it.inv_qty", K::Number, 0.5},
-                     {"Price", "it.inv_price", K::Amount, 0.9},     {"Amount", kLineAmount, K::Amount, 1.0, true}};
+        d.columns = {{"Invoice #", "i.inv_number", K::Text, 1.05}, {"Date", "i.inv_date", K::Date, 1.25},
+                     {"Patient", kPatient, K::Text, 1.8},          {"Doctor", kDoctor, K::Text, 1.5},
+                     {"Insurance", "ins.ins_name", K::Text, 1.2},  {"Qty", "it.inv_qty", K::Number, 0.5},
+                     {"Price", "it.inv_price", K::Amount, 0.9},    {"Amount", kLineAmount, K::Amount, 1.0, true}};
         d.landscape = true;
     }
     {
@@ -313,13 +350,20 @@ QList<ReportDefinition> build() {
         d.kind = ReportKind::MedicalRecord;
         d.tables = {{"rx", "rx", "r"}, {"patient_details", "patient_details", "p"}, {"employees", "employees", "e"}};
         d.from = QStringLiteral(
-            "FROM rx r JOIN patient_details p ON r.rx_patient = p.patientId JOIN employees e ON r.rx_doctor = e.empId ");
-        d.section = kPatient + QStringLiteral(" || CASE WHEN p.patient_regno IS NULL THEN '' ELSE ' (' || p.patient_regno || ')' END");
+            "FROM rx r JOIN patient_details p ON r.rx_patient = p.patientId JOIN employees e ON r.rx_doctor = "
+            "e.empId ");
+        d.section =
+            kPatient +
+            QStringLiteral(" || CASE WHEN p.patient_regno IS NULL THEN '' ELSE ' (' || p.patient_regno || ')' END");
         d.orderBy = QStringLiteral("p.patient_firstname, p.patient_lastname, p.patientId, r.rx_visited_time DESC");
-        d.columns = {{"Visit", "r.rx_visited_time", K::DateTime}, {"Doctor", kDoctor},
-                     {"Complaints", "r.rx_complaints"},            {"Tests", "r.rx_tests"},
-                     {"Results", "r.rx_results"},                  {"Treatments", "r.rx_treats"},
-                     {"Prescription", "r.rx_pres"},                {"Diagnosis", "r.rx_diagnosis"}};
+        d.columns = {{"Visit", "r.rx_visited_time", K::DateTime},
+                     {"Doctor", kDoctor},
+                     {"Complaints", "r.rx_complaints"},
+                     {"Tests", "r.rx_tests"},
+                     {"Results", "r.rx_results"},
+                     {"Treatments", "r.rx_treats"},
+                     {"Prescription", "r.rx_pres"},
+                     {"Diagnosis", "r.rx_diagnosis"}};
     }
     struct PatientList {
         int number;
@@ -332,21 +376,21 @@ QList<ReportDefinition> build() {
           PatientList{21, "CRT_PATIENTS_DISEASE", "PATIENTS BY DISEASE", QStringLiteral("dis.disease_name")},
           PatientList{22, "CRT_PATIENTS_DOCTOR", "PATIENTS BY DOCTOR", kDoctor},
           PatientList{23, "CRT_PATIENTS_EMPLOYEE", "PATIENTS BY EMPLOYER",
-                      QStringLiteral("CASE WHEN trim(ifnull(p.patient_employer,'')) = '' THEN 'No employer' "
+                      QStringLiteral("CASE WHEN trim(coalesce(p.patient_employer,'')) = '' THEN 'No employer' "
                                      "ELSE p.patient_employer END")},
           PatientList{24, "CRT_PATIENTS_INSURANCE", "PATIENTS BY INSURANCE", QStringLiteral("ins.ins_name")},
           PatientList{25, "CRT_PATIENTS_NATIONALITY", "PATIENTS BY NATINALITY",
-                      QStringLiteral("ifnull(nat.location, 'No nationality')")},
+                      QStringLiteral("coalesce(nat.location, 'No nationality')")},
           PatientList{28, "CRT_PATIENTS_REFERENCE", "PATIENTS BY REFERENCE",
-                      QStringLiteral("ifnull(ref.reference_name, 'Not given')")}}) {
+                      QStringLiteral("coalesce(ref.reference_name, 'Not given')")}}) {
         auto& d = add(l.number, l.layout, l.caption);
         d.header = HeaderFields::ClinicOnly;
         d.tables = kPatientTables;
         // By disease: a patient stands under each of his diseases; otherwise once.
         if (l.number == 21) {
-            d.from = kPatientFrom +
-                     QStringLiteral("JOIN patient_diseases pd ON pd.patientid = p.patientId "
-                                    "JOIN diseases dis ON pd.diseaseid = dis.diseaseId ");
+            d.from = kPatientFrom + QStringLiteral(
+                                        "JOIN patient_diseases pd ON pd.patientid = p.patientId "
+                                        "JOIN diseases dis ON pd.diseaseid = dis.diseaseId ");
         } else {
             d.from = kPatientFrom + kPatientDiseasesLeft;
             d.groupBy = QStringLiteral("p.patientId");

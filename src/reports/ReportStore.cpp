@@ -84,9 +84,10 @@ QVariantMap ReportStore::invoice(qint64 invoiceId) {
         QStringLiteral(
             "SELECT i.*, p.patient_firstname, p.patient_lastname, p.patient_regno, p.patient_address, p.patient_city, "
             "p.patient_mobileno, p.patient_insurance_no, ctry.location AS country, "
-            "trim(ifnull(e.emp_firstname,'') || ' ' || ifnull(e.emp_lastname,'')) AS doctor, dd.dept_name AS "
+            "trim(coalesce(e.emp_firstname,'') || ' ' || coalesce(e.emp_lastname,'')) AS doctor, dd.dept_name AS "
             "speciality, "
-            "trim(ifnull(mb.emp_firstname,'') || ' ' || ifnull(mb.emp_lastname,'')) AS madeby, ins.ins_name, m.mode "
+            "trim(coalesce(mb.emp_firstname,'') || ' ' || coalesce(mb.emp_lastname,'')) AS madeby, ins.ins_name, "
+            "m.mode "
             "FROM invoices i JOIN patient_details p ON i.inv_patientid = p.patientId "
             "JOIN employees e ON i.inv_doctorid = e.empId LEFT JOIN departments dd ON e.emp_dept = dd.deptId "
             "LEFT JOIN employees mb ON i.inv_madeby = mb.empId "
@@ -107,13 +108,14 @@ QList<QVariantList> ReportStore::invoiceLines(qint64 invoiceId) {
 
 QList<QVariantList> ReportStore::invoicePayments(qint64 invoiceId) {
     return connection_
-        .rows(QStringLiteral("SELECT ip.inv_pay_date, m.mode, ip.inv_pay_pat, ip.inv_pay_ins, "
-                             "trim(ifnull(e.emp_firstname,'') || ' ' || ifnull(e.emp_lastname,'')), ip.inv_pay_notes "
-                             "FROM inv_payments ip "
-                             "LEFT JOIN payment_modes m ON ip.inv_pay_modeid = m.modeId LEFT JOIN employees e ON "
-                             "ip.inv_pay_madebyid = e.empId "
-                             "WHERE ip.inv_id = ? ORDER BY ip.inv_pay_date, ip.inv_pay_id"),
-              {invoiceId})
+        .rows(
+            QStringLiteral("SELECT ip.inv_pay_date, m.mode, ip.inv_pay_pat, ip.inv_pay_ins, "
+                           "trim(coalesce(e.emp_firstname,'') || ' ' || coalesce(e.emp_lastname,'')), ip.inv_pay_notes "
+                           "FROM inv_payments ip "
+                           "LEFT JOIN payment_modes m ON ip.inv_pay_modeid = m.modeId LEFT JOIN employees e ON "
+                           "ip.inv_pay_madebyid = e.empId "
+                           "WHERE ip.inv_id = ? ORDER BY ip.inv_pay_date, ip.inv_pay_id"),
+            {invoiceId})
         .rows;
 }
 
@@ -121,7 +123,7 @@ QVariantMap ReportStore::patient(qint64 patientId) {
     return one(
         QStringLiteral(
             "SELECT p.*, t.Title AS title, sx.Sex AS sex, nat.location AS nationality, ctry.location AS country, "
-            "trim(ifnull(e.emp_firstname,'') || ' ' || ifnull(e.emp_lastname,'')) AS doctor, ins.ins_name, "
+            "trim(coalesce(e.emp_firstname,'') || ' ' || coalesce(e.emp_lastname,'')) AS doctor, ins.ins_name, "
             "ref.reference_name ") +
             kPatientFromForFile() + QStringLiteral(" WHERE p.patientId = ?"),
         {patientId});

@@ -39,16 +39,16 @@ INSERT INTO payment_status (payment_statusId, payment_status) VALUES
 INSERT INTO patient_insurances (InsId, ins_name, ins_country, ins_status) VALUES (1, 'None', 0, 1);
 
 INSERT INTO diseases (diseaseId, disease_name, disease_status, disease_date_created, disease_date_modified) VALUES
-  (1, 'Allergy', 1, date('now', 'localtime'), date('now', 'localtime')),
-  (2, 'Asthma', 1, date('now', 'localtime'), date('now', 'localtime')),
-  (3, 'Diabetes', 1, date('now', 'localtime'), date('now', 'localtime')),
-  (4, 'Epilepsy', 1, date('now', 'localtime'), date('now', 'localtime')),
-  (5, 'Heart disease', 1, date('now', 'localtime'), date('now', 'localtime')),
-  (6, 'Hepatitis', 1, date('now', 'localtime'), date('now', 'localtime')),
-  (7, 'High blood pressure', 1, date('now', 'localtime'), date('now', 'localtime')),
-  (8, 'Kidney disease', 1, date('now', 'localtime'), date('now', 'localtime')),
-  (9, 'Pregnancy', 1, date('now', 'localtime'), date('now', 'localtime')),
-  (10, 'Thyroid disorder', 1, date('now', 'localtime'), date('now', 'localtime'));
+  (1, 'Allergy', 1, {TODAY}, {TODAY}),
+  (2, 'Asthma', 1, {TODAY}, {TODAY}),
+  (3, 'Diabetes', 1, {TODAY}, {TODAY}),
+  (4, 'Epilepsy', 1, {TODAY}, {TODAY}),
+  (5, 'Heart disease', 1, {TODAY}, {TODAY}),
+  (6, 'Hepatitis', 1, {TODAY}, {TODAY}),
+  (7, 'High blood pressure', 1, {TODAY}, {TODAY}),
+  (8, 'Kidney disease', 1, {TODAY}, {TODAY}),
+  (9, 'Pregnancy', 1, {TODAY}, {TODAY}),
+  (10, 'Thyroid disorder', 1, {TODAY}, {TODAY});
 
 -- A small coded catalogue; rows with disease_parentid 0 are the groups.
 INSERT INTO rx_diseases (diseaseid, disease_code, disease_name, disease_parentid, disease_status) VALUES
@@ -94,7 +94,7 @@ INSERT INTO rx_diseases (diseaseid, disease_code, disease_name, disease_parentid
 INSERT INTO employees (empId, emp_title, emp_firstname, emp_lastname, emp_designation, emp_dept,
                        emp_degree, emp_rights, emp_status, emp_date_created, emp_date_modified)
   VALUES (1, 0, 'System', 'Administrator', 7, 0, '', 0, 1,
-          date('now', 'localtime'), date('now', 'localtime'));
+          {TODAY}, {TODAY});
 
 -- Countries: locationId equals countryId.
 INSERT INTO PATIENT_NATIONALITY (locationId, location, countryId) VALUES

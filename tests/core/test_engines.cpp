@@ -1,0 +1,276 @@
+// The same statements on both engines: every store against a SQLite file and
+// against a throwaway PostgreSQL server, with the answers compared; keys from two
+// writers at once; the one schema definition on the server.
+#include "backoffice/DepartmentStore.h"
+#include "backoffice/StaffStore.h"
+#include "backoffice/TreatmentStore.h"
+#include "core/RightsStore.h"
+#include "core/Routines.h"
+#include "core/Schema.h"
+#include "core/SettingsStore.h"
+#include "patients/DiseaseStore.h"
+#include "settings/ClinicSetupStore.h"
+#include "support/PgCluster.h"
+#include "support/TestClinic.h"
+
+#include <QtTest>
+#include <thread>
+
+namespace {
+
+PgCluster& cluster() {
+    static PgCluster pg;
+    return pg;
+}
+
+// A clinic whose working database (db()) is on the engine the row names.
+struct EngineClinic {
+    explicit EngineClinic(const QString& engine) {
+        if (engine == QLatin1String("PostgreSQL")) ::db().openServer(cluster().freshClinic());
+    }
+    TestClinic clinic;
+};
+
+QStringList column(const QueryRows& rows, int index) {
+    QStringList texts;
+    for (const QVariantList& row : rows.rows) texts << row.value(index).toString();
+    return texts;
+}
+
+}  // namespace
+
+class TestEngines : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void schemaOnTheServer();
+    void newerSchemaIsRefused();
+    void storesAgree_data();
+    void storesAgree();
+    void searchesIgnoreCaseBeyondAscii_data();
+    void searchesIgnoreCaseBeyondAscii();
+    void writersAtOnceGetDistinctKeys_data();
+    void writersAtOnceGetDistinctKeys();
+    void serverAddressText_data();
+    void serverAddressText();
+
+private:
+    void addEngines();
+};
+
+void TestEngines::initTestCase() {
+    QVERIFY2(cluster().problem().isEmpty(), qPrintable(cluster().problem()));
+}
+
+void TestEngines::addEngines() {
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("SQLite") << "SQLite";
+    QTest::newRow("PostgreSQL") << "PostgreSQL";
+}
+
+void TestEngines::schemaOnTheServer() {
+    EngineClinic c("PostgreSQL");
+    QCOMPARE(db().engine(), Engine::PostgreSQL);
+    for (const QString& table : Schema::tableNames()) QVERIFY2(db().hasTable(table), qPrintable(table));
+    QCOMPARE(db().schemaVersion(), Schema::kVersion);
+    // The same columns as the file.
+    DbConnection file;
+    file.open(c.clinic.databasePath());
+    for (const QString& table : Schema::tableNames()) {
+        QStringList server, local;
+        for (const QString& name : db().columns(table)) server << name.toLower();
+        for (const QString& name : file.columns(table)) local << name.toLower();
+        QCOMPARE(server, local);
+    }
+    // Exact amounts: a price of 0.10 + 0.20 adds up to 0.30 on the server.
+    db().execute(
+        "insert into treatments(treatid,treat_name,treat_price,treat_parentid) values(1,'a',0.10,1),(2,'b',0.20,1)");
+    QCOMPARE(db().scalar("select case when sum(treat_price)=0.30 then 1 else 0 end from treatments").toInt(), 1);
+}
+
+void TestEngines::newerSchemaIsRefused() {
+    EngineClinic c("PostgreSQL");
+    Schema::checkVersion(db());
+    db().setSchemaVersion(Schema::kVersion + 1);
+    QVERIFY_THROWS_EXCEPTION(DbError, Schema::checkVersion(db()));
+}
+
+void TestEngines::storesAgree_data() {
+    addEngines();
+}
+
+void TestEngines::storesAgree() {
+    QFETCH(QString, engine);
+    EngineClinic c(engine);
+    // Name lists: add, rename, refuse a linked entry, delete.
+    DiseaseStore diseases;
+    diseases.insert("Zoë's rash");
+    const qint64 rash = db().scalar("select diseaseid from diseases where disease_name=?", {"Zoë's rash"}).toLongLong();
+    QVERIFY(rash > 0);
+    diseases.rename(rash, "O'Brien syndrome");
+    QCOMPARE(diseases.name(rash), QStringLiteral("O'Brien syndrome"));
+    const QueryRows list = diseases.list();
+    QCOMPARE(list.columns.value(1), QStringLiteral("Disease Name"));
+    QVERIFY(column(list, 1).contains("O'Brien syndrome"));
+    diseases.remove(rash);
+    QCOMPARE(diseases.name(rash), QString());
+
+    // Treatments: several specialities at once, a duplicate in another case refused whole.
+    TreatmentStore treatments;
+    QVERIFY(treatments.insert("Crown", Money::fromCents(12345), {1, 2}));
+    QVERIFY(!treatments.insert("CROWN", Money::fromCents(1), {3, 2}));
+    QCOMPARE(db().scalar("select count(*) from treatments").toInt(), 2);
+    // A speciality with treatments cannot go; one without can.
+    QVERIFY(!DepartmentStore().deleteRefusal(2).isEmpty());
+    QVERIFY(DepartmentStore().deleteRefusal(9).isEmpty());
+    const QueryRows priced = treatments.list({QString(), 2});
+    QCOMPARE(priced.columns.mid(2), (QStringList{"Speciality", "Treatment", "Price"}));
+    QCOMPARE(Money::fromVariant(priced.rows.value(0).value(4)).cents(), 12345);
+    const auto crown = treatments.get(priced.rows.value(0).value(0).toLongLong());
+    QVERIFY(crown);
+    QCOMPARE(crown->price.cents(), 12345);
+
+    // Staff: planner places moved and swapped in one write each.
+    StaffStore staff;
+    StaffMember anna;
+    anna.title = 7;
+    anna.designation = 1;
+    anna.speciality = 2;
+    anna.firstName = "Anna";
+    anna.lastName = "Lee";
+    anna.place = 2;
+    staff.insert(anna, false);
+    StaffMember bo = anna;
+    bo.firstName = "Bo";
+    staff.insert(bo, true);
+    QCOMPARE(staff.holderOf(2), QStringLiteral("Bo Lee"));
+    const QueryRows people = staff.list({"a l"});
+    QCOMPARE(column(people, 6), QStringList{"Anna"});
+    // Bo took her place: she moved out of the planner.
+    QCOMPARE(column(people, 5), QStringList{"Hide"});
+    QCOMPARE(people.columns.mid(4),
+             (QStringList{"Title", "App Order", "First Name", "Last Name", "Designation", "Speciality", "Degree"}));
+
+    // Settings, setup and logins.
+    SettingsStore settings;
+    settings.setServerLocation("/srv/clinic");
+    QCOMPARE(settings.databaseFolder(), QStringLiteral("/srv/clinic"));
+    QVERIFY(!settings.clinicSetup());
+    ClinicSetupRow row;
+    row.clinic = "Zoë's Clinic";
+    row.start = 9;
+    row.end = 17;
+    row.consultation = 15;
+    ClinicSetupStore setup;
+    setup.save(row, *buildSlots(9, 17, 15));
+    setup.save(row, *buildSlots(9, 17, 30));
+    QCOMPARE(db().scalar("select count(*) from setup").toInt(), 1);
+    QCOMPARE(db().scalar("select count(*) from timings").toInt(), 17);
+    QCOMPARE(settings.clinicSetup()->clinic, QStringLiteral("Zoë's Clinic"));
+    QVERIFY(RightsStore().anyLogin());
+    QCOMPARE(NextFileNumber("invoices", "inv_number", 2, "P"), QStringLiteral("P00001"));
+}
+
+void TestEngines::searchesIgnoreCaseBeyondAscii_data() {
+    addEngines();
+}
+
+void TestEngines::searchesIgnoreCaseBeyondAscii() {
+    QFETCH(QString, engine);
+    EngineClinic c(engine);
+    db().execute("delete from diseases");
+    int id = 100;
+    for (const char* name : {"zebra", "Zoë", "Ağaoğlu", "apple", "Ärger", "Öl", "Bob"})
+        db().execute("insert into diseases(diseaseid,disease_name) values(?,?)", {id++, QString::fromUtf8(name)});
+    // One order on both engines: by the lower-case letters' code points.
+    QCOMPARE(column(DiseaseStore().list(), 1), (QStringList{"apple", "Ağaoğlu", "Bob", "zebra", "Zoë", "Ärger", "Öl"}));
+    db().execute(
+        "insert into treatments(treatid,treat_name,treat_price,treat_parentid) values"
+        "(1,'Zoë''s peel',10,1),(2,'Ağaoğlu method',20,1),(3,'100% clean',5,1)");
+    TreatmentStore treatments;
+    QCOMPARE(column(treatments.list({"ZOË"}), 3), QStringList{"Zoë's peel"});
+    QCOMPARE(column(treatments.list({"ağa"}), 3), QStringList{"Ağaoğlu method"});
+    // % and _ are taken as typed.
+    QCOMPARE(column(treatments.list({"0%"}), 3), QStringList{"100% clean"});
+    QCOMPARE(column(treatments.list({"_"}), 3), QStringList{});
+}
+
+void TestEngines::writersAtOnceGetDistinctKeys_data() {
+    addEngines();
+}
+
+void TestEngines::writersAtOnceGetDistinctKeys() {
+    QFETCH(QString, engine);
+    EngineClinic c(engine);
+    const bool server = engine == QLatin1String("PostgreSQL");
+    const ServerAddress address = server ? ServerAddress::parse(db().path()) : ServerAddress();
+    const QString file = c.clinic.databasePath();
+    db().execute("delete from diseases");
+    constexpr int kEach = 40;
+    std::atomic<int> failures{0};
+    auto writer = [&](int from) {
+        try {
+            DbConnection own;
+            if (server)
+                own.openServer(address);
+            else
+                own.open(file);
+            for (int i = 0; i < kEach; ++i) {
+                Transaction tx(own);
+                const qint64 key = own.nextId("diseases", "diseaseId");
+                own.execute("insert into diseases(diseaseid,disease_name) values(?,?)",
+                            {key, QStringLiteral("w%1-%2").arg(from).arg(i)});
+                tx.commit();
+            }
+        } catch (const std::exception& e) {
+            qWarning("%s", e.what());
+            ++failures;
+        }
+    };
+    std::thread a(writer, 1), b(writer, 2);
+    a.join();
+    b.join();
+    QCOMPARE(failures.load(), 0);
+    QCOMPARE(db().scalar("select count(*) from diseases").toInt(), 2 * kEach);
+    QCOMPARE(db().scalar("select count(distinct diseaseid) from diseases").toInt(), 2 * kEach);
+}
+
+void TestEngines::serverAddressText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("back");
+    QTest::newRow("key=value") << "host=db1 port=5433 dbname=clinic user=desk"
+                               << "db1" << 5433 << "clinic"
+                               << "desk"
+                               << "host=db1 port=5433 dbname=clinic user=desk";
+    QTest::newRow("password dropped") << "host=db1 dbname=clinic user=desk password=secret sslmode=require"
+                                      << "db1" << 0 << "clinic"
+                                      << "desk"
+                                      << "host=db1 dbname=clinic user=desk sslmode=require";
+    QTest::newRow("address") << "postgresql://desk:secret@db1:5432/clinic?sslmode=require"
+                             << "db1" << 5432 << "clinic"
+                             << "desk"
+                             << "host=db1 port=5432 dbname=clinic user=desk sslmode=require";
+}
+
+void TestEngines::serverAddressText() {
+    QFETCH(QString, text);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, database);
+    QFETCH(QString, user);
+    QFETCH(QString, back);
+    const ServerAddress a = ServerAddress::parse(text);
+    QCOMPARE(a.host, host);
+    QCOMPARE(a.port, port);
+    QCOMPARE(a.database, database);
+    QCOMPARE(a.user, user);
+    QCOMPARE(a.text(), back);
+    QVERIFY(!a.text().contains("secret"));
+}
+
+QTEST_MAIN(TestEngines)
+#include "test_engines.moc"

@@ -1,0 +1,36 @@
+#pragma once
+// A throwaway PostgreSQL cluster for tests: initdb and pg_ctl from the Debian
+// postgresql package in a temporary folder, reached through a Unix socket there
+// (no TCP port), trust authentication, UTF-8 with C.UTF-8 (code-point order,
+// Unicode case). Run as the postgres system user when the tests run as root.
+// Stopped and removed when the object goes away.
+
+#include "core/Db.h"
+
+#include <QTemporaryDir>
+
+class PgCluster {
+public:
+    PgCluster();
+    ~PgCluster();
+    PgCluster(const PgCluster&) = delete;
+    PgCluster& operator=(const PgCluster&) = delete;
+
+    // Empty when the cluster runs; else why it could not start.
+    QString problem() const { return problem_; }
+    // The address of a database of the cluster (without a password; none is needed).
+    ServerAddress address(const QString& database) const;
+    // A new database made from the clinic template (schema, seed, administrator),
+    // fast enough for one per test case.
+    ServerAddress freshClinic();
+
+private:
+    bool run(const QStringList& command, QString* output = nullptr);
+    QTemporaryDir dir_;
+    QString bin_;
+    int port_ = 0;
+    bool asPostgres_ = false;
+    bool running_ = false;
+    int made_ = 0;
+    QString problem_;
+};
