@@ -110,7 +110,10 @@ void create(DbConnection& connection, const QString& destination, const huffman:
     const WorkFolder work;
     const QString snapshot = work.file(QStringLiteral("snapshot.mdb"));
     // What other statements commit meanwhile is not half in the copy.
-    connection.copyInto(snapshot);
+    if (connection.engine() == Engine::PostgreSQL)
+        Schema::exportToFile(connection, snapshot);
+    else
+        connection.copyInto(snapshot);
     Files::makePrivate(snapshot);
     const auto database = clsHuffman::readWholeFile(snapshot, "Backup::create()");
     clsHuffman::writeWholeFile(destination, encodeBackup(database, progress), true);
@@ -150,6 +153,11 @@ void restore(const QString& backupFile, const QString& databasePath, DbConnectio
 
     DbConnection source;
     source.open(candidate);
+    if (connection.isOpen() && connection.engine() == Engine::PostgreSQL) {
+        // A backup moves onto the server: all rows or, on any failure, none.
+        Schema::copyClinic(source, connection);
+        return;
+    }
     // The live database is written through a connection on it, never renamed over:
     // others may hold it open.
     DbConnection own;

@@ -43,7 +43,9 @@ void create(DbConnection& connection, const QString& destination, const huffman:
 QString clinicDatabaseProblem(const QString& path);
 
 // Decodes a backup into a private temporary folder, checks that it holds a clinic
-// database, and puts its content in place of the database at databasePath through
+// database, and puts its content in place. When connection is open on a server,
+// the server database's rows are replaced in one transaction (databasePath is not
+// used). Else it goes in place of the database file at databasePath through
 // SQLite's own backup, under SQLite's locks: connection (when it is open on that
 // file) and every other connection see the whole new content afterwards. Refused,
 // with nothing changed, while another workstation is in the middle of writing.

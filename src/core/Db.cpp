@@ -132,9 +132,9 @@ void DbConnection::open(const QString& path) {
     openUri(path, "rw");
 }
 
-void DbConnection::openClinic(const QString& path) {
+void DbConnection::openClinic(const QString& path, Journal journal) {
     checkExistingFile(path);
-    openUri(path, "rw", true);
+    openUri(path, "rw", true, journal);
 }
 
 void DbConnection::create(const QString& path) {
@@ -143,7 +143,7 @@ void DbConnection::create(const QString& path) {
     openUri(path, "rwc");
 }
 
-void DbConnection::openUri(const QString& path, const char* mode, bool clinic) {
+void DbConnection::openUri(const QString& path, const char* mode, bool clinic, Journal journal) {
     close();
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     // A URI with mode=rw never creates a missing file behind our back.
@@ -159,21 +159,25 @@ void DbConnection::openUri(const QString& path, const char* mode, bool clinic) {
     path_ = path;
     engine_ = Engine::SQLite;
     try {
-        configure(clinic);
+        configure(clinic, journal);
     } catch (...) {
         close();
         throw;
     }
 }
 
-void DbConnection::configure(bool clinic) {
+void DbConnection::configure(bool clinic, Journal journal) {
     // The first real read tells a foreign or damaged file apart from a database.
     exec(QStringLiteral("select count(*) from sqlite_master"));
     if (clinic && scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and "
                                         "lower(name) in ('settings','setup','rights')"))
                           .toInt() != 3)
         throw DbError(QStringLiteral("The file '%1' is not a clinic database.").arg(QDir::toNativeSeparators(path_)));
-    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // A file shared over the network stays with the rollback journal: WAL's shared
+    // memory works only on one machine. (While another workstation still has it
+    // open in WAL, it stays so until the last one closes.)
+    exec(journal == Journal::Wal ? QStringLiteral("PRAGMA journal_mode=WAL")
+                                 : QStringLiteral("PRAGMA journal_mode=DELETE"));
     exec(QStringLiteral("PRAGMA synchronous=FULL"));
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     registerFunctions();
@@ -378,6 +382,61 @@ bool DbConnection::checkpoint() {
     return !result.next() || result.value(0).toInt() == 0;
 }
 
+void DbConnection::copyTableFrom(DbConnection& source, const QString& table) {
+    if (!isPlainIdentifier(table)) throw DbError(QStringLiteral("Invalid table name: %1").arg(table));
+    const QStringList wanted = columns(table);
+    QStringList shared;
+    const QStringList there = source.columns(table);
+    for (const QString& c : wanted)
+        for (const QString& t : there)
+            if (c.compare(t, Qt::CaseInsensitive) == 0) shared << c;
+    if (shared.isEmpty()) return;
+    const QString list = shared.join(QLatin1Char(','));
+    const QString marks = QStringList(shared.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    QSqlQuery rows = source.exec(QStringLiteral("select %1 from %2").arg(list, table));
+    QSqlQuery insert(db_);
+    if (!insert.prepare(QStringLiteral("insert into %1(%2) values(%3)").arg(table, list, marks)))
+        throw DbError(errorText(insert.lastError()));
+    while (rows.next()) {
+        for (int c = 0; c < shared.size(); ++c) insert.bindValue(c, rows.value(c));
+        if (!insert.exec()) throw DbError(errorText(insert.lastError()));
+    }
+}
+
+void DbConnection::emptyTable(const QString& table) {
+    if (!isPlainIdentifier(table)) throw DbError(QStringLiteral("Invalid table name: %1").arg(table));
+    exec(QStringLiteral("delete from %1").arg(table));
+}
+
+void DbConnection::resetKeyCounters() {
+    if (engine_ != Engine::PostgreSQL) return;
+    QSqlQuery identities = exec(QStringLiteral(
+        "select table_name,column_name from information_schema.columns where table_schema=current_schema() "
+        "and is_identity='YES'"));
+    QList<QPair<QString, QString>> found;
+    while (identities.next()) found << qMakePair(identities.value(0).toString(), identities.value(1).toString());
+    for (const auto& [table, column] : found) {
+        if (!isPlainIdentifier(table) || !isPlainIdentifier(column)) continue;
+        exec(QStringLiteral(
+                 "select setval(pg_get_serial_sequence('%1','%2'),coalesce((select max(%2) from %1),0)+1,false)")
+                 .arg(table, column));
+    }
+}
+
+ReadSnapshot::ReadSnapshot(DbConnection& connection) : connection_(connection) {
+    connection_.exec(connection_.engine() == Engine::PostgreSQL
+                         ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                         : QStringLiteral("BEGIN"));
+}
+
+ReadSnapshot::~ReadSnapshot() {
+    try {
+        connection_.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // A read changes nothing; the connection reports a real problem next time.
+    }
+}
+
 void DbConnection::copyInto(const QString& path) {
     exec(QStringLiteral("VACUUM INTO ?"), {path});
 }
@@ -405,6 +464,8 @@ Transaction::Transaction(DbConnection& connection) : connection_(connection) {
     if (connection_.engine() == Engine::PostgreSQL) {
         connection_.exec(QStringLiteral("BEGIN"));
         active_ = true;
+        // Another workstation's write is waited for a few seconds, as on a file.
+        connection_.exec(QStringLiteral("select set_config('lock_timeout','5s',true)"));
         // One writer at a time, as SQLite's BEGIN IMMEDIATE gives: largest-plus-one
         // keys and check-then-write stay correct across workstations. Released at
         // COMMIT or ROLLBACK.

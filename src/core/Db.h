@@ -52,6 +52,8 @@ struct ServerAddress {
     QString text() const;
 };
 
+enum class Journal { Wal, Rollback };
+
 class DbConnection {
 public:
     DbConnection();
@@ -63,8 +65,9 @@ public:
     // file is missing, empty, not a database or locked.
     void open(const QString& path);
     // The same for a clinic database: a file without the clinic's tables is refused
-    // before anything is written to it.
-    void openClinic(const QString& path);
+    // before anything is written to it. A file in a folder that several machines
+    // share keeps the rollback journal (WAL needs shared memory on one machine).
+    void openClinic(const QString& path, Journal journal = Journal::Wal);
     // Creates a new database file (which must not exist yet) and opens it.
     void create(const QString& path);
     // Opens a database on a PostgreSQL server. Without a password libpq takes it
@@ -112,14 +115,20 @@ public:
     // new content whole. False (nothing changed) when another connection kept
     // the lock past the busy timeout.
     bool replaceContentFrom(DbConnection& source);
+    // Copies every row of a table of source into the table of the same name here
+    // (the columns this side has); within the caller's transaction.
+    void copyTableFrom(DbConnection& source, const QString& table);
+    void emptyTable(const QString& table);
+    // On a server, numbering columns continue after the largest key stored.
+    void resetKeyCounters();
 
     QSqlDatabase& database() { return db_; }
 
 private:
-    void openUri(const QString& path, const char* mode, bool clinic = false);
+    void openUri(const QString& path, const char* mode, bool clinic = false, Journal journal = Journal::Wal);
     // The statement as this engine reads it (PostgreSQL: LIKE folds case as it does here).
     QString dialect(const QString& sql) const;
-    void configure(bool clinic);
+    void configure(bool clinic, Journal journal);
     void registerFunctions();
     QString name_;
     QString path_;
@@ -146,6 +155,19 @@ public:
 private:
     DbConnection& connection_;
     bool active_ = false;
+};
+
+// A read-only view of one moment of the database, for a consistent copy:
+// REPEATABLE READ on a server, a deferred read transaction in a file.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(DbConnection& connection);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    DbConnection& connection_;
 };
 
 // True when the text is a plain SQL identifier (letters, digits, "_").

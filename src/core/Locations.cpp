@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "core/Schema.h"
+#include "core/Session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +42,16 @@ void openLocalDatabase(DbConnection& connection) {
     const QString path = localDatabasePath();
     if (!QFileInfo::exists(path)) Schema::createClinicDatabase(path);
     connection.openClinic(path);
+}
+
+void openWorkingDatabase(DbConnection& connection) {
+    const Session& s = session();
+    if (s.onServer()) {
+        connection.openServer(ServerAddress::parse(s.ServerAddress), s.ServerPassword);
+        return;
+    }
+    const bool shared = QDir(s.DatabaseFolder).absolutePath() != QDir(localDatabaseFolder()).absolutePath();
+    connection.openClinic(s.workingDatabasePath(), shared ? Journal::Rollback : Journal::Wal);
 }
 
 }  // namespace Locations

@@ -18,4 +18,9 @@ QString localDatabasePath();
 // replaces an existing file) and opens the connection on it. Throws DbError.
 void openLocalDatabase(DbConnection& connection);
 
+// Opens the working database the session names: the server's database, or the
+// clinic.mdb in DatabaseFolder (in a shared server folder with the rollback
+// journal: WAL needs shared memory on one machine). Throws DbError.
+void openWorkingDatabase(DbConnection& connection);
+
 }  // namespace Locations

@@ -60,6 +60,33 @@ void createTables(DbConnection& connection) {
     tx.commit();
 }
 
+void createEmptyTables(DbConnection& connection) {
+    Transaction tx(connection);
+    connection.execScript(definitionFor(connection.engine(), resourceText(QStringLiteral("schema.sql"))));
+    connection.setSchemaVersion(kVersion);
+    tx.commit();
+}
+
+void copyClinic(DbConnection& from, DbConnection& to) {
+    const ReadSnapshot moment(from);
+    Transaction tx(to);
+    for (const QString& table : tableNames()) {
+        to.emptyTable(table);
+        to.copyTableFrom(from, table);
+    }
+    to.resetKeyCounters();
+    tx.commit();
+}
+
+void exportToFile(DbConnection& from, const QString& path) {
+    DbConnection file;
+    file.create(path);
+    createEmptyTables(file);
+    copyClinic(from, file);
+    // One self-contained file, as a backup of a file database is.
+    file.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+}
+
 void checkVersion(DbConnection& connection) {
     const int version = connection.schemaVersion();
     if (version > kVersion)

@@ -22,8 +22,16 @@ void createClinicDatabase(const QString& path);
 // Runs the schema and seed on an open, empty connection (no administrator login),
 // on either engine: one definition, translated where the server's types differ.
 void createTables(DbConnection& connection);
+// The tables alone, without the fixed rows (the target of a copy).
+void createEmptyTables(DbConnection& connection);
 // The schema text as the engine takes it.
 QString definitionFor(Engine engine, const QString& ddl);
+// Copies a whole clinic database: every table's rows replace the target's, in one
+// write transaction of the target (nothing changes when anything fails) over one
+// read snapshot of the source; a server's key counters follow the copied keys.
+void copyClinic(DbConnection& from, DbConnection& to);
+// A new self-contained clinic file at path holding what from holds at one moment.
+void exportToFile(DbConnection& from, const QString& path);
 // Refuses a database whose schema is newer than this program's. Throws DbError.
 void checkVersion(DbConnection& connection);
 

@@ -28,7 +28,11 @@ bool hasRight(const QString& rightsString, int position);
 
 struct Session {
     QString DatabaseFolder;  // working database folder, no trailing separator; empty = not chosen
-    QString AppTitle;        // empty until the main window has loaded once
+    // With a working database on a server: its address (no password), and the
+    // password typed at this start, kept in memory only. Empty for a file.
+    QString ServerAddress;
+    QString ServerPassword;
+    QString AppTitle;  // empty until the main window has loaded once
     QString ClinicName;
     Numbering PatientNumbering;
     Numbering InvoiceNumbering;
@@ -43,6 +47,7 @@ struct Session {
     bool hasRight(Right right) const { return ::hasRight(CurrentRights, int(right)); }
     // Path of the working clinic.mdb inside DatabaseFolder.
     QString workingDatabasePath() const;
+    bool onServer() const { return !ServerAddress.isEmpty(); }
     void reset() { *this = Session(); }
 };
 

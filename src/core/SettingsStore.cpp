@@ -20,7 +20,8 @@ QString SettingsStore::databaseFolder() {
     QSqlQuery mode = db_.exec(kSetting, {2});
     if (!mode.next()) return {};
     switch (settingNumber(mode.value(0))) {
-        case 1: return Locations::localDatabaseFolder();
+        case 1:
+        case 3: return Locations::localDatabaseFolder();
         case 2: {
             QSqlQuery folder = db_.exec(kSetting, {3});
             if (!folder.next() || folder.value(0).isNull()) return {};
@@ -28,6 +29,19 @@ QString SettingsStore::databaseFolder() {
         }
         default: return {};
     }
+}
+
+QString SettingsStore::serverAddress() {
+    QSqlQuery mode = db_.exec(kSetting, {2});
+    if (!mode.next() || settingNumber(mode.value(0)) != 3) return {};
+    return db_.scalar(kSetting, {3}).toString();
+}
+
+void SettingsStore::setServerDatabase(const QString& connectionText) {
+    Transaction tx(db_);
+    db_.execute(kSetSetting, {QStringLiteral("3"), 2});
+    db_.execute(kSetSetting, {connectionText, 3});
+    tx.commit();
 }
 
 void SettingsStore::setLocalLocation() {

@@ -20,12 +20,16 @@ public:
     explicit SettingsStore(DbConnection& connection = db()) : db_(connection) {}
 
     // The working database folder from settings rows 2 and 3: mode 1 the local
-    // Database folder, mode 2 the path of row 3, anything else (0, no row, Null,
+    // Database folder, mode 2 the path of row 3, mode 3 (a database server) the
+    // local Database folder (where backups go), anything else (0, no row, Null,
     // other numbers) empty.
     QString databaseFolder();
+    // Mode 3: the server's connection text of row 3 (never a password); else empty.
+    QString serverAddress();
     // Records the choice of the location dialog (row 2, and row 3 for a server).
     void setLocalLocation();
     void setServerLocation(const QString& folder);
+    void setServerDatabase(const QString& connectionText);
 
     // True while settings row 1 is missing or not 1: the login boxes are prefilled
     // with the delivered administrator login.

@@ -1,5 +1,6 @@
 #include "reports/ReportStore.h"
 
+#include "core/Locations.h"
 #include "reports/Catalogue.h"
 
 #include <QSqlRecord>
@@ -23,7 +24,10 @@ QString kPatientFromForFile() {
 }  // namespace
 
 ReportStore::ReportStore(const QString& databasePath) {
-    connection_.open(databasePath);
+    if (databasePath.isEmpty())
+        Locations::openWorkingDatabase(connection_);
+    else
+        connection_.open(databasePath);
 }
 
 FormulaTables ReportStore::formulaTables(const ReportDefinition& def) {

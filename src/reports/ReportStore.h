@@ -19,7 +19,8 @@ struct ReportRows {
 
 class ReportStore {
 public:
-    // Throws DbError for a missing or unreadable database.
+    // Reads the database file at databasePath, or the working database (file or
+    // server) when it is empty. Throws DbError for a missing or unreadable database.
     explicit ReportStore(const QString& databasePath);
 
     // The tables and columns the report's formula may name.

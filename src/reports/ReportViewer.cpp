@@ -38,7 +38,8 @@ ReportViewer::ReportViewer(QWidget* parent) : QDialog(parent), preview_(nullptr)
     {
         const WaitCursor wait;
         try {
-            document_ = buildReport(request, session().workingDatabasePath(), session().ClinicName);
+            document_ = buildReport(request, session().onServer() ? QString() : session().workingDatabasePath(),
+                                    session().ClinicName);
         } catch (const std::exception& e) {
             error = errorDescription(e);
         }

@@ -2,6 +2,7 @@
 
 #include "core/Credentials.h"
 #include "core/Db.h"
+#include "core/Locations.h"
 #include "core/RightsStore.h"
 #include "core/Session.h"
 
@@ -16,7 +17,7 @@ QString withoutTrailingBlanks(const QString& text) {
 }
 
 void connectWorkingDatabase() {
-    db().open(session().workingDatabasePath());
+    Locations::openWorkingDatabase(db());
 }
 
 std::optional<UserRights> authenticate(const QString& login, const QString& password) {

@@ -12,7 +12,9 @@ namespace Startup {
 bool prepare() {
     try {
         Locations::openLocalDatabase(db());
-        session().DatabaseFolder = SettingsStore().databaseFolder();
+        SettingsStore settings;
+        session().DatabaseFolder = settings.databaseFolder();
+        session().ServerAddress = settings.serverAddress();
         return true;
     } catch (const std::exception& e) {
         showError(e);

@@ -4,6 +4,8 @@
 #include "backoffice/DepartmentStore.h"
 #include "backoffice/StaffStore.h"
 #include "backoffice/TreatmentStore.h"
+#include "backup/Backup.h"
+#include "backup/Huffman.h"
 #include "core/RightsStore.h"
 #include "core/Routines.h"
 #include "core/Schema.h"
@@ -37,6 +39,42 @@ QStringList column(const QueryRows& rows, int index) {
     return texts;
 }
 
+// Every row of every clinic table, as comparable text (numbers by value: a server
+// keeps 12.50 where a file keeps 12.5).
+QStringList everything(DbConnection& c) {
+    QStringList out;
+    for (const QString& table : Schema::tableNames()) {
+        QStringList cols;
+        for (const QString& name : c.columns(table)) cols << name.toLower();
+        cols.sort();
+        const QueryRows rows = c.rows(QStringLiteral("select %1 from %2").arg(cols.join(','), table));
+        QStringList lines;
+        for (const QVariantList& row : rows.rows) {
+            QStringList cells;
+            for (const QVariant& v : row) {
+                bool number = false;
+                const double d = v.toString().toDouble(&number);
+                cells << (v.isNull() ? QStringLiteral("<null>") : number ? QString::number(d) : v.toString());
+            }
+            lines << cells.join('|');
+        }
+        lines.sort();
+        out << table + QStringLiteral(": ") + lines.join(QStringLiteral(" / "));
+    }
+    return out;
+}
+
+void seedSomeRows(DbConnection& c) {
+    c.execute(
+        "insert into treatments(treatid,treat_name,treat_price,treat_parentid) values(1,'Zoë''s crown',1234.5,2)");
+    c.execute(
+        "insert into patient_details(patientid,patient_firstname,patient_lastname,patient_comments) "
+        "values(7,'Ağaoğlu','O''Brien','dermatology\nfollow-up')");
+    c.execute(
+        "insert into setup(setup_clinic,setup_clinic_start,setup_clinic_end,setup_consultation) "
+        "values('Harborlind Clinic',9,17,15)");
+}
+
 }  // namespace
 
 class TestEngines : public QObject {
@@ -51,6 +89,8 @@ private slots:
     void searchesIgnoreCaseBeyondAscii();
     void writersAtOnceGetDistinctKeys_data();
     void writersAtOnceGetDistinctKeys();
+    void clinicMovesToTheServerAndBack();
+    void damagedBackupLeavesTheServerAsItWas();
     void serverAddressText_data();
     void serverAddressText();
 
@@ -233,6 +273,64 @@ void TestEngines::writersAtOnceGetDistinctKeys() {
     QCOMPARE(failures.load(), 0);
     QCOMPARE(db().scalar("select count(*) from diseases").toInt(), 2 * kEach);
     QCOMPARE(db().scalar("select count(distinct diseaseid) from diseases").toInt(), 2 * kEach);
+}
+
+void TestEngines::clinicMovesToTheServerAndBack() {
+    TestClinic clinic;
+    seedSomeRows(db());
+    const QStringList original = everything(db());
+    QTemporaryDir dir;
+    const QString toServer = dir.filePath("file.bk");
+    Backup::create(db(), toServer);
+
+    // Onto a server database (made by the program, with its own fixed rows first).
+    DbConnection server;
+    server.openServer(cluster().freshClinic());
+    Backup::restore(toServer, QString(), server);
+    QCOMPARE(everything(server), original);
+    // Its numbering goes on after the restored keys.
+    server.execute("insert into setup(setup_clinic) values('second')");
+    QCOMPARE(server.scalar("select count(distinct setupid) from setup").toInt(), 2);
+    server.execute("delete from setup where setup_clinic='second'");
+
+    // From the server into a second server and back into a file.
+    const QString fromServer = dir.filePath("server.bk");
+    Backup::create(server, fromServer);
+    QCOMPARE(Backup::verify(fromServer) > 0, true);
+    DbConnection second;
+    second.openServer(cluster().freshClinic());
+    Backup::restore(fromServer, QString(), second);
+    QCOMPARE(everything(second), original);
+    const QString path = dir.filePath("Database/clinic.mdb");
+    TestClinic::copyTemplateTo(path);
+    DbConnection none;
+    Backup::restore(fromServer, path, none);
+    DbConnection file;
+    file.open(path);
+    QCOMPARE(everything(file), original);
+}
+
+void TestEngines::damagedBackupLeavesTheServerAsItWas() {
+    TestClinic clinic;
+    seedSomeRows(db());
+    QTemporaryDir dir;
+    const QString bk = dir.filePath("d.bk");
+    Backup::create(db(), bk);
+    auto bytes = clsHuffman::readWholeFile(bk, "test");
+    bytes[bytes.size() / 2] ^= 0x10;
+    clsHuffman::writeWholeFile(bk, bytes);
+    DbConnection server;
+    server.openServer(cluster().freshClinic());
+    const QStringList before = everything(server);
+    QVERIFY_THROWS_EXCEPTION(std::exception, Backup::restore(bk, QString(), server));
+    QCOMPARE(everything(server), before);
+    // A backup of another database is refused before anything is written, too.
+    DbConnection other;
+    other.create(dir.filePath("other.db"));
+    other.execute("create table notes(x text)");
+    Backup::create(other, dir.filePath("other.bk"));
+    QVERIFY_THROWS_EXCEPTION(Backup::BackupError, Backup::restore(dir.filePath("other.bk"), QString(), server));
+    QCOMPARE(everything(server), before);
 }
 
 void TestEngines::serverAddressText_data() {

@@ -1,13 +1,15 @@
 // harborlind-backup: backups from the command line, for scheduled jobs.
 //
-//   harborlind-backup create [--database PATH] OUT.bk
-//   harborlind-backup restore IN.bk [--database PATH]
+//   harborlind-backup create [--database PATH | --server CONN] OUT.bk
+//   harborlind-backup restore IN.bk [--database PATH | --server CONN]
 //   harborlind-backup verify IN.bk
 //   harborlind-backup encode IN OUT
 //   harborlind-backup decode IN OUT
 //
-// Without --database the working database is the one the program uses (the
-// location recorded in the local database beside the program). Exit code 0 on
+// Without --database or --server the working database is the one the program
+// uses (the location recorded in the local database beside the program). CONN is
+// a libpq connection text ("host=... dbname=... user=...") or a postgresql://
+// address; the password comes from ~/.pgpass (PGPASSFILE) or PGPASSWORD. Exit code 0 on
 // success, 1 with a one-line reason on stderr on failure, 2 for a wrong call.
 
 #include "backup/Backup.h"
@@ -26,8 +28,8 @@
 namespace {
 
 const char* kUsage =
-    "usage: harborlind-backup create [--database PATH] OUT.bk\n"
-    "       harborlind-backup restore IN.bk [--database PATH]\n"
+    "usage: harborlind-backup create [--database PATH | --server CONN] OUT.bk\n"
+    "       harborlind-backup restore IN.bk [--database PATH | --server CONN]\n"
     "       harborlind-backup verify IN.bk\n"
     "       harborlind-backup encode IN OUT\n"
     "       harborlind-backup decode IN OUT\n";
@@ -43,41 +45,59 @@ huffman::ProgressFn progressPrinter(const char* what) {
     };
 }
 
+struct Working {
+    QString file;    // the clinic.mdb, or
+    QString server;  // the server's connection text
+};
+
 // The working database as the program finds it; never creates one.
-QString workingDatabase() {
+Working workingDatabase() {
     const QString local = Locations::localDatabasePath();
     if (!QFileInfo::exists(local))
-        throw Backup::BackupError(QStringLiteral("no clinic database at %1; use --database").arg(local));
+        throw Backup::BackupError(QStringLiteral("no clinic database at %1; use --database or --server").arg(local));
     DbConnection connection;
     connection.openClinic(local);
-    const QString folder = SettingsStore(connection).databaseFolder();
-    return folder.isEmpty() ? local : QDir(folder).filePath(QStringLiteral("clinic.mdb"));
+    SettingsStore settings(connection);
+    const QString server = settings.serverAddress();
+    if (!server.isEmpty()) return {QString(), server};
+    const QString folder = settings.databaseFolder();
+    return {folder.isEmpty() ? local : QDir(folder).filePath(QStringLiteral("clinic.mdb")), QString()};
+}
+
+QString takeOption(QStringList& args, const QString& name, const QString& command) {
+    const qsizetype flag = args.indexOf(name);
+    if (flag < 0) return {};
+    if (flag + 1 >= args.size() || (command != "create" && command != "restore")) throw UsageError{};
+    const QString value = args.at(flag + 1);
+    args.remove(flag, 2);
+    return value;
 }
 
 int run(QStringList args) {
     if (args.isEmpty()) throw UsageError{};
     const QString command = args.takeFirst();
-    QString database;
-    const qsizetype flag = args.indexOf(QStringLiteral("--database"));
-    if (flag >= 0) {
-        if (flag + 1 >= args.size() || command == "verify" || command == "encode" || command == "decode")
-            throw UsageError{};
-        database = args.at(flag + 1);
-        args.remove(flag, 2);
-    }
+    Working target{takeOption(args, QStringLiteral("--database"), command),
+                   takeOption(args, QStringLiteral("--server"), command)};
+    if (!target.file.isEmpty() && !target.server.isEmpty()) throw UsageError{};
+    const bool named = !target.file.isEmpty() || !target.server.isEmpty();
+    if ((command == "create" || command == "restore") && args.size() == 1 && !named) target = workingDatabase();
+    const QString shown = target.server.isEmpty() ? target.file : ServerAddress::parse(target.server).text();
     if (command == "create" && args.size() == 1) {
-        if (database.isEmpty()) database = workingDatabase();
         DbConnection connection;
-        connection.openClinic(database);
+        if (!target.server.isEmpty())
+            connection.openServer(ServerAddress::parse(target.server));
+        else
+            connection.openClinic(target.file);
         Backup::create(connection, args.at(0), progressPrinter("compressing"));
-        std::printf("backed up %s to %s\n", qPrintable(database), qPrintable(args.at(0)));
+        std::printf("backed up %s to %s\n", qPrintable(shown), qPrintable(args.at(0)));
         return 0;
     }
     if (command == "restore" && args.size() == 1) {
-        if (database.isEmpty()) database = workingDatabase();
-        DbConnection connection;  // not open: nothing of ours holds the file
-        Backup::restore(args.at(0), database, connection, progressPrinter("uncompressing"));
-        std::printf("restored %s from %s\n", qPrintable(database), qPrintable(args.at(0)));
+        // A file: not opened here, so that nothing of ours holds it; a server: its rows are replaced.
+        DbConnection connection;
+        if (!target.server.isEmpty()) connection.openServer(ServerAddress::parse(target.server));
+        Backup::restore(args.at(0), target.file, connection, progressPrinter("uncompressing"));
+        std::printf("restored %s from %s\n", qPrintable(shown), qPrintable(args.at(0)));
         return 0;
     }
     if (command == "verify" && args.size() == 1) {
