@@ -74,3 +74,7 @@ QString ConsoleMessageService::saveFile(const QString&, const QString&, const QS
 QString ConsoleMessageService::folder(const QString&, const QString&) {
     return {};
 }
+
+QString ConsoleMessageService::text(const QString&, const QString&, bool) {
+    return {};
+}

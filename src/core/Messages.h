@@ -27,6 +27,9 @@ public:
     virtual QString openFile(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) = 0;
     virtual QString folder(const QString& caption, const QString& folder) = 0;
+    // One line of text typed by the user (hidden while typed when secret); empty
+    // text when cancelled.
+    virtual QString text(const QString& caption, const QString& label, bool secret) = 0;
 };
 
 // The service in use: the one installed (the program installs its dialogs, tests
@@ -57,4 +60,5 @@ public:
     QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) override;
     QString folder(const QString& caption, const QString& folder) override;
+    QString text(const QString& caption, const QString& label, bool secret) override;
 };

@@ -3,7 +3,9 @@
 #include "core/Credentials.h"
 #include "core/Db.h"
 #include "core/Locations.h"
+#include "core/Messages.h"
 #include "core/RightsStore.h"
+#include "core/Schema.h"
 #include "core/Session.h"
 
 #include <cmath>
@@ -16,7 +18,47 @@ QString withoutTrailingBlanks(const QString& text) {
     return text.left(end);
 }
 
+namespace {
+
+bool wantsPassword(const QString& reason) {
+    return reason.contains(QStringLiteral("password"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+ServerOutcome connectServer(DbConnection& connection, const ServerAddress& address) {
+    Session& s = session();
+    try {
+        connection.openServer(address, s.ServerPassword);
+    } catch (const DbError& e) {
+        if (!wantsPassword(e.description())) throw;
+        const QString typed =
+            messages().text(QStringLiteral("Database server"),
+                            QStringLiteral("Password of %1 on %2:").arg(address.user, address.host), true);
+        if (typed.isEmpty()) return ServerOutcome::Declined;
+        connection.openServer(address, typed);
+        s.ServerPassword = typed;
+    }
+    if (!connection.hasTable(QStringLiteral("settings"))) {
+        if (askQuestion(QStringLiteral("The database \"%1\" on %2 holds no clinic yet. Make it the clinic's "
+                                       "database now?")
+                            .arg(address.database, address.host)) != Answer::Yes) {
+            connection.close();
+            return ServerOutcome::Declined;
+        }
+        Schema::createTables(connection);
+        Schema::addAdministrator(connection, Credentials::defaultAdminPassword());
+    }
+    Schema::checkVersion(connection);
+    return ServerOutcome::Connected;
+}
+
 void connectWorkingDatabase() {
+    if (session().onServer()) {
+        if (connectServer(db(), ServerAddress::parse(session().ServerAddress)) == ServerOutcome::Declined)
+            throw DbError(QStringLiteral("The clinic database on the server was not opened."));
+        return;
+    }
     Locations::openWorkingDatabase(db());
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/Db.h"
+
 namespace Login {
 
 struct UserRights {
@@ -12,8 +14,16 @@ struct UserRights {
     double discount = 0;
 };
 
-// Replaces the connection by one on DatabaseFolder/clinic.mdb. Throws DbError.
+// Replaces the connection by one on the working database: DatabaseFolder/clinic.mdb
+// or the session's server. Throws DbError.
 void connectWorkingDatabase();
+
+enum class ServerOutcome { Connected, Declined };
+// Opens the database on a server: asks for the password when the server wants
+// one and the password file has none (kept in the session for this start only),
+// offers to make an empty database a clinic database (the question comes before
+// anything is written), refuses a database of a newer program. Throws DbError.
+ServerOutcome connectServer(DbConnection& connection, const ServerAddress& address);
 // The user whose encoded login and password hash match what was typed (trailing
 // blanks removed, leading blanks kept); nothing when none does. Throws DbError.
 std::optional<UserRights> authenticate(const QString& login, const QString& password);

@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "core/SettingsStore.h"
 #include "shell/Login.h"
+#include "ui/KeyFilter.h"
 
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -42,6 +43,11 @@ LoginWindow::LoginWindow(QWidget* parent)
       location_(new QFrame(this)),
       local_(new QRadioButton(QStringLiteral("Local Database"), location_)),
       server_(new QRadioButton(QStringLiteral("Server Database Path"), location_)),
+      database_(new QRadioButton(QStringLiteral("Database server"), location_)),
+      serverHost_(new QLineEdit(location_)),
+      serverPort_(new QLineEdit(location_)),
+      serverDatabase_(new QLineEdit(location_)),
+      serverUser_(new QLineEdit(location_)),
       serverPath_(new QLineEdit(location_)),
       browse_(button(QStringLiteral("Browse"), "cmd_Browse", location_)) {
     setObjectName(QStringLiteral("frmlogin"));
@@ -105,6 +111,24 @@ LoginWindow::LoginWindow(QWidget* parent)
     locationLayout->addWidget(local_);
     locationLayout->addWidget(server_);
     locationLayout->addLayout(pathRow);
+    // A PostgreSQL server: the address only; the password comes from the password
+    // file or is asked when connecting, and is never stored.
+    database_->setObjectName(QStringLiteral("opt_DatabaseServer"));
+    serverHost_->setObjectName(QStringLiteral("txt_ServerHost"));
+    serverPort_->setObjectName(QStringLiteral("txt_ServerPort"));
+    serverDatabase_->setObjectName(QStringLiteral("txt_ServerDatabase"));
+    serverUser_->setObjectName(QStringLiteral("txt_ServerUser"));
+    serverPort_->setText(QStringLiteral("5432"));
+    serverPort_->setMaxLength(5);
+    serverDatabase_->setText(QStringLiteral("clinic"));
+    installKeyFilter(serverPort_, 1);
+    auto* serverForm = new QFormLayout;
+    serverForm->addRow(QStringLiteral("Host"), serverHost_);
+    serverForm->addRow(QStringLiteral("Port"), serverPort_);
+    serverForm->addRow(QStringLiteral("Database"), serverDatabase_);
+    serverForm->addRow(QStringLiteral("User"), serverUser_);
+    locationLayout->addWidget(database_);
+    locationLayout->addLayout(serverForm);
     locationLayout->addSpacing(8);
     locationLayout->addLayout(pathButtons);
 
@@ -116,7 +140,14 @@ LoginWindow::LoginWindow(QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &LoginWindow::logIn);
     connect(password_, &QLineEdit::returnPressed, this, &LoginWindow::logIn);
     connect(cancel, &QPushButton::clicked, this, &LoginWindow::quitRequested);
-    connect(local_, &QRadioButton::toggled, this, [this](bool on) { browse_->setEnabled(!on); });
+    auto refreshChoice = [this] {
+        browse_->setEnabled(server_->isChecked());
+        for (QLineEdit* box : {serverHost_, serverPort_, serverDatabase_, serverUser_})
+            box->setEnabled(database_->isChecked());
+    };
+    for (QRadioButton* option : {local_, server_, database_})
+        connect(option, &QRadioButton::toggled, this, refreshChoice);
+    refreshChoice();
     connect(browse_, &QPushButton::clicked, this, &LoginWindow::browseServerPath);
     connect(pathOk, &QPushButton::clicked, this, &LoginWindow::confirmLocation);
     connect(pathCancel, &QPushButton::clicked, this, &LoginWindow::quitRequested);
@@ -145,6 +176,16 @@ bool LoginWindow::loadWorkingDatabase() {
         return true;
     } catch (const std::exception& e) {
         showError(e);
+        // A server that cannot be reached: its address stays open to correct.
+        if (session().onServer()) {
+            const ServerAddress address = ServerAddress::parse(session().ServerAddress);
+            database_->setChecked(true);
+            serverHost_->setText(address.host);
+            if (address.port > 0) serverPort_->setText(QString::number(address.port));
+            serverDatabase_->setText(address.database);
+            serverUser_->setText(address.user);
+            showPage(location_);
+        }
         return false;
     }
 }
@@ -163,7 +204,24 @@ void LoginWindow::browseServerPath() {
 void LoginWindow::confirmLocation() {
     try {
         SettingsStore settings;
-        if (local_->isChecked()) {
+        if (database_->isChecked()) {
+            ServerAddress address;
+            address.host = serverHost_->text().trimmed();
+            address.port = serverPort_->text().toInt();
+            address.database = serverDatabase_->text().trimmed();
+            address.user = serverUser_->text().trimmed();
+            if (address.host.isEmpty() || address.database.isEmpty() || address.user.isEmpty()) {
+                showMessage(QStringLiteral("Type the server's host, the database and the user"));
+                return;
+            }
+            // Tried before anything is recorded: a wrong address leaves the frame open to correct it.
+            DbConnection probe;
+            if (Login::connectServer(probe, address) == Login::ServerOutcome::Declined) return;
+            probe.close();
+            settings.setServerDatabase(address.text());
+            session().ServerAddress = address.text();
+            session().DatabaseFolder = Locations::localDatabaseFolder();
+        } else if (local_->isChecked()) {
             settings.setLocalLocation();
             session().DatabaseFolder = Locations::localDatabaseFolder();
         } else {

@@ -46,6 +46,8 @@ private:
     QFrame* location_;
     QRadioButton* local_;
     QRadioButton* server_;
+    QRadioButton* database_;
+    QLineEdit *serverHost_, *serverPort_, *serverDatabase_, *serverUser_;
     QLineEdit* serverPath_;
     QPushButton* browse_;
     bool loggedIn_ = false;

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -71,4 +73,9 @@ QString DialogMessageService::saveFile(const QString& caption, const QString& su
 
 QString DialogMessageService::folder(const QString& caption, const QString& folder) {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
+}
+
+QString DialogMessageService::text(const QString& caption, const QString& label, bool secret) {
+    return QInputDialog::getText(QApplication::activeWindow(), caption, label,
+                                 secret ? QLineEdit::Password : QLineEdit::Normal);
 }

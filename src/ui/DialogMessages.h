@@ -11,4 +11,5 @@ public:
     QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) override;
     QString folder(const QString& caption, const QString& folder) override;
+    QString text(const QString& caption, const QString& label, bool secret) override;
 };

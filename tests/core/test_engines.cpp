@@ -9,11 +9,19 @@
 #include "core/RightsStore.h"
 #include "core/Routines.h"
 #include "core/Schema.h"
+#include "core/Session.h"
 #include "core/SettingsStore.h"
 #include "patients/DiseaseStore.h"
 #include "settings/ClinicSetupStore.h"
+#include "shell/AppFlow.h"
+#include "shell/LoginWindow.h"
 #include "support/PgCluster.h"
 #include "support/TestClinic.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <QtTest>
 #include <thread>
@@ -91,6 +99,10 @@ private slots:
     void writersAtOnceGetDistinctKeys();
     void clinicMovesToTheServerAndBack();
     void damagedBackupLeavesTheServerAsItWas();
+    void loginChoosesAServer();
+    void unreachableServerKeepsTheFrameOpen();
+    void emptyServerDatabaseIsMadeAClinicOnlyWhenAsked_data();
+    void emptyServerDatabaseIsMadeAClinicOnlyWhenAsked();
     void serverAddressText_data();
     void serverAddressText();
 
@@ -331,6 +343,98 @@ void TestEngines::damagedBackupLeavesTheServerAsItWas() {
     Backup::create(other, dir.filePath("other.bk"));
     QVERIFY_THROWS_EXCEPTION(Backup::BackupError, Backup::restore(dir.filePath("other.bk"), QString(), server));
     QCOMPARE(everything(server), before);
+}
+
+namespace {
+
+// The login window on its location page, as on a new workstation.
+LoginWindow* locationPage() {
+    session().DatabaseFolder.clear();
+    session().ServerAddress.clear();
+    auto* login = new LoginWindow;
+    AppFlow::wire(login);
+    login->show();
+    login->loadWorkingDatabase();
+    return login;
+}
+
+void typeServer(LoginWindow* login, const ServerAddress& a) {
+    TestClinic::click(control<QRadioButton>(login, "opt_DatabaseServer"));
+    TestClinic::type(control<QLineEdit>(login, "txt_ServerHost"), a.host);
+    TestClinic::type(control<QLineEdit>(login, "txt_ServerPort"), QString::number(a.port));
+    TestClinic::type(control<QLineEdit>(login, "txt_ServerDatabase"), a.database);
+    TestClinic::type(control<QLineEdit>(login, "txt_ServerUser"), a.user);
+}
+
+QString setting(const QString& localPath, int id) {
+    DbConnection local;
+    local.open(localPath);
+    return local.scalar("select setting_value from settings where settingid=?", {id}).toString();
+}
+
+}  // namespace
+
+void TestEngines::loginChoosesAServer() {
+    TestClinic clinic;
+    const ServerAddress server = cluster().freshClinic();
+    LoginWindow* login = locationPage();
+    typeServer(login, server);
+    TestClinic::click(control<QPushButton>(login, "cmd_SrvPathOk"));
+    QVERIFY2(clinic.messages().texts().isEmpty(), qPrintable(clinic.messages().texts().join('\n')));
+    // Working on the server now, with the login boxes of its clinic.
+    QCOMPARE(db().engine(), Engine::PostgreSQL);
+    QVERIFY(!control<QFrame>(login, "fra_FirstTime")->isVisible());
+    QCOMPARE(control<QLineEdit>(login, "txtusr")->text(), QStringLiteral("admin"));
+    // The choice is recorded without any password.
+    QCOMPARE(setting(clinic.databasePath(), 2), QStringLiteral("3"));
+    QCOMPARE(setting(clinic.databasePath(), 3), server.text());
+    QVERIFY(!setting(clinic.databasePath(), 3).contains("password"));
+    QCOMPARE(session().ServerAddress, server.text());
+    TestClinic::closeAllWindows();
+}
+
+void TestEngines::unreachableServerKeepsTheFrameOpen() {
+    TestClinic clinic;
+    ServerAddress nowhere = cluster().address("clinic");
+    nowhere.host = "/nonexistent/socket";
+    LoginWindow* login = locationPage();
+    typeServer(login, nowhere);
+    TestClinic::click(control<QPushButton>(login, "cmd_SrvPathOk"));
+    QCOMPARE(clinic.messages().texts().size(), 1);
+    QVERIFY2(clinic.messages().lastText().contains("nonexistent"), qPrintable(clinic.messages().lastText()));
+    QVERIFY(control<QFrame>(login, "fra_FirstTime")->isVisible());
+    QCOMPARE(db().engine(), Engine::SQLite);
+    QCOMPARE(setting(clinic.databasePath(), 2), QStringLiteral("0"));
+    TestClinic::closeAllWindows();
+}
+
+void TestEngines::emptyServerDatabaseIsMadeAClinicOnlyWhenAsked_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+void TestEngines::emptyServerDatabaseIsMadeAClinicOnlyWhenAsked() {
+    QFETCH(bool, yes);
+    TestClinic clinic;
+    static int made = 0;
+    const QString name = QStringLiteral("empty_%1").arg(++made);
+    {
+        DbConnection admin;
+        admin.openServer(cluster().address("postgres"));
+        admin.exec(QStringLiteral("create database %1").arg(name));
+    }
+    LoginWindow* login = locationPage();
+    typeServer(login, cluster().address(name));
+    clinic.messages().queueAnswer(yes ? Answer::Yes : Answer::No);
+    TestClinic::click(control<QPushButton>(login, "cmd_SrvPathOk"));
+    QVERIFY(clinic.messages().seen().first().text.contains("holds no clinic yet"));
+    DbConnection check;
+    check.openServer(cluster().address(name));
+    QCOMPARE(check.hasTable("settings"), yes);
+    QCOMPARE(control<QFrame>(login, "fra_FirstTime")->isVisible(), !yes);
+    QCOMPARE(setting(clinic.databasePath(), 2), yes ? QStringLiteral("3") : QStringLiteral("0"));
+    TestClinic::closeAllWindows();
 }
 
 void TestEngines::serverAddressText_data() {

@@ -34,6 +34,11 @@ QString ScriptedMessages::folder(const QString& caption, const QString&) {
     return paths_.isEmpty() ? QString() : paths_.dequeue();
 }
 
+QString ScriptedMessages::text(const QString& caption, const QString& label, bool) {
+    seen_.append({RecordedMessage::Kind::Text, label, caption, MessageIcon::None, Buttons::Ok});
+    return texts_.isEmpty() ? QString() : texts_.dequeue();
+}
+
 QStringList ScriptedMessages::texts() const {
     QStringList list;
     for (const auto& m : seen_)
@@ -50,6 +55,7 @@ void ScriptedMessages::clear() {
     seen_.clear();
     answers_.clear();
     paths_.clear();
+    texts_.clear();
     unanswered_ = 0;
     whileOpen_ = nullptr;
 }

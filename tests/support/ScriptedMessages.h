@@ -9,7 +9,7 @@
 #include <functional>
 
 struct RecordedMessage {
-    enum class Kind { Message, Question, OpenFile, SaveFile, Folder };
+    enum class Kind { Message, Question, OpenFile, SaveFile, Folder, Text };
     Kind kind = Kind::Message;
     QString text;  // message or question text, dialog caption
     QString title;
@@ -27,6 +27,9 @@ public:
     QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) override;
     QString folder(const QString& caption, const QString& folder) override;
+    // The next queued text; with none queued, empty text (cancelled).
+    QString text(const QString& caption, const QString& label, bool secret) override;
+    void queueText(const QString& text) { texts_.enqueue(text); }
 
     void queueAnswer(Answer answer) { answers_.enqueue(answer); }
     void queuePath(const QString& path) { paths_.enqueue(path); }
@@ -46,6 +49,7 @@ private:
     QList<RecordedMessage> seen_;
     QQueue<Answer> answers_;
     QQueue<QString> paths_;
+    QQueue<QString> texts_;
     int unanswered_ = 0;
     std::function<void(const RecordedMessage&)> whileOpen_;
 };
