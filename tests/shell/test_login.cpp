@@ -110,6 +110,8 @@ void TestLogin::serverPathWithApostropheIsStoredAsTyped() {
     QCOMPARE(session().DatabaseFolder, server);
     // Now connected to the server's database: its default login was changed.
     QCOMPARE(clinic.db().path(), QDir(server).filePath("clinic.mdb"));
+    // A file several machines share keeps the rollback journal: WAL needs shared memory on one machine.
+    QCOMPARE(clinic.db().scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
     QCOMPARE(control<QLineEdit>(login, "txtusr")->text(), QString());
     DbConnection local;
     local.open(clinic.databasePath());
