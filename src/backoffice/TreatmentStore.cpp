@@ -10,11 +10,10 @@ QVariant today() {
 
 // True when another treatment of the speciality has the name in any letter case.
 bool nameTaken(const QString& name, qint64 speciality, qint64 exceptId) {
-    return db()
-        .exec(QStringLiteral("select treatid from treatments where upper(treat_name)=upper(?) "
-                             "and treat_parentid=? and treatid<>?"),
-              {name, speciality, exceptId})
-        .next();
+    return db().scalar(QStringLiteral("select count(*) from treatments where upper(treat_name)=upper(?) "
+                                      "and treat_parentid=? and treatid<>?"),
+                       {name, speciality, exceptId})
+               .toInt() > 0;
 }
 
 // Prices are stored as numbers of the currency; Money keeps them exact to the cent.

@@ -226,6 +226,7 @@ void DbConnection::openServer(const ServerAddress& address, const QString& passw
 }
 
 void DbConnection::close() {
+    prepared_.clear();
     engine_ = Engine::SQLite;
     if (db_.isValid()) {
         db_.close();
@@ -264,13 +265,41 @@ QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
     return query;
 }
 
+QSqlQuery& DbConnection::prepared(const QString& sql) {
+    // Statements that return one value or nothing are kept prepared: a server
+    // then does not parse them again, nor take a round trip to prepare each time.
+    auto it = prepared_.find(sql);
+    if (it != prepared_.end()) return *it;
+    if (prepared_.size() > 200) prepared_.clear();
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    if (!query.prepare(dialect(sql))) throw DbError(errorText(query.lastError()));
+    return *prepared_.insert(sql, query);
+}
+
 QVariant DbConnection::scalar(const QString& sql, const QVariantList& params) {
-    QSqlQuery query = exec(sql, params);
-    return query.next() ? query.value(0) : QVariant();
+    if (params.isEmpty()) {
+        QSqlQuery query = exec(sql, params);
+        return query.next() ? query.value(0) : QVariant();
+    }
+    if (!isOpen()) throw DbError(QStringLiteral("The database is not open."));
+    QSqlQuery& query = prepared(sql);
+    for (int i = 0; i < params.size(); ++i) query.bindValue(i, params[i]);
+    if (!query.exec()) throw DbError(errorText(query.lastError()));
+    const QVariant value = query.next() ? query.value(0) : QVariant();
+    query.finish();
+    return value;
 }
 
 int DbConnection::execute(const QString& sql, const QVariantList& params) {
-    return exec(sql, params).numRowsAffected();
+    if (params.isEmpty()) return exec(sql, params).numRowsAffected();
+    if (!isOpen()) throw DbError(QStringLiteral("The database is not open."));
+    QSqlQuery& query = prepared(sql);
+    for (int i = 0; i < params.size(); ++i) query.bindValue(i, params[i]);
+    if (!query.exec()) throw DbError(errorText(query.lastError()));
+    const int changed = query.numRowsAffected();
+    query.finish();
+    return changed;
 }
 
 void DbConnection::execScript(const QString& script) {
@@ -469,7 +498,7 @@ Transaction::Transaction(DbConnection& connection) : connection_(connection) {
         // One writer at a time, as SQLite's BEGIN IMMEDIATE gives: largest-plus-one
         // keys and check-then-write stay correct across workstations. Released at
         // COMMIT or ROLLBACK.
-        connection_.exec(QStringLiteral("select pg_advisory_xact_lock(?)"), {kWriterLock});
+        connection_.scalar(QStringLiteral("select pg_advisory_xact_lock(?)"), {kWriterLock});
         return;
     }
     connection_.exec(QStringLiteral("BEGIN IMMEDIATE"));

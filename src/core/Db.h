@@ -5,6 +5,7 @@
 // never glued into SQL. A failure throws DbError carrying the driver's text,
 // which the calling handler shows through the message service.
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -128,6 +129,8 @@ private:
     void openUri(const QString& path, const char* mode, bool clinic = false, Journal journal = Journal::Wal);
     // The statement as this engine reads it (PostgreSQL: LIKE folds case as it does here).
     QString dialect(const QString& sql) const;
+    QSqlQuery& prepared(const QString& sql);
+    QHash<QString, QSqlQuery> prepared_;
     void configure(bool clinic, Journal journal);
     void registerFunctions();
     QString name_;

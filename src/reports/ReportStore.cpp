@@ -3,6 +3,7 @@
 #include "core/Locations.h"
 #include "reports/Catalogue.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace Reports {
@@ -50,7 +51,16 @@ ReportRows ReportStore::rows(const ReportDefinition& def, const WhereClause& for
     if (!formula.sql.isEmpty()) conditions << QStringLiteral("(%1)").arg(formula.sql);
     QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ') + def.from;
     if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    if (!def.groupBy.isEmpty()) sql += QStringLiteral(" GROUP BY ") + def.groupBy;
+    if (!def.groupBy.isEmpty()) {
+        // One row per group key; every shown value that is not a total is grouped
+        // too (it depends on the key anyway), as a server requires.
+        static const QRegularExpression aggregate(QStringLiteral("\\b(sum|count|min|max|avg|total)\\s*\\("),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        QStringList keys{def.groupBy};
+        for (const QString& expression : select)
+            if (!aggregate.match(expression).hasMatch() && expression != QLatin1String("''")) keys << expression;
+        sql += QStringLiteral(" GROUP BY ") + keys.join(QStringLiteral(", "));
+    }
     if (!def.having.isEmpty()) sql += QStringLiteral(" HAVING ") + def.having;
     QStringList order;
     if (!def.section.isEmpty()) order << QStringLiteral("1");
