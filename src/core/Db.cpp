@@ -244,8 +244,12 @@ QString DbConnection::dialect(const QString& sql) const {
     if (engine_ == Engine::SQLite) return sql;
     // Searches ignore letter case on both engines (SQLite's LIKE is ours, and folds case).
     static const QRegularExpression like(QStringLiteral("\\bLIKE\\b"), QRegularExpression::CaseInsensitiveOption);
+    // A list of texts in one value: (expression, separator) on both.
+    static const QRegularExpression listOf(QStringLiteral("\\bgroup_concat\\s*\\("),
+                                           QRegularExpression::CaseInsensitiveOption);
     QString out = sql;
     out.replace(like, QStringLiteral("ILIKE"));
+    out.replace(listOf, QStringLiteral("string_agg("));
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include "core/Session.h"
 #include "core/SettingsStore.h"
 #include "patients/DiseaseStore.h"
+#include "reports/ReportBuilder.h"
 #include "settings/ClinicSetupStore.h"
 #include "shell/AppFlow.h"
 #include "shell/LoginWindow.h"
@@ -99,6 +100,7 @@ private slots:
     void writersAtOnceGetDistinctKeys();
     void clinicMovesToTheServerAndBack();
     void damagedBackupLeavesTheServerAsItWas();
+    void everyReportBuildsOnBothEngines();
     void loginChoosesAServer();
     void unreachableServerKeepsTheFrameOpen();
     void emptyServerDatabaseIsMadeAClinicOnlyWhenAsked_data();
@@ -343,6 +345,44 @@ void TestEngines::damagedBackupLeavesTheServerAsItWas() {
     Backup::create(other, dir.filePath("other.bk"));
     QVERIFY_THROWS_EXCEPTION(Backup::BackupError, Backup::restore(dir.filePath("other.bk"), QString(), server));
     QCOMPARE(everything(server), before);
+}
+
+void TestEngines::everyReportBuildsOnBothEngines() {
+    TestClinic clinic;
+    seedSomeRows(db());
+    db().execute(
+        "insert into invoices(inv_id,inv_number,inv_patientid,inv_doctorid,inv_insid,inv_date,inv_modeid,"
+        "inv_madeby,inv_discount) values(1,'00001',7,1,1,'2026-03-04',1,1,10)");
+    db().execute("insert into inv_treatments(inv_transid,inv_id,inv_treatid,inv_qty,inv_price) values(1,1,1,2,1234.5)");
+    db().execute(
+        "insert into expenses(expid,exp_category,exp_details,exp_quantity,exp_price,exp_date) "
+        "values(1,1,'Rent',1,900,'2026-03-01')");
+    QTemporaryDir dir;
+    const QString bk = dir.filePath("r.bk");
+    Backup::create(db(), bk);
+    const ServerAddress server = cluster().freshClinic();
+    {
+        DbConnection target;
+        target.openServer(server);
+        Backup::restore(bk, QString(), target);
+    }
+    for (int number = 1; number <= 28; ++number) {
+        ReportRequestData request;
+        request.Number = number;
+        request.Parameter1 = "'Jan 01, 2020'";
+        request.Parameter2 = "'Dec 31, 2026'";
+        session().ServerAddress.clear();
+        const auto file = Reports::buildReport(request, clinic.databasePath(), "Harbour Clinic");
+        session().ServerAddress = server.text();
+        std::unique_ptr<Reports::ReportDocument> onServer;
+        try {
+            onServer = Reports::buildReport(request, QString(), "Harbour Clinic");
+        } catch (const std::exception& e) {
+            QFAIL(qPrintable(QStringLiteral("report %1 on the server: %2").arg(number).arg(errorDescription(e))));
+        }
+        QCOMPARE(onServer->pageCount(), file->pageCount());
+    }
+    session().ServerAddress.clear();
 }
 
 namespace {
