@@ -11,11 +11,6 @@
 #include <QUrlQuery>
 #include <QUuid>
 
-namespace {
-// The advisory lock every write transaction on a server takes.
-constexpr qint64 kWriterLock = 0x4861726230;
-}  // namespace
-
 DbError::DbError(const QString& description)
     : std::runtime_error(description.toStdString()), description_(description) {}
 
@@ -502,7 +497,7 @@ Transaction::Transaction(DbConnection& connection) : connection_(connection) {
         // One writer at a time, as SQLite's BEGIN IMMEDIATE gives: largest-plus-one
         // keys and check-then-write stay correct across workstations. Released at
         // COMMIT or ROLLBACK.
-        connection_.scalar(QStringLiteral("select pg_advisory_xact_lock(?)"), {kWriterLock});
+        connection_.scalar(QStringLiteral("select pg_advisory_xact_lock(?)"), {DbConnection::kWriterLock});
         return;
     }
     connection_.exec(QStringLiteral("BEGIN IMMEDIATE"));

@@ -80,6 +80,9 @@ public:
     Engine engine() const { return engine_; }
     QString path() const { return path_; }
 
+    // The advisory lock every write transaction on a server holds.
+    static constexpr qint64 kWriterLock = 0x4861726230;
+
     // Runs one statement with positional "?" parameters; throws DbError.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or an invalid QVariant when no row came back.

@@ -10,8 +10,8 @@ enum class Tok { End, Field, Number, Text, Date, Op, LParen, RParen, LBracket, R
 
 struct Token {
     Tok kind = Tok::End;
-    QString text;   // operator, word (lower case), field "table.column", literal text
-    QVariant value; // number, date
+    QString text;    // operator, word (lower case), field "table.column", literal text
+    QVariant value;  // number, date
     int at = 0;
 };
 
@@ -30,7 +30,8 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& what) const {
-        throw FormulaError(QStringLiteral("The selection formula cannot be read at position %1: %2.").arg(i_ + 1).arg(what));
+        throw FormulaError(
+            QStringLiteral("The selection formula cannot be read at position %1: %2.").arg(i_ + 1).arg(what));
     }
 
     Token next() {
@@ -103,7 +104,7 @@ private:
             return t;
         }
         static const QStringList ops = {QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"),
-                                        QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">")};
+                                        QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral(">")};
         for (const QString& op : ops) {
             if (s_.mid(i_, op.size()) == op) {
                 t.kind = Tok::Op;
@@ -114,13 +115,13 @@ private:
         }
         ++i_;
         switch (c.unicode()) {
-        case '(': t.kind = Tok::LParen; return t;
-        case ')': t.kind = Tok::RParen; return t;
-        case '[': t.kind = Tok::LBracket; return t;
-        case ']': t.kind = Tok::RBracket; return t;
-        case ',': t.kind = Tok::Comma; return t;
-        case '+': t.kind = Tok::Plus; return t;
-        default: --i_; fail(QStringLiteral("\"%1\" is not allowed").arg(c));
+            case '(': t.kind = Tok::LParen; return t;
+            case ')': t.kind = Tok::RParen; return t;
+            case '[': t.kind = Tok::LBracket; return t;
+            case ']': t.kind = Tok::RBracket; return t;
+            case ',': t.kind = Tok::Comma; return t;
+            case '+': t.kind = Tok::Plus; return t;
+            default: --i_; fail(QStringLiteral("\"%1\" is not allowed").arg(c));
         }
     }
 
@@ -235,23 +236,23 @@ private:
             parts << term();
         }
         if (parts.size() == 1) return parts.first();
-        for (QString& part : parts) part = QStringLiteral("ifnull(%1,'')").arg(part);
+        for (QString& part : parts) part = QStringLiteral("coalesce(%1,'')").arg(part);
         return QStringLiteral("(%1)").arg(parts.join(QStringLiteral(" || ")));
     }
 
     QString term() {
         const Token t = take();
         switch (t.kind) {
-        case Tok::Field: return field(t);
-        case Tok::Number:
-        case Tok::Date: values_ << t.value; return QStringLiteral("?");
-        case Tok::Text: values_ << t.text; return QStringLiteral("?");
-        case Tok::LParen: {
-            const QString inner = operand();
-            if (take().kind != Tok::RParen) fail(QStringLiteral("a ( is not closed"));
-            return inner;
-        }
-        default: --p_; fail(QStringLiteral("a field, number, text or date is expected"));
+            case Tok::Field: return field(t);
+            case Tok::Number:
+            case Tok::Date: values_ << t.value; return QStringLiteral("?");
+            case Tok::Text: values_ << t.text; return QStringLiteral("?");
+            case Tok::LParen: {
+                const QString inner = operand();
+                if (take().kind != Tok::RParen) fail(QStringLiteral("a ( is not closed"));
+                return inner;
+            }
+            default: --p_; fail(QStringLiteral("a field, number, text or date is expected"));
         }
     }
 
@@ -260,11 +261,11 @@ private:
         const QString table = t.text.left(dot).trimmed();
         const QString column = t.text.mid(dot + 1).trimmed();
         if (dot < 0 || !tables_.sqlName.contains(table))
-            throw FormulaError(QStringLiteral("The selection formula names {%1}, which is not a field of this report.")
-                                   .arg(t.text));
+            throw FormulaError(
+                QStringLiteral("The selection formula names {%1}, which is not a field of this report.").arg(t.text));
         if (!tables_.columns.value(table).contains(column))
-            throw FormulaError(QStringLiteral("The selection formula names {%1}, which is not a field of this report.")
-                                   .arg(t.text));
+            throw FormulaError(
+                QStringLiteral("The selection formula names {%1}, which is not a field of this report.").arg(t.text));
         return QStringLiteral("\"%1\".\"%2\"").arg(tables_.sqlName.value(table), column);
     }
 

@@ -254,7 +254,7 @@ void TestStaff::search() {
     clinic.db().execute("drop table titles");
     TestClinic::click(control<QPushButton>(s, "cmd_Search"));
     QCOMPARE(clinic.messages().texts().size(), 1);
-    QVERIFY2(clinic.messages().lastText().contains("no such table"), qPrintable(clinic.messages().lastText()));
+    QVERIFY2(clinic.messages().lastText().contains("titles"), qPrintable(clinic.messages().lastText()));
 }
 
 QTEST_MAIN(TestStaff)

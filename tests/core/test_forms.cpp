@@ -43,7 +43,7 @@ void TestForms::nextIdShowsErrorAndGivesZero() {
     TestClinic clinic;
     QCOMPARE(NextId("no_such_table", "id"), 0);
     QCOMPARE(clinic.messages().texts().size(), 1);
-    QVERIFY(clinic.messages().lastText().contains("no such table"));
+    QVERIFY(clinic.messages().lastText().contains("no_such_table"));
     QCOMPARE(clinic.messages().last().title, QStringLiteral("Harborlind Software"));
     QCOMPARE(clinic.messages().last().icon, MessageIcon::Information);
 }
@@ -181,7 +181,7 @@ void TestForms::fillListAndSelectCode() {
 void TestForms::fillGridEmptyShowsLayoutHeaders() {
     TestClinic clinic;
     Grid grid;
-    FillGrid(&grid, clinic.db().rows("select diseaseid,disease_name as [Disease Name] from diseases where 1=0"),
+    FillGrid(&grid, clinic.db().rows("select diseaseid,disease_name as \"Disease Name\" from diseases where 1=0"),
              {"No|Id|Disease Name", "500|0|3000"});
     QCOMPARE(grid.rows(), 1);
     QCOMPARE(grid.textMatrix(0, 2), QStringLiteral("Disease Name"));
@@ -201,8 +201,8 @@ void TestForms::fillGridWithRows() {
         "values(1,1,'Zoë''s rent',2,1617.25,'2026-12-05'),(2,1,'Water',1,-100,'2026-01-31')");
     Grid grid;
     FillGrid(&grid,
-             clinic.db().rows("select expid,exp_date as [Date],exp_details as Description,exp_price as Price,"
-                              "exp_quantity*exp_price as Total from expenses where exp_category=? order by expid",
+             clinic.db().rows("select expid,exp_date as \"Date\",exp_details as \"Description\",exp_price as \"Price\","
+                              "exp_quantity*exp_price as \"Total\" from expenses where exp_category=? order by expid",
                               {1}),
              {"No|ExpId|Date|Description|Price|Total",
               "500|0|1500|3000|1000|1000",
@@ -237,7 +237,7 @@ void TestForms::fillGridShowsErrors() {
     // The grid keeps what it showed, and the error is shown once.
     QCOMPARE(grid.textMatrix(1, 1), QStringLiteral("1"));
     QCOMPARE(clinic.messages().texts().size(), 1);
-    QVERIFY2(clinic.messages().lastText().contains("no such table"), qPrintable(clinic.messages().lastText()));
+    QVERIFY2(clinic.messages().lastText().contains("nowhere"), qPrintable(clinic.messages().lastText()));
 }
 
 void TestForms::filterKey_data() {

@@ -1,5 +1,7 @@
 #include "ReportFixture.h"
 
+#include "core/Session.h"
+
 #include "core/Db.h"
 #include "reports/ReportBuilder.h"
 
@@ -25,7 +27,8 @@ void seed(DbConnection& db) {
     run("insert into patient_details(patientid,patient_firstname,patient_lastname,patient_regno,patient_doctor,"
         "patient_insurance,patient_dob,patient_nationality,patient_mobileno,patient_sex,patient_country,patient_title,"
         "patient_insurance_no,patient_reference,patient_employer,patient_status,patient_date_created) values"
-        "(1,'Zoë','Ağaoğlu','00001',2,2,'1990-03-04',190,'5551001',2,160,3,'NC-77',1,'Harbour Shipping',1,'2026-01-02'),"
+        "(1,'Zoë','Ağaoğlu','00001',2,2,'1990-03-04',190,'5551001',2,160,3,'NC-77',1,'Harbour "
+        "Shipping',1,'2026-01-02'),"
         "(2,'Sean','O''Brien','00002',3,1,'1975-11-30',84,'5551002',1,160,1,'',2,'',1,'2026-02-03'),"
         "(3,'Mia','Müller','00003',2,3,'2001-07-15',65,'5551003',2,160,4,'FH-9',7,'Harbour Shipping',1,'2026-03-04')");
     run("insert into patient_diseases values(1,1,3),(2,1,7),(3,2,2)");
@@ -54,16 +57,19 @@ void seed(DbConnection& db) {
         "(1,'Rent',0,1),(2,'Supplies',0,1),(3,'Dental supplies',2,1)");
     run("insert into expenses(expid,exp_category,exp_details,exp_quantity,exp_price,exp_mode,exp_date,exp_madeby,"
         "exp_status,exp_supplier) values(1,1,'December rent',1,1200,4,'2026-12-01',0,1,'Quay Estates'),"
-        "(2,3,'Composite resin',3,45.25,1,'2026-12-03',0,2,'DentaSupply'),(3,2,'Gloves',2,9.5,1,'2026-10-03',0,3,'MediMart')");
+        "(2,3,'Composite "
+        "resin',3,45.25,1,'2026-12-03',0,2,'DentaSupply'),(3,2,'Gloves',2,9.5,1,'2026-10-03',0,3,'MediMart')");
     run("insert into expenses_details values(1,2,2,135.75,null,null)");
-    run("insert into p_l_report values(1,'Sales',85),(2,'Rent',-1200),(3,'Supplies',0),(4,'     Dental supplies',-135.75)");
+    run("insert into p_l_report values(1,'Sales',85),(2,'Rent',-1200),(3,'Supplies',0),(4,'     Dental "
+        "supplies',-135.75)");
 }
 
 QString reportText(const ReportRequestData& request, const QString& databasePath, const QString& clinic) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("report.pdf");
     try {
-        auto document = Reports::buildReport(request, databasePath, clinic);
+        // On the server run the working database is the server's, not the file.
+        auto document = Reports::buildReport(request, session().onServer() ? QString() : databasePath, clinic);
         Reports::writePdf(*document, pdf);
     } catch (const std::exception& e) {
         QTest::qFail(e.what(), __FILE__, __LINE__);
@@ -71,7 +77,10 @@ QString reportText(const ReportRequestData& request, const QString& databasePath
     }
     // HARBORLIND_KEEP_REPORTS=folder keeps each PDF to look at.
     const QString keep = qEnvironmentVariable("HARBORLIND_KEEP_REPORTS");
-    if (!keep.isEmpty()) QFile::copy(pdf, QDir(keep).filePath(QStringLiteral("report-%1-%2.pdf").arg(request.Number).arg(QDateTime::currentMSecsSinceEpoch())));
+    if (!keep.isEmpty())
+        QFile::copy(
+            pdf, QDir(keep).filePath(
+                     QStringLiteral("report-%1-%2.pdf").arg(request.Number).arg(QDateTime::currentMSecsSinceEpoch())));
     QProcess p;
     p.start("pdftotext", {"-layout", pdf, "-"});
     p.waitForFinished(30000);

@@ -112,7 +112,15 @@ void TestViewer::errorsAreShownAndWindowStaysEmpty() {
     QFETCH(QString, message);
     TestClinic clinic;
     ReportFixture::seed(clinic.db());
-    if (missingDatabase) session().DatabaseFolder = clinic.programFolder() + "/nowhere";
+    if (missingDatabase && session().onServer()) {
+        // On the server run: a database the server does not have.
+        ServerAddress nowhere = ServerAddress::parse(session().ServerAddress);
+        nowhere.database = "nowhere";
+        session().ServerAddress = nowhere.text();
+        message = "nowhere";
+    } else if (missingDatabase) {
+        session().DatabaseFolder = clinic.programFolder() + "/nowhere";
+    }
     ReportRequest() = {};
     ReportRequest().Number = number;
     ReportRequest().SelectionFormula = formula;

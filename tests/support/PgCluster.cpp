@@ -48,7 +48,37 @@ bool PgCluster::run(const QStringList& command, QString* output) {
     return true;
 }
 
+PgCluster* PgCluster::shared() {
+    if (qEnvironmentVariableIsEmpty("HARBORLIND_TEST_SERVER")) return nullptr;
+    static PgCluster cluster;
+    return &cluster;
+}
+
 PgCluster::PgCluster() {
+    const QString given = qEnvironmentVariable("HARBORLIND_TEST_SERVER");
+    if (!given.isEmpty()) {
+        attached_ = ServerAddress::parse(given);
+        try {
+            // Several test programs at once: one of them makes the template.
+            DbConnection admin;
+            admin.openServer(address(QStringLiteral("postgres")));
+            admin.scalar(QStringLiteral("select pg_advisory_lock(?)"), {qint64(4711)});
+            const bool made =
+                admin.scalar(QStringLiteral("select count(*) from pg_database where datname='harborlind_template'"))
+                    .toInt() > 0;
+            if (!made) {
+                admin.exec(QStringLiteral("create database harborlind_template"));
+                DbConnection clinic;
+                clinic.openServer(address(QStringLiteral("harborlind_template")));
+                Schema::createTables(clinic);
+                Schema::addAdministrator(clinic, Credentials::defaultAdminPassword());
+            }
+            admin.scalar(QStringLiteral("select pg_advisory_unlock(?)"), {qint64(4711)});
+        } catch (const DbError& e) {
+            problem_ = e.description();
+        }
+        return;
+    }
     bin_ = serverBinaries();
     if (bin_.isEmpty()) {
         problem_ = QStringLiteral("initdb not found: install the postgresql package (scripts/deps)");
@@ -94,6 +124,11 @@ PgCluster::~PgCluster() {
 }
 
 ServerAddress PgCluster::address(const QString& database) const {
+    if (!attached_.host.isEmpty()) {
+        ServerAddress a = attached_;
+        a.database = database;
+        return a;
+    }
     ServerAddress a;
     a.host = dir_.path();
     a.port = port_;
@@ -103,7 +138,8 @@ ServerAddress PgCluster::address(const QString& database) const {
 }
 
 ServerAddress PgCluster::freshClinic() {
-    const QString name = QStringLiteral("clinic_%1").arg(++made_);
+    // Unique across the test programs that share a cluster.
+    const QString name = QStringLiteral("clinic_%1_%2").arg(::getpid()).arg(++made_);
     DbConnection admin;
     admin.openServer(address(QStringLiteral("postgres")));
     admin.exec(QStringLiteral("create database %1 template harborlind_template").arg(name));

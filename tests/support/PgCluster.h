@@ -11,7 +11,12 @@
 
 class PgCluster {
 public:
+    // Starts a cluster of its own; with HARBORLIND_TEST_SERVER set (the address of
+    // a running test cluster's "postgres" database, as scripts/test gives it), uses
+    // that one instead.
     PgCluster();
+    // The cluster of HARBORLIND_TEST_SERVER, or nullptr when the tests run on files.
+    static PgCluster* shared();
     ~PgCluster();
     PgCluster(const PgCluster&) = delete;
     PgCluster& operator=(const PgCluster&) = delete;
@@ -33,4 +38,5 @@ private:
     bool running_ = false;
     int made_ = 0;
     QString problem_;
+    ServerAddress attached_;
 };

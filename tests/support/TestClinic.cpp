@@ -2,7 +2,9 @@
 
 #include "core/Schema.h"
 #include "core/Session.h"
+#include "core/SettingsStore.h"
 #include "shell/AppFlow.h"
+#include "support/PgCluster.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,6 +49,18 @@ TestClinic::TestClinic(const QString& rights) : area_(std::make_unique<QMdiArea>
     ::db().open(databasePath());
     session().reset();
     session().DatabaseFolder = databaseFolder();
+    // On the server run of the suite, the working database is a fresh one there.
+    if (PgCluster* server = PgCluster::shared()) {
+        if (!server->problem().isEmpty()) qFatal("test server: %s", qPrintable(server->problem()));
+        const ServerAddress working = server->freshClinic();
+        {
+            DbConnection local;
+            local.open(databasePath());
+            SettingsStore(local).setServerDatabase(working.text());
+        }
+        ::db().openServer(working);
+        session().ServerAddress = working.text();
+    }
     session().AppTitle = kAppTitle;
     session().CurrentRights = rights;
     installMessageService(&messages_);
@@ -85,6 +99,15 @@ void TestClinic::setRights(const QString& rights) {
 
 bool TestClinic::otherWorkstationCanWrite() const {
     try {
+        if (::db().engine() == Engine::PostgreSQL) {
+            // Writers on a server queue on one advisory lock.
+            DbConnection other;
+            other.openServer(ServerAddress::parse(session().ServerAddress));
+            const bool free =
+                other.scalar(QStringLiteral("select pg_try_advisory_lock(?)"), {DbConnection::kWriterLock}).toBool();
+            if (free) other.scalar(QStringLiteral("select pg_advisory_unlock(?)"), {DbConnection::kWriterLock});
+            return free;
+        }
         DbConnection other;
         other.open(databasePath());
         other.exec(QStringLiteral("PRAGMA busy_timeout=200"));
