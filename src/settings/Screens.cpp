@@ -2,8 +2,10 @@
 
 #include "core/ScreenKeys.h"
 #include "settings/ClinicSetupScreen.h"
+#include "settings/InsurancesScreen.h"
 #include "ui/ScreenHost.h"
 
 void registerSettingsScreens() {
     registerScreen(ScreenKey::ClinicData, [] { return new ClinicSetupScreen; });
+    registerScreen(ScreenKey::Insurances, [] { return new InsurancesScreen; });
 }
