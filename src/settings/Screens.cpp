@@ -2,10 +2,12 @@
 
 #include "core/ScreenKeys.h"
 #include "settings/ClinicSetupScreen.h"
+#include "settings/InsurancePricesScreen.h"
 #include "settings/InsurancesScreen.h"
 #include "ui/ScreenHost.h"
 
 void registerSettingsScreens() {
     registerScreen(ScreenKey::ClinicData, [] { return new ClinicSetupScreen; });
     registerScreen(ScreenKey::Insurances, [] { return new InsurancesScreen; });
+    registerScreen(ScreenKey::InsurancePrices, [] { return new InsurancePricesScreen; });
 }

@@ -363,7 +363,8 @@ CREATE INDEX ix_patient_insurance ON patient_details(patient_insurance, patient_
 CREATE INDEX ix_patient_diseases_patient ON patient_diseases(patientid);
 CREATE INDEX ix_patient_diseases_disease ON patient_diseases(diseaseid);
 CREATE INDEX ix_treatments_parent ON treatments(treat_parentId);
-CREATE INDEX ix_ins_price_pair ON Ins_price(Treat_code, Ins_CompId);
+-- One price per treatment and insurer.
+CREATE UNIQUE INDEX ix_ins_price_pair ON Ins_price(Treat_code, Ins_CompId);
 CREATE INDEX ix_ins_price_company ON Ins_price(Ins_CompId);
 CREATE INDEX ix_appointments_day ON APPOINTMENTS(app_date, app_doctor);
 CREATE INDEX ix_appointments_patient ON APPOINTMENTS(app_patientId);

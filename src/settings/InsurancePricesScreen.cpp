@@ -1,0 +1,284 @@
+#include "settings/InsurancePricesScreen.h"
+
+#include "core/Messages.h"
+#include "ui/Fill.h"
+#include "ui/FormRows.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+#include "ui/PrintReport.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+InsurancePricesScreen::InsurancePricesScreen(QWidget* parent)
+    : QWidget(parent),
+      speciality_(new QComboBox(this)),
+      treatment_(new QComboBox(this)),
+      searchSpeciality_(new QComboBox(this)),
+      searchTreatment_(new QComboBox(this)),
+      searchInsurer_(new QComboBox(this)),
+      insurers_(new QListWidget(this)),
+      price_(new QLineEdit(this)),
+      grid_(new Grid(this)) {
+    setObjectName(QStringLiteral("frm_Insprice"));
+    setWindowTitle(QStringLiteral("Insurance Price"));
+    auto* form = new QGridLayout;
+    FormRows rows(form);
+    rows.add(QStringLiteral("Speciality"), speciality_, QStringLiteral("cmbSpeciality"), true);
+    rows.add(QStringLiteral("Treatment"), treatment_, QStringLiteral("cmbTname"), true);
+    rows.add(QStringLiteral("Insurance"), insurers_, QStringLiteral("lst_Insurance"), true);
+    rows.add(QStringLiteral("Price"), price_, QStringLiteral("txtprice"));
+    insurers_->setMaximumHeight(130);
+    price_->setMaxLength(8);
+    installKeyFilter(price_, 3);
+
+    auto* add = namedButton(QStringLiteral("Add"), QStringLiteral("cmdadd"), this);
+    edit_ = namedButton(QStringLiteral("Edit"), QStringLiteral("cmdedit"), this);
+    save_ = namedButton(QStringLiteral("Save"), QStringLiteral("cmdsave"), this);
+    delete_ = namedButton(QStringLiteral("Delete"), QStringLiteral("cmddelete"), this);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {add, edit_, save_, delete_}) buttons->addWidget(b);
+    buttons->addStretch();
+
+    auto* searchFrame = new QGroupBox(QStringLiteral("Search"), this);
+    auto* searchForm = new QGridLayout(searchFrame);
+    FormRows searchRows(searchForm);
+    searchRows.add(QStringLiteral("Speciality"), searchSpeciality_, QStringLiteral("cmbSrchSpeciality"));
+    searchRows.add(QStringLiteral("Treatment"), searchTreatment_, QStringLiteral("cmbSrchTreatment"));
+    searchRows.add(QStringLiteral("Insurance Company"), searchInsurer_, QStringLiteral("cmbSrchInsurance"));
+    auto* find = namedButton(QStringLiteral("Search"), QStringLiteral("cmdsearch"), this);
+    auto* printButton = namedButton(QStringLiteral("Print"), QStringLiteral("cmdprint"), this);
+    searchForm->addWidget(find, 0, 2);
+    searchForm->addWidget(printButton, 1, 2);
+
+    grid_->setObjectName(QStringLiteral("grd_InsPrice"));
+    grid_->setMinimumSize(640, 260);
+    auto* top = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addLayout(form);
+    left->addLayout(buttons);
+    top->addLayout(left, 3);
+    top->addSpacing(16);
+    top->addWidget(searchFrame, 2, Qt::AlignTop);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(grid_, 1);
+
+    connect(add, &QPushButton::clicked, this, &InsurancePricesScreen::reset);
+    connect(save_, &QPushButton::clicked, this, &InsurancePricesScreen::save);
+    connect(edit_, &QPushButton::clicked, this, &InsurancePricesScreen::edit);
+    connect(delete_, &QPushButton::clicked, this, &InsurancePricesScreen::deletePrice);
+    connect(find, &QPushButton::clicked, this, &InsurancePricesScreen::search);
+    connect(printButton, &QPushButton::clicked, this, &InsurancePricesScreen::print);
+    connect(speciality_, &QComboBox::currentIndexChanged, this, &InsurancePricesScreen::specialityChosen);
+    connect(searchSpeciality_, &QComboBox::currentIndexChanged, this, &InsurancePricesScreen::searchSpecialityChosen);
+    connect(treatment_, &QComboBox::currentIndexChanged, this, &InsurancePricesScreen::refreshButtons);
+    connect(insurers_, &QListWidget::itemChanged, this, &InsurancePricesScreen::insurerTicked);
+    // Long names can be read where they are cut.
+    for (QComboBox* c : {speciality_, treatment_, searchSpeciality_, searchTreatment_, searchInsurer_})
+        connect(c, &QComboBox::currentTextChanged, c, [c](const QString& text) { c->setToolTip(text); });
+    connect(grid_, &Grid::rowClicked, this, &InsurancePricesScreen::pickRow);
+    reset();
+}
+
+void InsurancePricesScreen::reset() {
+    try {
+        speciality_->setEnabled(true);
+        treatment_->setEnabled(true);
+        insurers_->setEnabled(true);
+        mode_ = EditMode::Add;
+        const CodeNames specialities = store_.specialities();
+        const CodeNames insurers = store_.insurers();
+        FillCodeNameCombo(speciality_, specialities, QStringLiteral("Select"));
+        FillCodeNameCombo(searchSpeciality_, specialities, QStringLiteral("All"));
+        treatment_->clear();
+        inClick_ = true;
+        FillCodeNameList(insurers_, insurers);
+        inClick_ = false;
+        FillCodeNameCombo(searchInsurer_, insurers, QStringLiteral("All"));
+        price_->setText(QStringLiteral("0.00"));
+        fillList({});
+    } catch (const std::exception& e) {
+        inClick_ = false;
+        showError(e);
+    }
+    refreshButtons();
+}
+
+bool InsurancePricesScreen::fillList(const InsurancePriceFilter& filter) {
+    return FillGrid(grid_, [this, &filter] { return store_.list(filter); },
+                    {QStringLiteral("No|deptid|treatid|insid|Speciality|Treatment|Insurance|Price"),
+                     QStringLiteral("400|0|0|0|2500|2500|2400|1000"),
+                     {{7, ColumnKind::Amount}}});
+}
+
+void InsurancePricesScreen::refreshButtons() {
+    const bool complete =
+        speciality_->currentIndex() > 0 && treatment_->currentIndex() > 0 && !checkedCodes(insurers_).isEmpty();
+    save_->setEnabled(complete && mode_ == EditMode::Add);
+    edit_->setEnabled(complete && mode_ == EditMode::Edit);
+    delete_->setEnabled(complete && mode_ == EditMode::Edit);
+}
+
+void InsurancePricesScreen::specialityChosen() {
+    try {
+        if (speciality_->currentIndex() <= 0) {
+            treatment_->clear();
+            treatment_->addItem(QStringLiteral("--Select--"), qint64(0));
+        } else {
+            FillCodeNameCombo(treatment_, store_.treatments(comboCode(speciality_)), QStringLiteral("--Select--"));
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    refreshButtons();
+}
+
+void InsurancePricesScreen::searchSpecialityChosen() {
+    try {
+        if (searchSpeciality_->currentIndex() <= 0)
+            searchTreatment_->clear();
+        else
+            FillCodeNameCombo(searchTreatment_, store_.treatments(comboCode(searchSpeciality_)),
+                              QStringLiteral("--All--"));
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void InsurancePricesScreen::insurerTicked(QListWidgetItem* item) {
+    if (inClick_) return;
+    inClick_ = true;
+    // While editing, one row is one insurer's price.
+    if (mode_ == EditMode::Edit && item->checkState() == Qt::Checked)
+        for (int i = 0; i < insurers_->count(); ++i)
+            if (insurers_->item(i) != item) insurers_->item(i)->setCheckState(Qt::Unchecked);
+    inClick_ = false;
+    refreshButtons();
+}
+
+void InsurancePricesScreen::pickRow(int row) {
+    std::optional<InsurancePrice> picked;
+    try {
+        picked = store_.get(grid_->idAt(row, 2), grid_->idAt(row, 3));
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    if (!picked || picked->speciality == 0) {
+        reset();
+        return;
+    }
+    mode_ = EditMode::Edit;
+    SelectComboItem(speciality_, picked->speciality);
+    SelectComboItem(treatment_, picked->treatment);
+    price_->setText(QString::number(picked->price.toDouble(), 'f', 2));
+    inClick_ = true;
+    SelectListCode(insurers_, picked->insurer);
+    inClick_ = false;
+    speciality_->setEnabled(false);
+    treatment_->setEnabled(false);
+    insurers_->setEnabled(false);
+    refreshButtons();
+}
+
+bool InsurancePricesScreen::checkFields() {
+    if (speciality_->currentIndex() <= 0) {
+        showMessage(QStringLiteral("Select the Speciality"));
+        speciality_->setFocus();
+        return false;
+    }
+    if (treatment_->currentIndex() <= 0) {
+        showMessage(QStringLiteral("Select the Treatment"));
+        treatment_->setFocus();
+        return false;
+    }
+    if (checkedCodes(insurers_).isEmpty()) {
+        showMessage(QStringLiteral("Select the Insurance Company"));
+        insurers_->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool InsurancePricesScreen::readPrice(Money& price) {
+    if (!isOneNumber(price_->text())) {
+        showMessage(QStringLiteral("Please type the price as one number, such as 25.50"));
+        price_->setFocus();
+        return false;
+    }
+    price = Money::fromText(price_->text());
+    return true;
+}
+
+void InsurancePricesScreen::save() {
+    Money price;
+    if (!checkFields() || !readPrice(price)) return;
+    try {
+        // All the ticked insurers or none; the refusal is shown after the transaction ended.
+        if (!store_.insert(comboCode(treatment_), checkedCodes(insurers_), price)) {
+            showMessage(QStringLiteral("The Insurance Price already exists for the treatment"));
+            speciality_->setFocus();
+            return;
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    showMessage(QStringLiteral("Stored successfully!!!"));
+    reset();
+}
+
+void InsurancePricesScreen::edit() {
+    Money price;
+    if (!checkFields() || !readPrice(price)) return;
+    try {
+        store_.update(comboCode(treatment_), checkedCodes(insurers_).first(), price);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    showMessage(QStringLiteral("Edited successfully!!!"));
+    reset();
+}
+
+void InsurancePricesScreen::deletePrice() {
+    if (!checkFields()) return;
+    if (askQuestion(QStringLiteral("Are you sure to delete?")) != Answer::Yes) {
+        speciality_->setFocus();
+        return;
+    }
+    try {
+        store_.remove(comboCode(treatment_), checkedCodes(insurers_).first());
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    showMessage(QStringLiteral("Deleted successfully!!!"));
+    reset();
+}
+
+void InsurancePricesScreen::search() {
+    const InsurancePriceFilter filter{comboCode(searchSpeciality_), comboCode(searchTreatment_),
+                                      comboCode(searchInsurer_)};
+    if (fillList(filter) && grid_->idAt(1, 1) <= 0) showMessage(QStringLiteral("No search record found"));
+}
+
+void InsurancePricesScreen::print() {
+    if (!session().hasRight(Right::Reports)) {
+        showMessage(QStringLiteral("You are not authorised to open this module"), MessageIcon::None);
+        return;
+    }
+    QStringList parts;
+    if (comboCode(searchSpeciality_) > 0)
+        parts << QStringLiteral("{departments.deptid}=%1").arg(comboCode(searchSpeciality_));
+    if (comboCode(searchTreatment_) > 0)
+        parts << QStringLiteral("{treatments.treatid}=%1").arg(comboCode(searchTreatment_));
+    if (comboCode(searchInsurer_) > 0)
+        parts << QStringLiteral("{patient_insurances.insid}=%1").arg(comboCode(searchInsurer_));
+    printReport(11, parts.join(QStringLiteral(" and ")), std::nullopt);
+}

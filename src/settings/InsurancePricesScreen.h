@@ -1,0 +1,48 @@
+#pragma once
+// Insurance Price (frm_Insprice): what each insurer pays for a treatment; one
+// price can go to several insurers in one Save.
+
+#include "settings/InsurancePriceStore.h"
+#include "ui/EditMode.h"
+
+#include <QWidget>
+
+class Grid;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+class InsurancePricesScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit InsurancePricesScreen(QWidget* parent = nullptr);
+    void reset();
+    void save();
+    void edit();
+    void deletePrice();
+    void search();
+    void print();
+
+private:
+    void refreshButtons();
+    void specialityChosen();
+    void searchSpecialityChosen();
+    void insurerTicked(QListWidgetItem* item);
+    void pickRow(int row);
+    bool fillList(const InsurancePriceFilter& filter);
+    // The three checks Save, Edit and Delete share; false after the message.
+    bool checkFields();
+    // The price box holds one number (empty is 0); false after the message.
+    bool readPrice(Money& price);
+
+    InsurancePriceStore store_;
+    QComboBox *speciality_, *treatment_, *searchSpeciality_, *searchTreatment_, *searchInsurer_;
+    QListWidget* insurers_;
+    QLineEdit* price_;
+    QPushButton *edit_, *save_, *delete_;
+    Grid* grid_;
+    EditMode mode_ = EditMode::Add;
+    bool inClick_ = false;
+};
