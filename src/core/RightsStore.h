@@ -7,6 +7,7 @@
 
 struct LoginRow {
     qint64 rightsId = 0;
+    qint64 employee = 0;
     QString passwordHash;
     QString rights;  // the nine-position rights string
     double discount = 0;

@@ -72,7 +72,7 @@ std::optional<UserRights> authenticate(const QString& login, const QString& pass
     const QString typed = withoutTrailingBlanks(password);
     for (const LoginRow& row : RightsStore().withLogin(encoded)) {
         if (Credentials::verifyPassword(row.passwordHash, typed))
-            return UserRights{row.rightsId, row.rights, row.discount};
+            return UserRights{row.rightsId, row.employee, row.rights, row.discount};
     }
     return std::nullopt;
 }

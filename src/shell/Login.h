@@ -10,6 +10,7 @@ namespace Login {
 
 struct UserRights {
     qint64 rightsId = 0;
+    qint64 employee = 0;
     QString rights;  // the nine-position rights string
     double discount = 0;
 };

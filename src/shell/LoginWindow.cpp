@@ -3,11 +3,15 @@
 #include "core/Credentials.h"
 #include "core/Locations.h"
 #include "core/Messages.h"
+#include "core/ScreenKeys.h"
 #include "core/Session.h"
 #include "core/SettingsStore.h"
 #include "shell/Login.h"
+#include "ui/Fill.h"
 #include "ui/KeyFilter.h"
+#include "ui/ScreenHost.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -257,9 +261,15 @@ void LoginWindow::logIn() {
         close();
         if (deliveredPassword && !defaultPasswordNoticeShown) {
             defaultPasswordNoticeShown = true;
-            showMessage(QStringLiteral("You logged in with the delivered administrator password. "
-                                       "Change it in Masters, Access Rights, so that nobody else can."),
-                        MessageIcon::Warning);
+            // Offered at once, at the administrator's own row.
+            if (askQuestion(QStringLiteral("You logged in with the delivered administrator password. "
+                                           "Change it in Masters, Access Rights, so that nobody else can.\n\n"
+                                           "Open Access Rights now?"),
+                            Buttons::YesNo, MessageIcon::Warning) == Answer::Yes) {
+                if (QWidget* rights = screenHost().open(ScreenKey::AccessRights))
+                    if (auto* employee = rights->findChild<QComboBox*>(QStringLiteral("cmbname")))
+                        SelectComboItem(employee, user->employee);
+            }
         }
     } catch (const std::exception& e) {
         showError(e);

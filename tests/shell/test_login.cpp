@@ -1,6 +1,8 @@
 // The login window: the database location dialog, the prefilled boxes, logging
 // in through the real controls, and what a failed working database does.
+#include "app/AllModules.h"
 #include "core/Credentials.h"
+#include "core/ScreenKeys.h"
 #include "core/Session.h"
 #include "shell/AppFlow.h"
 #include "shell/LoginWindow.h"
@@ -8,6 +10,7 @@
 #include "support/TestClinic.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -239,15 +242,25 @@ void TestLogin::successfulLoginLoadsSessionAndMainWindow() {
 
 void TestLogin::deliveredPasswordNoticeShownOnce() {
     TestClinic clinic;
+    registerAllModules();
     for (int round = 0; round < 2; ++round) {
+        // Yes to the offer: Access Rights opens at the administrator's row.
+        clinic.messages().queueAnswer(Answer::Yes);
         LoginWindow* login = openLogin();
         TestClinic::click(control<QPushButton>(login, "cmdsave"));
         TestClinic::settle();
         QVERIFY(MainWindow::instance());
+        if (round > 0) break;
+        QWidget* rights = MainWindow::instance()->host().find(ScreenKey::AccessRights);
+        QVERIFY(rights);
+        QCOMPARE(control<QComboBox>(rights, "cmbname")->currentText(), QStringLiteral("System Administrator"));
+        QCOMPARE(control<QLineEdit>(rights, "txtlogin")->text(), QStringLiteral("admin"));
     }
-    const QStringList texts = clinic.messages().texts();
-    QCOMPARE(texts.size(), 1);
-    QVERIFY(texts.first().contains("Access Rights"));
+    int asked = 0;
+    for (const RecordedMessage& m : clinic.messages().seen())
+        if (m.kind == RecordedMessage::Kind::Question && m.text.contains("Open Access Rights now?")) ++asked;
+    // Once per run.
+    QCOMPARE(asked, 1);
 }
 
 QTEST_MAIN(TestLogin)

@@ -1,0 +1,283 @@
+#include "settings/AccessRightsScreen.h"
+
+#include "core/Credentials.h"
+#include "core/Format.h"
+#include "core/Messages.h"
+#include "core/Session.h"
+#include "ui/Fill.h"
+#include "ui/FormRows.h"
+#include "ui/Grid.h"
+#include "ui/KeyFilter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+void warn(const QString& text) {
+    showMessage(text, MessageIcon::Warning);
+}
+
+}  // namespace
+
+AccessRightsScreen::AccessRightsScreen(QWidget* parent)
+    : QWidget(parent),
+      employee_(new QComboBox(this)),
+      designation_(new QLineEdit(this)),
+      login_(new QLineEdit(this)),
+      password_(new QLineEdit(this)),
+      confirm_(new QLineEdit(this)),
+      discount_(new QLineEdit(this)),
+      grid_(new Grid(this)) {
+    setObjectName(QStringLiteral("frmrights"));
+    setWindowTitle(QStringLiteral("Access Rights"));
+    auto* form = new QGridLayout;
+    FormRows rows(form);
+    rows.add(QStringLiteral("Employee Name"), employee_, QStringLiteral("cmbname"), true);
+    rows.add(QStringLiteral("Designation"), designation_, QStringLiteral("txtdesig"));
+    rows.add(QStringLiteral("Login Name"), login_, QStringLiteral("txtlogin"), true);
+    rows.add(QStringLiteral("Password"), password_, QStringLiteral("txtpassword"));
+    rows.add(QStringLiteral("Confirm Password"), confirm_, QStringLiteral("txtconf"));
+    designation_->setReadOnly(true);
+    for (QLineEdit* box : {login_, password_, confirm_}) box->setMaxLength(50);
+    password_->setEchoMode(QLineEdit::Password);
+    confirm_->setEchoMode(QLineEdit::Password);
+
+    auto* rightsFrame = new QGroupBox(QStringLiteral("Rights"), this);
+    auto* rightsGrid = new QGridLayout(rightsFrame);
+    const char* names[] = {"chkMasters",  "chkPatients", "chkAppointments", "chkInvoices",     "chkDiscount",
+                           "chkExpenses", "chkReports",  "chkReminder",     "chkInvoiceDelete"};
+    const char* captions[] = {"Masters",  "Patients", "Appointments", "Invoices",      "Discount",
+                              "Expenses", "Reports",  "Reminder",     "Delete Invoice"};
+    for (int i = 0; i < 9; ++i) {
+        auto* box = new QCheckBox(QLatin1String(captions[i]), rightsFrame);
+        box->setObjectName(QLatin1String(names[i]));
+        rightsGrid->addWidget(box, i % 5, i / 5);
+        rights_ << box;
+    }
+    discountRight_ = rights_[4];
+    discount_->setObjectName(QStringLiteral("txtDiscount"));
+    discount_->setMaxLength(8);
+    discount_->setMaximumWidth(80);
+    installKeyFilter(discount_, 3);
+    auto* discountRow = new QHBoxLayout;
+    discountRow->addWidget(discount_);
+    discountRow->addWidget(new QLabel(QStringLiteral("%"), rightsFrame));
+    discountRow->addStretch();
+    rightsGrid->addLayout(discountRow, 4, 1);
+
+    add_ = namedButton(QStringLiteral("Add"), QStringLiteral("cmdadd"), this);
+    edit_ = namedButton(QStringLiteral("Edit"), QStringLiteral("cmdedit"), this);
+    save_ = namedButton(QStringLiteral("Save"), QStringLiteral("cmdsave"), this);
+    delete_ = namedButton(QStringLiteral("Delete"), QStringLiteral("cmddelete"), this);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {add_, edit_, save_, delete_}) buttons->addWidget(b);
+    buttons->addStretch();
+
+    grid_->setObjectName(QStringLiteral("grd_Rights"));
+    grid_->setMinimumSize(620, 220);
+    auto* top = new QHBoxLayout;
+    top->addLayout(form, 3);
+    top->addSpacing(16);
+    top->addWidget(rightsFrame, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    layout->addWidget(grid_, 1);
+
+    connect(add_, &QPushButton::clicked, this, [this] {
+        reset();
+        save_->setEnabled(true);
+    });
+    connect(save_, &QPushButton::clicked, this, &AccessRightsScreen::save);
+    connect(edit_, &QPushButton::clicked, this, &AccessRightsScreen::edit);
+    connect(delete_, &QPushButton::clicked, this, &AccessRightsScreen::deleteLogin);
+    connect(employee_, &QComboBox::currentIndexChanged, this, &AccessRightsScreen::employeeChosen);
+    connect(login_, &QLineEdit::textChanged, this, &AccessRightsScreen::refreshButtons);
+    connect(discountRight_, &QCheckBox::toggled, this, [this](bool on) {
+        discount_->setReadOnly(!on);
+        if (!on) discount_->clear();
+    });
+    connect(discount_, &QLineEdit::textChanged, this, &AccessRightsScreen::discountTyped);
+    connect(grid_, &Grid::rowClicked, this, [this](int row) { SelectComboItem(employee_, grid_->idAt(row, 1)); });
+    try {
+        loading_ = true;
+        FillCodeNameCombo(employee_, store_.employees(), QStringLiteral("Select"));
+        loading_ = false;
+    } catch (const std::exception& e) {
+        loading_ = false;
+        showError(e);
+    }
+    reset();
+}
+
+void AccessRightsScreen::reset() {
+    mode_ = EditMode::Add;
+    FillGrid(grid_, [this] { return store_.list(); },
+             {QStringLiteral("Sl|Rights Id|Employee Name|Designation|Login"), QStringLiteral("500|0|2700|2700|2700")});
+    loading_ = true;
+    employee_->setCurrentIndex(employee_->count() > 0 ? 0 : -1);
+    loading_ = false;
+    for (QLineEdit* box : {login_, designation_, password_, confirm_}) box->clear();
+    loadedLogin_.clear();
+    for (QCheckBox* box : rights_) box->setChecked(false);
+    discount_->setReadOnly(true);
+    add_->setEnabled(true);
+    edit_->setEnabled(false);
+    save_->setEnabled(false);
+    delete_->setEnabled(false);
+}
+
+void AccessRightsScreen::employeeChosen() {
+    if (loading_ || employee_->currentIndex() <= 0) return;
+    try {
+        const qint64 employee = comboCode(employee_);
+        designation_->setText(store_.designation(employee));
+        // Passwords are never shown: the boxes stay empty, and empty keeps the stored one.
+        password_->clear();
+        confirm_->clear();
+        const auto user = store_.get(employee);
+        mode_ = user ? EditMode::Edit : EditMode::Add;
+        loadedLogin_ = user ? user->login : QString();
+        login_->setText(loadedLogin_);
+        for (int i = 0; i < rights_.size(); ++i) rights_[i]->setChecked(user && hasRight(user->rights, i + 1));
+        discount_->setText(user && discountRight_->isChecked() ? formatAmount(user->discount).remove(QLatin1Char(','))
+                                                               : QString());
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    refreshButtons();
+}
+
+void AccessRightsScreen::refreshButtons() {
+    if (login_->text().trimmed().isEmpty()) {
+        save_->setEnabled(false);
+        edit_->setEnabled(false);
+        delete_->setEnabled(false);
+    } else if (mode_ == EditMode::Add) {
+        edit_->setEnabled(false);
+        delete_->setEnabled(false);
+        save_->setEnabled(true);
+    } else {
+        edit_->setEnabled(true);
+        delete_->setEnabled(true);
+        save_->setEnabled(false);
+    }
+}
+
+void AccessRightsScreen::discountTyped() {
+    if (leadingNumber(discount_->text()) <= 100) return;
+    showMessage(QStringLiteral("The percentage value should not exceed to 100"));
+    discount_->setText(QStringLiteral("100"));
+    discount_->setFocus();
+}
+
+QString AccessRightsScreen::rightsString() const {
+    QString rights;
+    for (const QCheckBox* box : rights_) rights += box->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+    return rights;
+}
+
+bool AccessRightsScreen::checkFields(bool newLogin) {
+    if (employee_->currentIndex() <= 0) {
+        showMessage(QStringLiteral("Select Name"));
+        employee_->setFocus();
+        return false;
+    }
+    if (login_->text().trimmed().isEmpty()) {
+        warn(QStringLiteral("Type a valid login name!!!"));
+        login_->setFocus();
+        return false;
+    }
+    if (password_->text().trimmed() != confirm_->text().trimmed()) {
+        showMessage(QStringLiteral("Confirm password; Both must be same"));
+        confirm_->setFocus();
+        return false;
+    }
+    if (newLogin && password_->text().trimmed().isEmpty()) {
+        showMessage(QStringLiteral("Type a password for the new login, twice."));
+        password_->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool AccessRightsScreen::showOutcome(RightsOutcome outcome) {
+    switch (outcome) {
+        case RightsOutcome::Done: return true;
+        case RightsOutcome::LoginTaken:
+            warn(QStringLiteral("The login name already exists!!!"));
+            login_->setFocus();
+            return false;
+        case RightsOutcome::EmployeeHasLogin:
+            showMessage(QStringLiteral("This employee already has a login. Pick it in the list to change it."));
+            return false;
+        case RightsOutcome::NoMastersLeft:
+            showMessage(
+                QStringLiteral("At least one login must keep the Masters right, or nobody could open Access "
+                               "Rights again."));
+            return false;
+    }
+    return false;
+}
+
+void AccessRightsScreen::save() {
+    if (!checkFields(true)) return;
+    try {
+        UserLogin user{0, comboCode(employee_), login_->text().trimmed(), rightsString(),
+                       leadingNumber(discount_->text())};
+        // The slow hash before the transaction: no lock is held while it runs.
+        const QString hash = Credentials::hashPassword(password_->text().trimmed());
+        if (!showOutcome(store_.insert(user, hash))) return;
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    warn(QStringLiteral("Employee Rights Saved"));
+    reset();
+}
+
+void AccessRightsScreen::edit() {
+    if (!checkFields(false)) return;
+    try {
+        UserLogin user{0, comboCode(employee_), login_->text().trimmed(), rightsString(),
+                       leadingNumber(discount_->text())};
+        const QString typed = password_->text().trimmed();
+        const QString hash = typed.isEmpty() ? QString() : Credentials::hashPassword(typed);
+        const bool wasDefault = loadedLogin_.trimmed().toUpper() == QLatin1String("ADMIN");
+        if (!showOutcome(store_.update(user, hash, wasDefault))) return;
+        const auto stored = store_.get(user.employee);
+        if (stored && stored->rightsId == session().CurrentRightsId)
+            session().CurrentDiscountLimit = int(std::nearbyint(user.discount));
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    warn(QStringLiteral("Employee Rights updated"));
+    reset();
+}
+
+void AccessRightsScreen::deleteLogin() {
+    if (employee_->currentIndex() <= 0) {
+        showMessage(QStringLiteral("Select Name"));
+        employee_->setFocus();
+        return;
+    }
+    if (askQuestion(QStringLiteral("Are you Sure you want to delete rights...?"), Buttons::YesNo, MessageIcon::None,
+                    QStringLiteral("Confirmation")) != Answer::Yes)
+        return;
+    try {
+        if (!showOutcome(store_.remove(comboCode(employee_)))) return;
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    warn(QStringLiteral("Employee Rights Deleted"));
+    reset();
+}
