@@ -22,15 +22,7 @@ void choose(QWidget* s, const char* box, const QString& text) {
 }
 
 void pick(QWidget* s, const QString& firstName) {
-    auto* grid = control<Grid>(s, "grd_Employee");
-    for (int row = 1; row <= grid->rows(); ++row) {
-        if (grid->textMatrix(row, 7) == firstName) {
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->visualRect(grid->model()->index(row - 1, 7)).center());
-            return;
-        }
-    }
-    QFAIL("row not found");
+    TestClinic::clickGridRow(control<Grid>(s, "grd_Employee"), {{7, firstName}});
 }
 
 int place(TestClinic& clinic, const QString& firstName) {

@@ -16,30 +16,15 @@
 namespace {
 
 void tick(QWidget* s, const QString& speciality) {
-    auto* list = control<QListWidget>(s, "lst_Speciality");
-    const auto items = list->findItems(speciality, Qt::MatchExactly);
-    QVERIFY2(!items.isEmpty(), qPrintable(speciality));
-    items.first()->setCheckState(Qt::Checked);
+    TestClinic::tick(control<QListWidget>(s, "lst_Speciality"), speciality);
 }
 
 QStringList ticked(QWidget* s) {
-    QStringList names;
-    auto* list = control<QListWidget>(s, "lst_Speciality");
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked) names << list->item(i)->text();
-    return names;
+    return TestClinic::ticked(control<QListWidget>(s, "lst_Speciality"));
 }
 
 void pick(QWidget* s, const QString& speciality, const QString& treatment) {
-    auto* grid = control<Grid>(s, "grd_Treatment");
-    for (int row = 1; row <= grid->rows(); ++row) {
-        if (grid->textMatrix(row, 3) == speciality && grid->textMatrix(row, 4) == treatment) {
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->visualRect(grid->model()->index(row - 1, 4)).center());
-            return;
-        }
-    }
-    QFAIL("row not found");
+    TestClinic::clickGridRow(control<Grid>(s, "grd_Treatment"), {{4, treatment}, {3, speciality}});
 }
 
 int rows(TestClinic& clinic, const QString& where = "1=1") {

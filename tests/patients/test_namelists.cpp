@@ -39,15 +39,7 @@ const QList<Screen>& screens() {
 
 // Clicks the grid row whose name column shows text.
 void pickRow(QWidget* screen, const Screen& s, const QString& text) {
-    auto* grid = control<Grid>(screen, s.grid);
-    for (int row = 1; row <= grid->rows(); ++row) {
-        if (grid->textMatrix(row, 2) == text) {
-            const QRect cell = grid->visualRect(grid->model()->index(row - 1, 2));
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-            return;
-        }
-    }
-    QFAIL(qPrintable("no row " + text));
+    TestClinic::clickGridRow(control<Grid>(screen, s.grid), {{2, text}});
 }
 
 }  // namespace

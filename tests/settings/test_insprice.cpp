@@ -37,29 +37,15 @@ void choose(QWidget* s, const char* box, const QString& text) {
 }
 
 void tick(QWidget* s, const QString& insurer) {
-    const auto items = control<QListWidget>(s, "lst_Insurance")->findItems(insurer, Qt::MatchExactly);
-    QVERIFY2(!items.isEmpty(), qPrintable(insurer));
-    items.first()->setCheckState(Qt::Checked);
+    TestClinic::tick(control<QListWidget>(s, "lst_Insurance"), insurer);
 }
 
 QStringList ticked(QWidget* s) {
-    QStringList names;
-    auto* list = control<QListWidget>(s, "lst_Insurance");
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked) names << list->item(i)->text();
-    return names;
+    return TestClinic::ticked(control<QListWidget>(s, "lst_Insurance"));
 }
 
 void pick(QWidget* s, const QString& treatment, const QString& insurer) {
-    auto* grid = control<Grid>(s, "grd_InsPrice");
-    for (int row = 1; row <= grid->rows(); ++row) {
-        if (grid->textMatrix(row, 5) == treatment && grid->textMatrix(row, 6) == insurer) {
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->visualRect(grid->model()->index(row - 1, 5)).center());
-            return;
-        }
-    }
-    QFAIL("row not found");
+    TestClinic::clickGridRow(control<Grid>(s, "grd_InsPrice"), {{5, treatment}, {6, insurer}});
 }
 
 int prices(TestClinic& clinic) {

@@ -25,15 +25,7 @@ void choose(QWidget* s, const QString& country) {
 }
 
 void pick(QWidget* s, const QString& company) {
-    auto* grid = control<Grid>(s, "grd_Insurance");
-    for (int row = 1; row <= grid->rows(); ++row) {
-        if (grid->textMatrix(row, 3) == company) {
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->visualRect(grid->model()->index(row - 1, 3)).center());
-            return;
-        }
-    }
-    QFAIL("row not found");
+    TestClinic::clickGridRow(control<Grid>(s, "grd_Insurance"), {{3, company}});
 }
 
 QString stored(TestClinic& clinic, const QString& column, const QString& company) {

@@ -153,6 +153,36 @@ void TestClinic::click(QAbstractButton* button) {
         QTest::mouseClick(button, Qt::LeftButton);
 }
 
+void TestClinic::clickGridRow(Grid* grid, const QMap<int, QString>& cells) {
+    for (int row = 1; grid && row <= grid->rows(); ++row) {
+        bool match = true;
+        for (auto it = cells.begin(); it != cells.end() && match; ++it)
+            match = grid->textMatrix(row, it.key()) == it.value();
+        if (!match) continue;
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, cells.firstKey()));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        return;
+    }
+    QTest::qFail(qPrintable(QStringLiteral("no grid row shows %1").arg(QStringList(cells.values()).join(", "))),
+                 __FILE__, __LINE__);
+}
+
+void TestClinic::tick(QListWidget* list, const QString& text) {
+    const auto items = list ? list->findItems(text, Qt::MatchExactly) : QList<QListWidgetItem*>();
+    if (items.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("no list entry %1").arg(text)), __FILE__, __LINE__);
+        return;
+    }
+    items.first()->setCheckState(Qt::Checked);
+}
+
+QStringList TestClinic::ticked(const QListWidget* list) {
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) names << list->item(i)->text();
+    return names;
+}
+
 QWidget* TestClinic::visibleWindow(const QString& name) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == name && w->isVisible()) return w;

@@ -22,7 +22,11 @@
 #include "support/ScriptedMessages.h"
 #include "ui/ScreenHost.h"
 
+#include "ui/Grid.h"
+
 #include <QAbstractButton>
+#include <QListWidget>
+#include <QMap>
 #include <QMdiArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +74,13 @@ public:
     // Types at the caret without clearing first (any letters, not only ASCII).
     static void typeKeys(QWidget* box, const QString& text);
     static void click(QAbstractButton* button);
+    // Clicks the first data row whose cells show the texts given by column; fails
+    // the test when no row does.
+    static void clickGridRow(Grid* grid, const QMap<int, QString>& cells);
+    // Ticks the list entry with exactly this text (fails when there is none), and
+    // the texts of the ticked entries in list order.
+    static void tick(QListWidget* list, const QString& text);
+    static QStringList ticked(const QListWidget* list);
     // The visible top-level window with this object name, or nullptr.
     static QWidget* visibleWindow(const QString& name);
     // Closes every top-level window without the exit question and deletes what
