@@ -7,10 +7,6 @@
 
 namespace {
 
-QVariant today() {
-    return toDbDate(QDate::currentDate());
-}
-
 void moveBehindAll(int place) {
     const QVariant max = db().scalar(QStringLiteral("select max(emp_rights) as maxno from employees"));
     // At least 9: behind a largest place of, say, 5 would still be a planner column.
@@ -93,7 +89,7 @@ void StaffStore::insert(const StaffMember& m, bool displaceHolder) {
                                 "emp_dept,emp_degree,emp_rights,emp_status,emp_date_created,emp_date_modified) "
                                 "values(?,?,?,?,?,?,?,?,1,?,?)"),
                  {db().nextId(QStringLiteral("employees"), QStringLiteral("empId")), m.title, m.firstName, m.lastName,
-                  m.designation, m.speciality, m.degree, m.place, today(), today()});
+                  m.designation, m.speciality, m.degree, m.place, dbToday(), dbToday()});
     tx.commit();
 }
 
@@ -103,6 +99,6 @@ void StaffStore::update(const StaffMember& m, std::optional<int> swapWith) {
         db().execute(QStringLiteral("update employees set emp_rights=? where emp_rights=?"), {*swapWith, m.place});
     db().execute(QStringLiteral("update employees set emp_title=?,emp_firstname=?,emp_lastname=?,emp_designation=?,"
                                 "emp_dept=?,emp_degree=?,emp_date_modified=?,emp_rights=? where empid=?"),
-                 {m.title, m.firstName, m.lastName, m.designation, m.speciality, m.degree, today(), m.place, m.id});
+                 {m.title, m.firstName, m.lastName, m.designation, m.speciality, m.degree, dbToday(), m.place, m.id});
     tx.commit();
 }

@@ -4,10 +4,6 @@
 
 namespace {
 
-QVariant today() {
-    return toDbDate(QDate::currentDate());
-}
-
 // True when another treatment of the speciality has the name in any letter case.
 bool nameTaken(const QString& name, qint64 speciality, qint64 exceptId) {
     return db().scalar(QStringLiteral("select count(*) from treatments where upper(treat_name)=upper(?) "
@@ -61,7 +57,7 @@ bool TreatmentStore::insert(const QString& name, Money amount, const QList<qint6
         db().execute(QStringLiteral("insert into treatments(treatId,treat_name,treat_price,treat_parentId,"
                                     "treat_status,treat_date_created,treat_date_modified) values(?,?,?,?,1,?,?)"),
                      {db().nextId(QStringLiteral("treatments"), QStringLiteral("treatId")), name, price(amount),
-                      speciality, today(), today()});
+                      speciality, dbToday(), dbToday()});
     }
     tx.commit();
     return true;
@@ -72,7 +68,7 @@ bool TreatmentStore::update(const Treatment& t) {
     if (nameTaken(t.name, t.speciality, t.id)) return false;
     db().execute(QStringLiteral("update treatments set treat_name=?,treat_price=?,treat_parentid=?,"
                                 "treat_date_modified=? where treatid=?"),
-                 {t.name, price(t.price), t.speciality, today(), t.id});
+                 {t.name, price(t.price), t.speciality, dbToday(), t.id});
     tx.commit();
     return true;
 }

@@ -264,6 +264,14 @@ QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
     return query;
 }
 
+QSqlQuery& DbConnection::runPrepared(const QString& sql, const QVariantList& params) {
+    if (!isOpen()) throw DbError(QStringLiteral("The database is not open."));
+    QSqlQuery& query = prepared(sql);
+    for (int i = 0; i < params.size(); ++i) query.bindValue(i, params[i]);
+    if (!query.exec()) throw DbError(errorText(query.lastError()));
+    return query;
+}
+
 QSqlQuery& DbConnection::prepared(const QString& sql) {
     // Statements that return one value or nothing are kept prepared: a server
     // then does not parse them again, nor take a round trip to prepare each time.
@@ -281,10 +289,7 @@ QVariant DbConnection::scalar(const QString& sql, const QVariantList& params) {
         QSqlQuery query = exec(sql, params);
         return query.next() ? query.value(0) : QVariant();
     }
-    if (!isOpen()) throw DbError(QStringLiteral("The database is not open."));
-    QSqlQuery& query = prepared(sql);
-    for (int i = 0; i < params.size(); ++i) query.bindValue(i, params[i]);
-    if (!query.exec()) throw DbError(errorText(query.lastError()));
+    QSqlQuery& query = runPrepared(sql, params);
     const QVariant value = query.next() ? query.value(0) : QVariant();
     query.finish();
     return value;
@@ -292,10 +297,7 @@ QVariant DbConnection::scalar(const QString& sql, const QVariantList& params) {
 
 int DbConnection::execute(const QString& sql, const QVariantList& params) {
     if (params.isEmpty()) return exec(sql, params).numRowsAffected();
-    if (!isOpen()) throw DbError(QStringLiteral("The database is not open."));
-    QSqlQuery& query = prepared(sql);
-    for (int i = 0; i < params.size(); ++i) query.bindValue(i, params[i]);
-    if (!query.exec()) throw DbError(errorText(query.lastError()));
+    QSqlQuery& query = runPrepared(sql, params);
     const int changed = query.numRowsAffected();
     query.finish();
     return changed;

@@ -133,6 +133,8 @@ private:
     // The statement as this engine reads it (PostgreSQL: LIKE folds case as it does here).
     QString dialect(const QString& sql) const;
     QSqlQuery& prepared(const QString& sql);
+    // A kept statement run with its values; the caller finishes it.
+    QSqlQuery& runPrepared(const QString& sql, const QVariantList& params);
     QHash<QString, QSqlQuery> prepared_;
     void configure(bool clinic, Journal journal);
     void registerFunctions();

@@ -165,3 +165,7 @@ bool isOneNumber(const QString& text) {
     const QString trimmed = text.trimmed();
     return trimmed.isEmpty() || number.match(trimmed).hasMatch();
 }
+
+QString dbToday() {
+    return toDbDate(QDate::currentDate());
+}

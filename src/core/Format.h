@@ -70,5 +70,7 @@ QString toDbDate(const QDate& date);
 QString toDbDateTime(const QDateTime& dateTime);
 QDate dateFromDb(const QVariant& value);
 QDateTime dateTimeFromDb(const QVariant& value);
+// Today as stored: the date a record is created or changed.
+QString dbToday();
 // A bindable value: ISO text, or Null for an invalid date.
 QVariant dbDate(const QDate& date);

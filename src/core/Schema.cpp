@@ -54,7 +54,7 @@ void createTables(DbConnection& connection) {
     connection.execScript(definitionFor(connection.engine(), resourceText(QStringLiteral("schema.sql"))));
     // {TODAY}: the day the database is made, as both engines store dates.
     QString seed = resourceText(QStringLiteral("seed.sql"));
-    seed.replace(QStringLiteral("{TODAY}"), QLatin1Char('\'') + toDbDate(QDate::currentDate()) + QLatin1Char('\''));
+    seed.replace(QStringLiteral("{TODAY}"), QLatin1Char('\'') + dbToday() + QLatin1Char('\''));
     connection.execScript(seed);
     connection.setSchemaVersion(kVersion);
     tx.commit();

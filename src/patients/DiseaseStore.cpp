@@ -2,12 +2,6 @@
 
 #include "core/Format.h"
 
-namespace {
-QVariant today() {
-    return toDbDate(QDate::currentDate());
-}
-}  // namespace
-
 // Names sort without regard to letter case, as the clinic reads them.
 QueryRows DiseaseStore::list() {
     return db().rows(
@@ -22,13 +16,13 @@ void DiseaseStore::insert(const QString& name) {
     Transaction tx;
     db().execute(QStringLiteral("insert into diseases(diseaseId,disease_name,disease_status,disease_date_created,"
                                 "disease_date_modified) values(?,?,1,?,?)"),
-                 {db().nextId(QStringLiteral("diseases"), QStringLiteral("diseaseId")), name, today(), today()});
+                 {db().nextId(QStringLiteral("diseases"), QStringLiteral("diseaseId")), name, dbToday(), dbToday()});
     tx.commit();
 }
 
 void DiseaseStore::rename(qint64 id, const QString& name) {
     db().execute(QStringLiteral("update diseases set disease_name=?,disease_date_modified=? where diseaseid=?"),
-                 {name, today(), id});
+                 {name, dbToday(), id});
 }
 
 QString DiseaseStore::deleteRefusal(qint64 id) {

@@ -2,12 +2,6 @@
 
 #include "core/Format.h"
 
-namespace {
-QVariant today() {
-    return toDbDate(QDate::currentDate());
-}
-}  // namespace
-
 QueryRows ReferenceStore::list() {
     return db().rows(
         QStringLiteral("select reference_id,reference_name as \"Referral Source\" from reference "
@@ -20,15 +14,16 @@ QString ReferenceStore::name(qint64 id) {
 
 void ReferenceStore::insert(const QString& name) {
     Transaction tx;
-    db().execute(QStringLiteral("insert into reference(reference_id,reference_name,reference_status,"
-                                "reference_date_created,reference_date_modified) values(?,?,1,?,?)"),
-                 {db().nextId(QStringLiteral("reference"), QStringLiteral("reference_id")), name, today(), today()});
+    db().execute(
+        QStringLiteral("insert into reference(reference_id,reference_name,reference_status,"
+                       "reference_date_created,reference_date_modified) values(?,?,1,?,?)"),
+        {db().nextId(QStringLiteral("reference"), QStringLiteral("reference_id")), name, dbToday(), dbToday()});
     tx.commit();
 }
 
 void ReferenceStore::rename(qint64 id, const QString& name) {
     db().execute(QStringLiteral("update reference set reference_name=?,reference_date_modified=? where reference_id=?"),
-                 {name, today(), id});
+                 {name, dbToday(), id});
 }
 
 QString ReferenceStore::deleteRefusal(qint64 id) {

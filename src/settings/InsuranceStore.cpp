@@ -2,14 +2,6 @@
 
 #include "core/Format.h"
 
-namespace {
-
-QVariant today() {
-    return toDbDate(QDate::currentDate());
-}
-
-}  // namespace
-
 CodeNames InsuranceStore::countries() {
     return db().codeNames(
         QStringLiteral("select locationid as code,location as name from PATIENT_NATIONALITY where locationId=countryId "
@@ -59,7 +51,7 @@ void InsuranceStore::insert(const Insurer& i) {
                        "ins_notes,ins_status,ins_date_created,ins_date_modified) "
                        "values(?,?,?,?,?,?,?,?,?,?,?,?,?,1,?,?)"),
         {db().nextId(QStringLiteral("patient_insurances"), QStringLiteral("InsId")), i.name, i.phone, i.fax, i.address,
-         i.city, i.zip, i.state, i.country, i.email, i.contact, i.mobile, i.notes, today(), today()});
+         i.city, i.zip, i.state, i.country, i.email, i.contact, i.mobile, i.notes, dbToday(), dbToday()});
     tx.commit();
 }
 
@@ -69,5 +61,5 @@ void InsuranceStore::update(const Insurer& i) {
                        "ins_city=?,ins_zip=?,ins_state=?,ins_country=?,ins_email=?,ins_contact_person=?,"
                        "ins_mobileno=?,ins_notes=?,ins_status=1,ins_date_modified=? where insid=? and insid>1"),
         {i.name, i.phone, i.fax, i.address, i.city, i.zip, i.state, i.country, i.email, i.contact, i.mobile, i.notes,
-         today(), i.id});
+         dbToday(), i.id});
 }
