@@ -22,7 +22,9 @@ void ensureSodium() {
 
 }  // namespace
 
-bool isEncodable(QChar c) { return encodedValue(c) >= 0; }
+bool isEncodable(QChar c) {
+    return encodedValue(c) >= 0;
+}
 
 QString Encode(const QString& text) {
     QString out;
@@ -73,8 +75,12 @@ bool verifyPassword(const QString& storedHash, const QString& password) {
     return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
 }
 
-QString defaultAdminLogin() { return QStringLiteral("admin"); }
+QString defaultAdminLogin() {
+    return QStringLiteral("admin");
+}
 
-QString defaultAdminPassword() { return QStringLiteral(HARBORLIND_DEFAULT_ADMIN_PASSWORD); }
+QString defaultAdminPassword() {
+    return QStringLiteral(HARBORLIND_DEFAULT_ADMIN_PASSWORD);
+}
 
 }  // namespace Credentials

@@ -10,8 +10,7 @@
 
 class CredentialError : public std::runtime_error {
 public:
-    explicit CredentialError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit CredentialError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
     QString message() const { return message_; }
 
 private:

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
+#include <atomic>
 
 DbError::DbError(const QString& description)
     : std::runtime_error(description.toStdString()), description_(description) {}
@@ -89,6 +90,11 @@ void caseFunction(sqlite3_context* context, int, sqlite3_value** argv) {
     sqlite3_result_text(context, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
+quint64 nextGeneration() {
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
+
 sqlite3* handleOf(QSqlDatabase& database) {
     QVariant v = database.driver()->handle();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) return *static_cast<sqlite3**>(v.data());
@@ -153,6 +159,7 @@ void DbConnection::openUri(const QString& path, const char* mode, bool clinic, J
     }
     path_ = path;
     engine_ = Engine::SQLite;
+    generation_ = nextGeneration();
     try {
         configure(clinic, journal);
     } catch (...) {
@@ -211,6 +218,7 @@ void DbConnection::openServer(const ServerAddress& address, const QString& passw
         throw DbError(text);
     }
     engine_ = Engine::PostgreSQL;
+    generation_ = nextGeneration();
     path_ = address.text();
     try {
         exec(QStringLiteral("set client_min_messages=warning"));
@@ -366,6 +374,25 @@ QVariant DbConnection::maxValue(const QString& table, const QString& column) {
     if (!isPlainIdentifier(table) || !isPlainIdentifier(column))
         throw DbError(QStringLiteral("Invalid table or column name: %1.%2").arg(table, column));
     return scalar(QStringLiteral("select max(%1) as maxid from %2").arg(column, table));
+}
+
+qint64 DbConnection::largestNumberAfter(const QString& table, const QString& column, const QString& prefix) {
+    if (!isPlainIdentifier(table) || !isPlainIdentifier(column))
+        throw DbError(QStringLiteral("Invalid table or column name: %1.%2").arg(table, column));
+    // The digits are judged here: the two engines convert text to numbers differently.
+    QSqlQuery query = prefix.isEmpty()
+                          ? exec(QStringLiteral("select %1 from %2 where %1 is not null").arg(column, table))
+                          : exec(QStringLiteral("select %1 from %2 where substr(%1,1,?)=?").arg(column, table),
+                                 {int(prefix.size()), prefix});
+    qint64 largest = 0;
+    while (query.next()) {
+        const QString rest = query.value(0).toString().mid(prefix.size()).trimmed();
+        if (rest.isEmpty() || rest.size() > 18) continue;
+        bool digits = true;
+        for (QChar c : rest) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (digits) largest = std::max(largest, rest.toLongLong());
+    }
+    return largest;
 }
 
 qint64 DbConnection::nextId(const QString& table, const QString& column) {

@@ -78,6 +78,8 @@ public:
     void close();
     bool isOpen() const;
     Engine engine() const { return engine_; }
+    // Changes at every open: what a cache read from one database keys on.
+    quint64 generation() const { return generation_; }
     QString path() const { return path_; }
 
     // The advisory lock every write transaction on a server holds.
@@ -106,6 +108,10 @@ public:
     qint64 nextId(const QString& table, const QString& column);
     // Largest value of the column (Null on an empty table); the same name checks.
     QVariant maxValue(const QString& table, const QString& column);
+    // Largest whole number written after prefix in a text column, compared as a
+    // number (100000 after 99999); values with another prefix or anything but
+    // digits after it (blanks aside) do not count. 0 when there is none.
+    qint64 largestNumberAfter(const QString& table, const QString& column, const QString& prefix);
 
     // "ok", or the problems SQLite's integrity check found, one per entry.
     QStringList integrityProblems();
@@ -141,6 +147,7 @@ private:
     QString name_;
     QString path_;
     Engine engine_ = Engine::SQLite;
+    quint64 generation_ = 0;
     QSqlDatabase db_;
 };
 

@@ -10,6 +10,9 @@ namespace Files {
 bool makePrivate(const QString& path);
 // Flushes the folder's entries to disk, so that a rename in it survives a power cut.
 void syncFolder(const QString& folder);
+// Makes destination an exact copy of source, written beside it and renamed, so a
+// failed copy leaves the old file. Throws std::runtime_error with the reason.
+void copyFile(const QString& source, const QString& destination);
 // The program's private temporary folder (0700) for this user, made when missing.
 QString privateTempFolder();
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace Locations {
 
@@ -38,6 +39,23 @@ QString localDatabasePath() {
     return QDir(localDatabaseFolder()).filePath(QStringLiteral("clinic.mdb"));
 }
 
+QString imagesFolder() {
+    const QString base = session().DatabaseFolder.isEmpty() ? localDatabaseFolder() : session().DatabaseFolder;
+    return QDir::cleanPath(QDir(base).filePath(QStringLiteral("../Images")));
+}
+
+QString plainFileName(const QString& storedName) {
+    QString name = storedName.trimmed();
+    name = name.mid(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
+    if (name == QLatin1String(".") || name == QLatin1String("..")) return {};
+    return name;
+}
+
+QString imagePath(const QString& storedName) {
+    const QString name = plainFileName(storedName);
+    return name.isEmpty() ? QString() : QDir(imagesFolder()).filePath(name);
+}
+
 void openLocalDatabase(DbConnection& connection) {
     const QString path = localDatabasePath();
     if (!QFileInfo::exists(path)) Schema::createClinicDatabase(path);
@@ -48,10 +66,11 @@ void openWorkingDatabase(DbConnection& connection) {
     const Session& s = session();
     if (s.onServer()) {
         connection.openServer(ServerAddress::parse(s.ServerAddress), s.ServerPassword);
-        return;
+    } else {
+        const bool shared = QDir(s.DatabaseFolder).absolutePath() != QDir(localDatabaseFolder()).absolutePath();
+        connection.openClinic(s.workingDatabasePath(), shared ? Journal::Rollback : Journal::Wal);
     }
-    const bool shared = QDir(s.DatabaseFolder).absolutePath() != QDir(localDatabaseFolder()).absolutePath();
-    connection.openClinic(s.workingDatabasePath(), shared ? Journal::Rollback : Journal::Wal);
+    Schema::upgrade(connection);
 }
 
 }  // namespace Locations

@@ -14,6 +14,15 @@ QString programFolder();
 QString localDatabaseFolder();
 QString localDatabasePath();
 
+// The pictures of patients and photo records: "Images" beside the working
+// database's folder (made when missing by whoever stores a picture).
+QString imagesFolder();
+// A stored picture name reduced to a plain file name: no folder parts of either
+// kind of slash, never "." or ".."; empty when nothing usable is left.
+QString plainFileName(const QString& storedName);
+// That plain name inside imagesFolder(), or empty text for an empty name.
+QString imagePath(const QString& storedName);
+
 // Creates the local database from the built-in schema when it is missing (never
 // replaces an existing file) and opens the connection on it. Throws DbError.
 void openLocalDatabase(DbConnection& connection);

@@ -1,11 +1,11 @@
 #include "core/Routines.h"
 
 #include "core/Db.h"
+#include "core/Files.h"
 #include "core/Messages.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 qint64 NextId(const QString& table, const QString& column) {
     try {
@@ -16,24 +16,18 @@ qint64 NextId(const QString& table, const QString& column) {
     }
 }
 
+QString proposeFileNumber(const QString& table, const QString& column, int mode, const QString& prefix) {
+    if (mode != 1 && mode != 2) return {};
+    // A number, not a text maximum: in text order "100000" sorts below "99999"
+    // and the same proposal would come back for ever.
+    const qint64 largest = db().largestNumberAfter(table, column, mode == 2 ? prefix : QString());
+    const QString digits = QStringLiteral("%1").arg(largest + 1, 5, 10, QLatin1Char('0'));
+    return mode == 2 ? prefix + digits : digits;
+}
+
 QString NextFileNumber(const QString& table, const QString& column, int mode, const QString& prefix) {
     try {
-        if (mode != 1 && mode != 2) return {};
-        // Text order: zero padding keeps it equal to number order up to five digits.
-        const QVariant max = db().maxValue(table, column);
-        const QString largest = max.isNull() ? QString() : max.toString();
-        const QString remainder = (mode == 2 ? largest.mid(prefix.size()) : largest).trimmed();
-        qint64 number = 0;
-        if (!remainder.isEmpty()) {
-            bool ok = false;
-            number = remainder.toLongLong(&ok);
-            if (!ok || number < 0)
-                throw DbError(QStringLiteral("The last number \"%1\" does not end in a number, so the next one "
-                                             "cannot be counted. Type the number by hand.")
-                                  .arg(largest));
-        }
-        const QString digits = QStringLiteral("%1").arg(number + 1, 5, 10, QLatin1Char('0'));
-        return mode == 2 ? prefix + digits : digits;
+        return proposeFileNumber(table, column, mode, prefix);
     } catch (const std::exception& e) {
         showError(e);
         return {};
@@ -62,20 +56,8 @@ bool ValidateText(const QString& text, int mode) {
 
 bool CopyFileBytes(const QString& source, const QString& destination) {
     try {
-        QFile in(source);
-        if (!in.exists()) return true;
-        if (!in.open(QIODevice::ReadOnly))
-            throw std::runtime_error(
-                QStringLiteral("Cannot read \"%1\": %2").arg(source, in.errorString()).toStdString());
-        const QByteArray bytes = in.readAll();
-        if (in.error() != QFileDevice::NoError)
-            throw std::runtime_error(
-                QStringLiteral("Cannot read \"%1\": %2").arg(source, in.errorString()).toStdString());
-        // Written beside the destination and renamed, so a failed copy leaves the old file.
-        QSaveFile out(destination);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-            throw std::runtime_error(
-                QStringLiteral("Cannot write \"%1\": %2").arg(destination, out.errorString()).toStdString());
+        if (!QFile::exists(source)) return true;
+        Files::copyFile(source, destination);
         return true;
     } catch (const std::exception& e) {
         showError(e);

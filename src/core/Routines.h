@@ -10,11 +10,13 @@
 // Largest key plus one, 1 on an empty table; 0 after showing an error.
 qint64 NextId(const QString& table, const QString& column);
 
-// Next patient file or invoice number from the largest value of the text column:
-// mode 1 "0000#", mode 2 prefix + "0000#" of the number after the prefix, mode 3
-// and any other mode empty text. A largest value whose remainder is not a number
-// is reported and gives empty text.
+// Next patient file or invoice number after the largest number stored in the text
+// column: mode 1 "0000#" over all numbers, mode 2 prefix + "0000#" over the numbers
+// that carry the prefix; mode 3 and any other mode empty text. Values that are not
+// a number (after the prefix) do not count. Empty text after showing an error.
 QString NextFileNumber(const QString& table, const QString& column, int mode, const QString& prefix);
+// The same without the error trap (throws DbError): for stores, inside their transaction.
+QString proposeFileNumber(const QString& table, const QString& column, int mode, const QString& prefix);
 
 // Mode 1: holds a letter. Mode 2: e-mail shape. Empty text passes in every mode;
 // any other mode fails.

@@ -49,9 +49,22 @@ QString definitionFor(Engine engine, const QString& ddl) {
     return out;
 }
 
+namespace {
+
+// The change counters and the triggers that raise them; the two engines write
+// triggers differently.
+void addChangeCounters(DbConnection& connection) {
+    connection.execScript(resourceText(connection.engine() == Engine::PostgreSQL
+                                           ? QStringLiteral("changes-postgresql.sql")
+                                           : QStringLiteral("changes-sqlite.sql")));
+}
+
+}  // namespace
+
 void createTables(DbConnection& connection) {
     Transaction tx(connection);
     connection.execScript(definitionFor(connection.engine(), resourceText(QStringLiteral("schema.sql"))));
+    addChangeCounters(connection);
     // {TODAY}: the day the database is made, as both engines store dates.
     QString seed = resourceText(QStringLiteral("seed.sql"));
     seed.replace(QStringLiteral("{TODAY}"), QLatin1Char('\'') + dbToday() + QLatin1Char('\''));
@@ -63,6 +76,7 @@ void createTables(DbConnection& connection) {
 void createEmptyTables(DbConnection& connection) {
     Transaction tx(connection);
     connection.execScript(definitionFor(connection.engine(), resourceText(QStringLiteral("schema.sql"))));
+    addChangeCounters(connection);
     connection.setSchemaVersion(kVersion);
     tx.commit();
 }
@@ -94,6 +108,16 @@ void checkVersion(DbConnection& connection) {
                                      "program knows %2). Install the newer version on this workstation.")
                           .arg(version)
                           .arg(kVersion));
+}
+
+void upgrade(DbConnection& connection) {
+    checkVersion(connection);
+    if (connection.schemaVersion() >= kVersion) return;
+    Transaction tx(connection);
+    // Version 2: change counters.
+    addChangeCounters(connection);
+    connection.setSchemaVersion(kVersion);
+    tx.commit();
 }
 
 void addAdministrator(DbConnection& connection, const QString& password) {

@@ -8,7 +8,8 @@
 
 namespace Schema {
 
-inline constexpr int kVersion = 1;
+// 1: the first release; 2: change counters (data_changes and its triggers).
+inline constexpr int kVersion = 2;
 
 // Every table a clinic database holds.
 QStringList tableNames();
@@ -34,6 +35,9 @@ void copyClinic(DbConnection& from, DbConnection& to);
 void exportToFile(DbConnection& from, const QString& path);
 // Refuses a database whose schema is newer than this program's. Throws DbError.
 void checkVersion(DbConnection& connection);
+// Brings an older clinic database up to this program's schema, in one write
+// transaction; refuses a newer one as checkVersion does. Throws DbError.
+void upgrade(DbConnection& connection);
 
 // Adds the delivered administrator login (employee 1, all nine rights).
 void addAdministrator(DbConnection& connection, const QString& password);

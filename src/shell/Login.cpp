@@ -49,7 +49,7 @@ ServerOutcome connectServer(DbConnection& connection, const ServerAddress& addre
         Schema::createTables(connection);
         Schema::addAdministrator(connection, Credentials::defaultAdminPassword());
     }
-    Schema::checkVersion(connection);
+    Schema::upgrade(connection);
     return ServerOutcome::Connected;
 }
 

@@ -24,6 +24,15 @@ public:
         ++row_;
         return control;
     }
+    // The same with a caption the screen made itself (one that changes, say).
+    template <class T>
+    T* add(QWidget* caption, T* control, const QString& objectName) {
+        control->setObjectName(objectName);
+        grid_->addWidget(caption, row_, 0);
+        grid_->addWidget(control, row_, 1);
+        ++row_;
+        return control;
+    }
     int row() const { return row_; }
 
 private:

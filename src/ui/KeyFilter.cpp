@@ -1,10 +1,13 @@
 #include "ui/KeyFilter.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 int FilterKey(int keyAscii, int mode) {
     if (keyAscii == 8) return keyAscii;
@@ -80,6 +83,33 @@ void installKeyFilter(QLineEdit* box, int mode) {
 void SelectAllText(QLineEdit* box) {
     box->setCursorPosition(0);
     box->setSelection(0, int(box->text().trimmed().size()));
+}
+
+namespace {
+
+class SelectOnFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            // After the click that gave the focus has placed its caret.
+            QPointer<QLineEdit> box = qobject_cast<QLineEdit*>(watched);
+            QTimer::singleShot(0, this, [box] {
+                if (box && box->hasFocus()) SelectAllText(box);
+            });
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void selectAllOnFocus(QWidget* root) {
+    auto* filter = new SelectOnFocus(root);
+    for (QLineEdit* box : root->findChildren<QLineEdit*>())
+        if (!qobject_cast<QAbstractSpinBox*>(box->parentWidget())) box->installEventFilter(filter);
 }
 
 void checkOnLeave(QWidget* box, std::function<void()> check) {

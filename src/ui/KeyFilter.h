@@ -17,6 +17,8 @@ void installKeyFilter(QLineEdit* box, int mode);
 
 // Caret at the start, selecting as many characters as the trimmed text has.
 void SelectAllText(QLineEdit* box);
+// Every text box under root runs SelectAllText when it receives the focus.
+void selectAllOnFocus(QWidget* root);
 
 // Runs check when the user leaves the box (Tab, Shift+Tab or a click elsewhere),
 // not when a message box or another window takes the focus. A check that fails

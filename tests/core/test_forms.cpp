@@ -17,7 +17,7 @@ private slots:
     void nextIdShowsErrorAndGivesZero();
     void nextFileNumber_data();
     void nextFileNumber();
-    void nextFileNumberReportsNonNumericRemainder();
+    void nextFileNumberReportsError();
     void fillCodeNameCombo_data();
     void fillCodeNameCombo();
     void selectComboItemRaisesHandler();
@@ -65,9 +65,22 @@ void TestForms::nextFileNumber_data() {
                                          << "P00010";
     QTest::newRow("mode 2 two-letter prefix") << QStringList{"AB00012"} << 2 << "AB"
                                               << "AB00013";
-    // Text order decides the largest: "9" sorts after "10".
-    QTest::newRow("text maximum") << QStringList{"10", "9"} << 1 << ""
-                                  << "00010";
+    // A text maximum would take "99999" over "100000" and stall there for ever.
+    QTest::newRow("numeric maximum") << QStringList{"10", "9"} << 1 << ""
+                                     << "00011";
+    QTest::newRow("99999 then 100000") << QStringList{"99998", "99999"} << 1 << ""
+                                       << "100000";
+    QTest::newRow("after 100000") << QStringList{"99999", "100000"} << 1 << ""
+                                  << "100001";
+    QTest::newRow("mode 2 six digits") << QStringList{"P99999", "P100000", "P00007"} << 2 << "P"
+                                       << "P100001";
+    // Only the numbers of the current prefix count; words and other prefixes do not.
+    QTest::newRow("mode 2 other prefixes") << QStringList{"Q99999", "P00003", "X-12", "P12A", "00400"} << 2 << "P"
+                                           << "P00004";
+    QTest::newRow("mode 1 ignores words") << QStringList{"00041", "ABC", "P00090"} << 1 << ""
+                                          << "00042";
+    QTest::newRow("blanks around a number") << QStringList{"00041 "} << 1 << ""
+                                            << "00042";
     QTest::newRow("mode 3 manual") << QStringList{"00041"} << 3 << ""
                                    << "";
     QTest::newRow("mode 0 not set up") << QStringList{"00041"} << 0 << ""
@@ -89,12 +102,11 @@ void TestForms::nextFileNumber() {
     QVERIFY(clinic.messages().seen().isEmpty());
 }
 
-void TestForms::nextFileNumberReportsNonNumericRemainder() {
+void TestForms::nextFileNumberReportsError() {
     TestClinic clinic;
-    clinic.db().execute("insert into patient_details(patientid,patient_regno) values(1,'P00003'),(2,'X-12')");
-    QCOMPARE(NextFileNumber("patient_details", "patient_regno", 2, "P"), QString());
+    QCOMPARE(NextFileNumber("no_such_table", "patient_regno", 1, ""), QString());
     QCOMPARE(clinic.messages().texts().size(), 1);
-    QVERIFY(clinic.messages().lastText().contains("X-12"));
+    QVERIFY(clinic.messages().lastText().contains("no_such_table"));
 }
 
 void TestForms::fillCodeNameCombo_data() {

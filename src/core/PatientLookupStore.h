@@ -1,0 +1,56 @@
+#pragma once
+// The patient look-up behind every as-you-type search (patient file, medical and
+// photo records, bookings): a fragment of the full name, the mobile or the file
+// number, in any letter case, answered from memory in well under a millisecond
+// per keystroke at 120,000 patients.
+//
+// The patients are read once per database and read again only when a counter,
+// raised by a trigger on every change of patient_details (from any workstation),
+// says they changed.
+
+#include <QList>
+#include <QString>
+#include <string>
+#include <vector>
+
+struct PatientMatch {
+    qint64 id = 0;
+    QString name;  // first name, a blank, last name
+    QString mobile;
+    QString fileNumber;
+};
+
+enum class PatientScope {
+    All,                   // every row, whatever its status
+    WithFileNumber,        // registered patients (a booking alone makes none)
+    ActiveWithFileNumber,  // the same, status 1
+};
+
+class PatientLookup {
+public:
+    // Patients of the scope whose "first last", mobile or file number holds text
+    // (trimmed; "ZOË" finds "Zoë"; % and _ are plain characters), ordered by first
+    // name then last name regardless of case; at most limit of them. Empty text:
+    // the first patients of the scope. Throws DbError.
+    QList<PatientMatch> find(const QString& text, PatientScope scope, int limit);
+    // Reads the patients again when they changed since the last read.
+    void refresh();
+    int size() const { return int(entries_.size()); }
+
+private:
+    struct Entry {
+        qint64 id;
+        QString name, mobile, fileNumber;
+        bool active, numbered;
+    };
+    bool inScope(const Entry& e, PatientScope scope) const;
+    quint64 generation_ = 0;
+    qint64 counter_ = -1;
+    std::vector<Entry> entries_;
+    // Each entry's folded "name\x1fmobile\x1ffile number\n", in entry order.
+    std::string haystack_;
+    std::vector<size_t> starts_;
+};
+
+// The one look-up of the process (it keys itself on the open database).
+PatientLookup& patientLookup();
