@@ -20,6 +20,7 @@ private slots:
     void administratorRow();
     void versionAndIndexes();
     void createRefusesExistingFile();
+    void upgradeAddsChangeCounters();
 };
 
 void TestSchema::everyColumnPresent_data() {
@@ -206,6 +207,25 @@ void TestSchema::createRefusesExistingFile() {
     QVERIFY_THROWS_EXCEPTION(DbError, Schema::createClinicDatabase(path));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("precious"));
+}
+
+void TestSchema::upgradeAddsChangeCounters() {
+    TestClinic clinic;
+    DbConnection& db = clinic.db();
+    // A database of the first release: no counters.
+    db.execScript("drop trigger patient_details_inserted; drop trigger patient_details_updated; "
+                  "drop trigger patient_details_deleted; drop table data_changes;");
+    db.setSchemaVersion(1);
+    Schema::upgrade(db);
+    QCOMPARE(db.schemaVersion(), Schema::kVersion);
+    db.execute("insert into patient_details(patientid,patient_firstname) values(1,'Ada')");
+    db.execute("update patient_details set patient_lastname='Lee'");
+    db.execute("delete from patient_details");
+    QCOMPARE(db.scalar("select counter from data_changes where name='patients'").toInt(), 3);
+    // Running it again changes nothing; a newer database is refused.
+    Schema::upgrade(db);
+    db.setSchemaVersion(Schema::kVersion + 1);
+    QVERIFY_THROWS_EXCEPTION(DbError, Schema::upgrade(db));
 }
 
 QTEST_MAIN(TestSchema)
