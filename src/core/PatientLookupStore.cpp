@@ -7,13 +7,21 @@
 
 namespace {
 
-std::string foldedUtf8(const QString& text) {
-    const QByteArray bytes = text.toCaseFolded().toUtf8();
+// Case-folded UTF-8 without control characters (they separate the fields and rows
+// of the haystack). Plain ASCII, most names and every number, takes the short way.
+std::string folded(const QString& text) {
     std::string out;
-    out.reserve(size_t(bytes.size()));
-    // Control characters separate the fields and rows of the haystack.
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    out.reserve(size_t(text.size()));
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            out.clear();
+            for (char b : text.toCaseFolded().toUtf8())
+                if (static_cast<unsigned char>(b) >= 0x20) out += b;
+            return out;
+        }
+        if (u >= 0x20) out += char(u >= 'A' && u <= 'Z' ? u + 32 : u);
+    }
     return out;
 }
 
@@ -28,51 +36,125 @@ bool PatientLookup::inScope(const Entry& e, PatientScope scope) const {
     return true;
 }
 
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "select patientid,patient_firstname,patient_lastname,patient_mobileno,patient_regno,patient_status "
+    "from patient_details");
+
+std::string segmentOf(const std::string& key, const QString& mobile, const QString& fileNumber) {
+    std::string segment = key;
+    segment[segment.find('\x01')] = ' ';
+    segment += '\x1f';
+    segment += folded(mobile);
+    segment += '\x1f';
+    segment += folded(fileNumber);
+    segment += '\n';
+    return segment;
+}
+
+bool before(const std::string& keyA, qint64 idA, const std::string& keyB, qint64 idB) {
+    if (const int k = keyA.compare(keyB)) return k < 0;
+    return idA < idB;
+}
+
+}  // namespace
+
+PatientLookup::Entry PatientLookup::entryOf(const QSqlQuery& row) {
+    const QString first = row.value(1).toString();
+    const QString last = row.value(2).toString();
+    const QString number = row.value(4).toString();
+    return Entry{row.value(0).toLongLong(),
+                 first + QLatin1Char(' ') + last,
+                 row.value(3).toString(),
+                 number,
+                 row.value(5).toInt() == 1,
+                 !number.trimmed().isEmpty(),
+                 folded(first) + '\x01' + folded(last)};
+}
+
 void PatientLookup::refresh() {
     DbConnection& c = db();
     const qint64 counter =
         c.scalar(QStringLiteral("select counter from data_changes where name='patients'")).toLongLong();
     if (c.generation() == generation_ && counter == counter_) return;
-
-    struct Loaded {
-        Entry entry;
-        QString first, last;
-    };
-    std::vector<Loaded> loaded;
-    QSqlQuery rows =
-        c.exec(QStringLiteral("select patientid,patient_firstname,patient_lastname,patient_mobileno,"
-                              "patient_regno,patient_status from patient_details"));
-    while (rows.next()) {
-        const QString first = rows.value(1).toString();
-        const QString last = rows.value(2).toString();
-        const QString number = rows.value(4).toString();
-        loaded.push_back({Entry{rows.value(0).toLongLong(), first + QLatin1Char(' ') + last, rows.value(3).toString(),
-                                number, rows.value(5).toInt() == 1, !number.trimmed().isEmpty()},
-                          first.toCaseFolded(), last.toCaseFolded()});
+    if (c.generation() == generation_ && counter > counter_) {
+        // The log must still hold every change after ours.
+        const QVariant oldest = c.scalar(QStringLiteral("select min(counter) from patient_changes"));
+        if (!oldest.isNull() && oldest.toLongLong() <= counter_ + 1) {
+            QList<qint64> ids;
+            QSqlQuery changed =
+                c.exec(QStringLiteral("select distinct patientid from patient_changes where counter>?"), {counter_});
+            while (changed.next()) ids << changed.value(0).toLongLong();
+            if (reread(ids)) {
+                counter_ = counter;
+                return;
+            }
+        }
     }
-    std::sort(loaded.begin(), loaded.end(), [](const Loaded& a, const Loaded& b) {
-        if (const int f = a.first.compare(b.first)) return f < 0;
-        if (const int l = a.last.compare(b.last)) return l < 0;
-        return a.entry.id < b.entry.id;
-    });
+    readAll();
+    generation_ = c.generation();
+    counter_ = counter;
+}
 
+void PatientLookup::readAll() {
+    std::vector<Entry> loaded;
+    QSqlQuery rows = db().exec(kColumns);
+    while (rows.next()) loaded.push_back(entryOf(rows));
+    std::vector<quint32> order(loaded.size());
+    for (quint32 i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](quint32 a, quint32 b) { return before(loaded[a].key, loaded[a].id, loaded[b].key, loaded[b].id); });
     entries_.clear();
     entries_.reserve(loaded.size());
     haystack_.clear();
     starts_.clear();
     starts_.reserve(loaded.size());
-    for (Loaded& l : loaded) {
+    for (quint32 i : order) {
         starts_.push_back(haystack_.size());
-        haystack_ += foldedUtf8(l.entry.name);
-        haystack_ += '\x1f';
-        haystack_ += foldedUtf8(l.entry.mobile);
-        haystack_ += '\x1f';
-        haystack_ += foldedUtf8(l.entry.fileNumber);
-        haystack_ += '\n';
-        entries_.push_back(std::move(l.entry));
+        haystack_ += segmentOf(loaded[i].key, loaded[i].mobile, loaded[i].fileNumber);
+        entries_.push_back(std::move(loaded[i]));
     }
-    generation_ = c.generation();
-    counter_ = counter;
+}
+
+bool PatientLookup::reread(const QList<qint64>& ids) {
+    if (ids.size() > 200) return false;
+    if (ids.isEmpty()) return true;
+    for (qint64 id : ids)
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].id == id) {
+                removeAt(i);
+                break;
+            }
+    QVariantList values;
+    for (qint64 id : ids) values << id;
+    QSqlQuery rows = db().exec(
+        kColumns +
+            QStringLiteral(" where patientid in (%1)").arg(QStringList(ids.size(), QStringLiteral("?")).join(',')),
+        values);
+    while (rows.next()) insertSorted(entryOf(rows));
+    return true;
+}
+
+void PatientLookup::removeAt(size_t index) {
+    const size_t start = starts_[index];
+    const size_t length = (index + 1 < starts_.size() ? starts_[index + 1] : haystack_.size()) - start;
+    haystack_.erase(start, length);
+    entries_.erase(entries_.begin() + qsizetype(index));
+    starts_.erase(starts_.begin() + qsizetype(index));
+    for (size_t i = index; i < starts_.size(); ++i) starts_[i] -= length;
+}
+
+void PatientLookup::insertSorted(Entry entry) {
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), entry,
+                                     [](const Entry& a, const Entry& b) { return before(a.key, a.id, b.key, b.id); });
+    const size_t index = size_t(at - entries_.begin());
+    const std::string segment = segmentOf(entry.key, entry.mobile, entry.fileNumber);
+    const size_t start = index < starts_.size() ? starts_[index] : haystack_.size();
+    haystack_.insert(start, segment);
+    entries_.insert(at, std::move(entry));
+    starts_.insert(starts_.begin() + qsizetype(index), start);
+    for (size_t i = index + 1; i < starts_.size(); ++i) starts_[i] += segment.size();
 }
 
 QList<PatientMatch> PatientLookup::find(const QString& text, PatientScope scope, int limit) {
@@ -82,7 +164,7 @@ QList<PatientMatch> PatientLookup::find(const QString& text, PatientScope scope,
         if (inScope(e, scope)) found.append({e.id, e.name, e.mobile, e.fileNumber});
         return found.size() < limit;
     };
-    const std::string needle = foldedUtf8(text.trimmed());
+    const std::string needle = folded(text.trimmed());
     if (needle.empty()) {
         for (const Entry& e : entries_)
             if (!take(e)) break;

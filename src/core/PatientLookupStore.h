@@ -9,6 +9,7 @@
 // says they changed.
 
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ public:
     // name then last name regardless of case; at most limit of them. Empty text:
     // the first patients of the scope. Throws DbError.
     QList<PatientMatch> find(const QString& text, PatientScope scope, int limit);
-    // Reads the patients again when they changed since the last read.
+    // Brings the look-up up to date: nothing when no patient changed, the changed
+    // patients alone when the change log still covers them, else everything.
     void refresh();
     int size() const { return int(entries_.size()); }
 
@@ -42,12 +44,19 @@ private:
         qint64 id;
         QString name, mobile, fileNumber;
         bool active, numbered;
+        std::string key;  // folded "first\x01last": the order
     };
+    static Entry entryOf(const QSqlQuery& row);
     bool inScope(const Entry& e, PatientScope scope) const;
+    void readAll();
+    // Reads these patients again (a missing one is removed); false when too many.
+    bool reread(const QList<qint64>& ids);
+    void removeAt(size_t index);
+    void insertSorted(Entry entry);
     quint64 generation_ = 0;
     qint64 counter_ = -1;
     std::vector<Entry> entries_;
-    // Each entry's folded "name\x1fmobile\x1ffile number\n", in entry order.
+    // Each entry's folded "first last\x1fmobile\x1ffile number\n", in entry order.
     std::string haystack_;
     std::vector<size_t> starts_;
 };
