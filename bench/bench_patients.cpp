@@ -65,7 +65,7 @@ void fill(DbConnection& c) {
 }
 
 struct Figures {
-    double load = 0, worstKey = 0, list = 0, listGrid = 0, search = 0, proposal = 0;
+    double load = 0, worstKey = 0, afterChange = 0, list = 0, listGrid = 0, search = 0, proposal = 0;
     QList<std::pair<QString, double>> keys;
 };
 
@@ -84,6 +84,13 @@ Figures measure() {
         f.keys.append({text.isEmpty() ? QStringLiteral("(empty)") : text, ms});
         f.worstKey = std::max(f.worstKey, ms);
     }
+    // Another desk changes one patient: the next keystroke reads that one again.
+    int round = 0;
+    f.afterChange = timed(20, [&] {
+        db().execute("update patient_details set patient_firstname=? where patientid=?",
+                     {QStringLiteral("Zoë%1").arg(++round), 1 + round * 997 % kPatients});
+        store.popup(QStringLiteral("zoë"));
+    });
     f.list = timed(1, [&] { store.list({}); });
     Grid grid;
     const GridLayout layout{QStringLiteral("No|PatientId|File #|Patient Name|Doctor|Phone|Mobile|City|Insurance"),
@@ -131,12 +138,14 @@ int main(int argc, char* argv[]) {
         row(QStringLiteral("pop-up search \"%1\"").arg(local.keys[i].first), local.keys[i].second,
             server ? remote.keys[i].second : 0.0);
     row(QStringLiteral("pop-up search, slowest (goal < 10 ms)"), local.worstKey, remote.worstKey);
+    row(QStringLiteral("one patient changed, then a keystroke"), local.afterChange, remote.afterChange);
     row(QStringLiteral("look-up first read"), local.load, remote.load);
     row(QStringLiteral("patient list, every active patient"), local.list, remote.list);
     row(QStringLiteral("the same into the grid"), local.listGrid, remote.listGrid);
     row(QStringLiteral("Search \"ZOË\""), local.search, remote.search);
     row(QStringLiteral("file number proposal"), local.proposal, remote.proposal);
-    const bool met = local.worstKey < 10 && (!server || remote.worstKey < 10);
+    const bool met = std::max(local.worstKey, local.afterChange) < 10 &&
+                     (!server || std::max(remote.worstKey, remote.afterChange) < 10);
     std::printf("%s\n", met ? "goal met" : "GOAL MISSED");
     return met ? 0 : 1;
 }

@@ -62,6 +62,15 @@ PatientFileScreen::PatientFileScreen(QWidget* parent) : QWidget(parent) {
     buildSearch();
     selectAllOnFocus(this);
     resetPatientFile();
+    // The look-up's first read (a few hundred ms at 100,000 patients) happens as the
+    // screen opens, not at the first key typed into the search box.
+    QTimer::singleShot(0, this, [this] {
+        try {
+            store_.prepareLookup();
+        } catch (const std::exception& e) {
+            showError(e);
+        }
+    });
 }
 
 void PatientFileScreen::buildRecord() {

@@ -140,6 +140,10 @@ QueryRows PatientStore::popup(const QString& text) {
     return rows;
 }
 
+void PatientStore::prepareLookup() {
+    patientLookup().refresh();
+}
+
 std::optional<Patient> PatientStore::get(qint64 id) {
     QSqlQuery q =
         db().exec(QStringLiteral("select %1 from patient_details where patientid=?").arg(kPatientColumns), {id});

@@ -53,6 +53,8 @@ public:
     // The pop-up: every patient (any status) whose "first last", mobile or file
     // number holds the text, by name; the first 200.
     QueryRows popup(const QString& text);
+    // Brings the pop-up's look-up up to date ahead of the first key.
+    void prepareLookup();
     std::optional<Patient> get(qint64 id);
 
     // One write transaction each. The duplicate checks (insurance number of the
