@@ -42,13 +42,22 @@ const GridLayout kPopupLayout{QStringLiteral("No|Patient Id|Patine Name|Mobile|F
 QLineEdit* textBox(QWidget* parent, int maxLength) {
     auto* box = new QLineEdit(parent);
     box->setMaxLength(maxLength);
-    box->setMinimumWidth(150);
+    box->setMinimumWidth(130);
     return box;
+}
+
+// Long entries (country names) must not widen the form past the window.
+void keepNarrow(std::initializer_list<QComboBox*> boxes) {
+    for (QComboBox* box : boxes) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(14);
+    }
 }
 
 QGridLayout* column(QLayout* into) {
     auto* grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
+    grid->setVerticalSpacing(4);
     static_cast<QBoxLayout*>(into)->addLayout(grid, 1);
     return grid;
 }
@@ -105,6 +114,7 @@ void PatientFileScreen::buildRecord() {
     empZip_ = textBox(this, 50);
     empCity_ = textBox(this, 50);
     for (QLineEdit* box : {phone_, fax_, mobile_}) installKeyFilter(box, 4);
+    keepNarrow({title_, sex_, nationality_, doctor_, insurance_, referral_, country_});
 
     auto* fields = new QHBoxLayout;
     FormRows personal(column(fields));
@@ -161,7 +171,7 @@ void PatientFileScreen::buildRecord() {
 
     diseases_ = new QListWidget(this);
     diseases_->setObjectName(QStringLiteral("lst_Disease"));
-    diseases_->setMinimumWidth(170);
+    diseases_->setFixedWidth(190);
     auto* diseaseBox = new QVBoxLayout;
     diseaseBox->addWidget(new QLabel(QStringLiteral("Disease"), this));
     diseaseBox->addWidget(diseases_, 1);
@@ -224,6 +234,7 @@ void PatientFileScreen::buildSearch() {
     searchDoctor_ = new QComboBox(this);
     searchInsurance_ = new QComboBox(this);
     groupBy_ = new QComboBox(this);
+    keepNarrow({searchDoctor_, searchInsurance_, groupBy_});
     groupBy_->addItems({QStringLiteral("None"), QStringLiteral("Doctor"), QStringLiteral("Insurance"),
                         QStringLiteral("Nationality"), QStringLiteral("Disease"), QStringLiteral("Employer"),
                         QStringLiteral("Referral")});
@@ -262,7 +273,7 @@ void PatientFileScreen::buildSearch() {
 
     list_ = new Grid(this);
     list_->setObjectName(QStringLiteral("grd_Patient"));
-    list_->setMinimumHeight(160);
+    list_->setMinimumHeight(120);
     auto* lower = new QHBoxLayout;
     lower->addWidget(list_, 1);
     lower->addWidget(frame);

@@ -159,6 +159,10 @@ void TestLooks::everyScreenIsReadable() {
         QWidget* screen = clinic.open(key);
         QVERIFY2(screen, qPrintable(key));
         screen->window()->show();
+        // Whole on a 1366x768 desktop: the main window's menus, tool bar and frame leave 1366x640.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
+            QVERIFY2(frame->width() <= 1366 && frame->height() <= 640,
+                     qPrintable(QStringLiteral("%1 is %2x%3").arg(key).arg(frame->width()).arg(frame->height())));
         const QStringList low = lowContrastTexts(screen);
         QVERIFY2(low.isEmpty(), qPrintable(key + ":\n" + low.join('\n')));
         clinic.host().close(key);
