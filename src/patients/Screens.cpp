@@ -2,6 +2,7 @@
 
 #include "core/ScreenKeys.h"
 #include "patients/DiseaseStore.h"
+#include "patients/MedicalRecordsScreen.h"
 #include "patients/PatientFileScreen.h"
 #include "patients/ReferenceStore.h"
 #include "ui/ScreenHost.h"
@@ -33,6 +34,7 @@ NameListScreen* createReferralScreen() {
 
 void registerPatientScreens() {
     registerScreen(ScreenKey::PatientFile, [] { return new PatientFileScreen; });
+    registerScreen(ScreenKey::MedicalRecords, [] { return new MedicalRecordsScreen; });
     registerScreen(ScreenKey::Diseases, [] { return createDiseasesScreen(); });
     registerScreen(ScreenKey::Referral, [] { return createReferralScreen(); });
 }

@@ -1,0 +1,492 @@
+#include "patients/MedicalRecordsScreen.h"
+
+#include "core/Format.h"
+#include "core/Messages.h"
+#include "core/Session.h"
+#include "patients/RtfReader.h"
+#include "ui/Fill.h"
+#include "ui/FormRows.h"
+#include "ui/KeyFilter.h"
+#include "ui/PrintReport.h"
+#include "ui/WaitCursor.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kNoteLength = 255;
+
+const GridLayout kVisitLayout{
+    QStringLiteral("No|Rx Id|Patient Id|Doctor Id|Disease Id|Visited|Patient Name|Doctor Name|Complaints|Tests|"
+                   "Results|Treatments|Prescription|Diagnosis|Disease Name|rx_visited_time"),
+    QStringLiteral("500|0|0|0|0|2800|2000|1500|1500|1500|1500|1500|1500|1500|1500|1500"),
+    {{5, ColumnKind::DateTime}}};
+const GridLayout kPatientLayout{QStringLiteral("No|Patient Id|Patient Name|Mobile#|File#"),
+                                QStringLiteral("500|0|2000|1500|1500")};
+
+// A note box that takes at most kNoteLength characters, typed or pasted.
+QPlainTextEdit* noteBox(QWidget* parent) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setTabChangesFocus(true);
+    box->setMinimumHeight(44);
+    box->setMaximumHeight(72);
+    box->setMinimumWidth(180);
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] {
+        const QString text = box->toPlainText();
+        if (text.size() <= kNoteLength) return;
+        QSignalBlocker block(box);
+        box->setPlainText(text.left(kNoteLength));
+        box->moveCursor(QTextCursor::End);
+    });
+    return box;
+}
+
+}  // namespace
+
+MedicalRecordsScreen::MedicalRecordsScreen(QWidget* parent)
+    : QWidget(parent),
+      patient_(new QLineEdit(this)),
+      doctor_(new QComboBox(this)),
+      date_(new QDateEdit(this)),
+      time_(new QDateTimeEdit(this)),
+      clock_(new QTimer(this)),
+      complaints_(noteBox(this)),
+      tests_(noteBox(this)),
+      results_(noteBox(this)),
+      treatments_(noteBox(this)),
+      prescription_(noteBox(this)),
+      diagnosis_(noteBox(this)),
+      reference_(new QPlainTextEdit(this)),
+      findText_(new QLineEdit(this)),
+      loadingNotice_(new QLabel(QStringLiteral("Please wait while loading."), this)),
+      searchName_(new QLineEdit(this)),
+      visits_(new Grid(this)),
+      popup_(new Grid(this)) {
+    setObjectName(QStringLiteral("frm_rx"));
+    setWindowTitle(QStringLiteral("Patient Medical Records"));
+    patient_->setMaxLength(100);
+    searchName_->setMaxLength(100);
+    findText_->setMaxLength(100);
+    date_->setDisplayFormat(QStringLiteral("MMM dd, yyyy"));
+    date_->setLocale(QLocale::c());
+    date_->setCalendarPopup(true);
+    time_->setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
+    time_->setLocale(QLocale::c());
+    doctor_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    doctor_->setMinimumContentsLength(16);
+
+    auto* head = new QGridLayout;
+    FormRows rows(head);
+    rows.add(QStringLiteral("Patient Name"), patient_, QStringLiteral("txt_PatientName"), true);
+    rows.add(QStringLiteral("Doctor"), doctor_, QStringLiteral("cmb_Doctor"), true);
+    auto* when = new QHBoxLayout;
+    date_->setObjectName(QStringLiteral("dtp_DateVisited"));
+    time_->setObjectName(QStringLiteral("dtp_TimeVisited"));
+    when->addWidget(date_);
+    when->addWidget(new QLabel(QStringLiteral("Time"), this));
+    when->addWidget(time_);
+    when->addStretch();
+    auto* dateCaption = new QLabel(QStringLiteral("Date"), this);
+    head->addWidget(dateCaption, rows.row(), 0);
+    head->addLayout(when, rows.row(), 1);
+
+    auto* notes = new QGridLayout;
+    const struct {
+        QPlainTextEdit* box;
+        const char* caption;
+        const char* name;
+    } noteBoxes[] = {{complaints_, "Complaints", "txt_Complaints"},
+                     {tests_, "Tests Conducted", "txt_Tests"},
+                     {results_, "Results", "txt_Results"},
+                     {treatments_, "Treatments", "txt_Treatments"},
+                     {prescription_, "Prescription", "txt_Prescription"},
+                     {diagnosis_, "Diagnosis", "txt_Diagnosis"}};
+    int n = 0;
+    for (const auto& note : noteBoxes) {
+        note.box->setObjectName(QLatin1String(note.name));
+        QString caption = QLatin1String(note.caption);
+        if (note.box == diagnosis_)
+            caption += QStringLiteral(" <span style=\"color:#c62828\">*</span> (Max 255 Characters)");
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(note.box);
+        notes->addWidget(label, (n / 3) * 2, n % 3);
+        notes->addWidget(note.box, (n / 3) * 2 + 1, n % 3);
+        ++n;
+    }
+
+    auto* add = namedButton(QStringLiteral("Add"), QStringLiteral("cmd_Add"), this);
+    save_ = namedButton(QStringLiteral("Save"), QStringLiteral("cmd_save"), this);
+    modify_ = namedButton(QStringLiteral("Edit"), QStringLiteral("cmd_modify"), this);
+    delete_ = namedButton(QStringLiteral("Delete"), QStringLiteral("cmd_delete"), this);
+    auto* printButton = namedButton(QStringLiteral("Print"), QStringLiteral("cmd_view"), this);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {add, save_, modify_, delete_, printButton}) buttons->addWidget(b);
+    buttons->addStretch();
+
+    // The reference text beside the notes.
+    auto* diseases = namedButton(QStringLiteral("ICD-9-CM"), QStringLiteral("cmd_Diseases"), this);
+    diseases->setToolTip(QStringLiteral("Click here to show all Disease Classification ICD-9-CM"));
+    reference_->setObjectName(QStringLiteral("rtb"));
+    reference_->setReadOnly(true);
+    reference_->setMinimumWidth(360);
+    findText_->setObjectName(QStringLiteral("txtFindRTB"));
+    loadingNotice_->setObjectName(QStringLiteral("Text1"));
+    loadingNotice_->hide();
+    auto* findButton = namedButton(QStringLiteral("Find"), QStringLiteral("cmdFind"), this);
+    auto* copy = namedButton(QStringLiteral("Copy"), QStringLiteral("cmd_Select"), this);
+    auto* topButton = namedButton(QStringLiteral("Top"), QStringLiteral("cmd_Top"), this);
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(new QLabel(QStringLiteral("Search String"), this));
+    findRow->addWidget(findText_, 1);
+    findRow->addWidget(findButton);
+    auto* referenceButtons = new QHBoxLayout;
+    referenceButtons->addWidget(diseases);
+    referenceButtons->addWidget(loadingNotice_, 1);
+    referenceButtons->addWidget(topButton);
+    referenceButtons->addWidget(copy);
+    auto* referenceColumn = new QVBoxLayout;
+    referenceColumn->addLayout(referenceButtons);
+    referenceColumn->addWidget(reference_, 1);
+    referenceColumn->addLayout(findRow);
+
+    auto* record = new QVBoxLayout;
+    record->addLayout(head);
+    record->addLayout(notes, 1);
+    record->addLayout(buttons);
+    auto* upper = new QHBoxLayout;
+    upper->addLayout(record, 3);
+    upper->addLayout(referenceColumn, 2);
+
+    auto* searchFrame = new QGroupBox(QStringLiteral("Search"), this);
+    auto* searchRow = new QHBoxLayout(searchFrame);
+    searchName_->setObjectName(QStringLiteral("txt_S_PatientName"));
+    searchRow->addWidget(new QLabel(QStringLiteral("Patient Name"), searchFrame));
+    searchRow->addWidget(searchName_, 1);
+    auto* find = namedButton(QStringLiteral("Search"), QStringLiteral("cmd_search"), searchFrame);
+    searchRow->addWidget(find);
+    searchRow->addStretch(2);
+
+    visits_->setObjectName(QStringLiteral("grd_Rx"));
+    visits_->setMinimumHeight(120);
+    popup_->setObjectName(QStringLiteral("grd_Search"));
+    popup_->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(upper, 3);
+    layout->addWidget(searchFrame);
+    layout->addWidget(visits_, 2);
+
+    connect(add, &QPushButton::clicked, this, &MedicalRecordsScreen::add);
+    connect(save_, &QPushButton::clicked, this, &MedicalRecordsScreen::save);
+    connect(modify_, &QPushButton::clicked, this, &MedicalRecordsScreen::edit);
+    connect(delete_, &QPushButton::clicked, this, &MedicalRecordsScreen::remove);
+    connect(printButton, &QPushButton::clicked, this, &MedicalRecordsScreen::print);
+    connect(find, &QPushButton::clicked, this, &MedicalRecordsScreen::search);
+    connect(diseases, &QPushButton::clicked, this, &MedicalRecordsScreen::loadReference);
+    connect(findButton, &QPushButton::clicked, this, &MedicalRecordsScreen::find);
+    connect(topButton, &QPushButton::clicked, this, &MedicalRecordsScreen::top);
+    connect(copy, &QPushButton::clicked, this, &MedicalRecordsScreen::copySelection);
+    connect(doctor_, &QComboBox::currentIndexChanged, this, &MedicalRecordsScreen::refreshButtons);
+    connect(visits_, &Grid::rowClicked, this, [this](int row) {
+        busy_ = true;
+        const qint64 id = visits_->idAt(row, 1);
+        if (id > 0)
+            showVisit(id);
+        else
+            resetMedicalRecord();
+        busy_ = false;
+    });
+    connect(popup_, &Grid::rowClicked, this, &MedicalRecordsScreen::popupChosen);
+    connect(patient_, &QLineEdit::textChanged, this, [this] { popupSearch(patient_); });
+    connect(searchName_, &QLineEdit::textChanged, this, [this] { popupSearch(searchName_); });
+    patient_->installEventFilter(this);
+    searchName_->installEventFilter(this);
+    // The clock keeps the visit on the current time until the user sets one.
+    clock_->setInterval(1000);
+    connect(clock_, &QTimer::timeout, this, [this] { setVisitTime(QDateTime::currentDateTime()); });
+    connect(time_, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (!settingTime_) clock_->stop();
+    });
+    connect(date_, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+        if (settingTime_) return;
+        setVisitTime(QDateTime(date, time_->time()));
+    });
+    selectAllOnFocus(this);
+
+    try {
+        FillCodeNameCombo(doctor_, store_.doctors(), QStringLiteral("Select"));
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    resetMedicalRecord();
+    clock_->start();
+}
+
+bool MedicalRecordsScreen::clockRunning() const {
+    return clock_->isActive();
+}
+
+void MedicalRecordsScreen::setVisitTime(const QDateTime& time) {
+    settingTime_ = true;
+    time_->setDateTime(time);
+    date_->setDate(time.date());
+    settingTime_ = false;
+}
+
+bool MedicalRecordsScreen::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box == patient_ || box == searchName_) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            box->clear();
+            popup_->hide();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut) {
+            QTimer::singleShot(0, this, [this] {
+                QWidget* now = QApplication::focusWidget();
+                if (now != popupServes_ && now != popup_ && !popup_->isAncestorOf(now)) popup_->hide();
+            });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MedicalRecordsScreen::resetMedicalRecord() {
+    resetting_ = true;
+    const QString name = searchName_->text().trimmed();
+    FillGrid(
+        visits_, [this, &name] { return store_.list(name); }, kVisitLayout);
+    visitId_ = 0;
+    patient_->clear();
+    patientId_ = 0;
+    doctor_->setCurrentIndex(doctor_->count() > 0 ? 0 : -1);
+    for (QPlainTextEdit* box : {complaints_, tests_, results_, treatments_, prescription_, diagnosis_}) box->clear();
+    disease_ = 0;
+    setVisitTime(QDateTime::currentDateTime());
+    searchName_->clear();
+    searchPatientId_ = 0;
+    popup_->hide();
+    mode_ = EditMode::Add;
+    refreshButtons();
+    resetting_ = false;
+}
+
+void MedicalRecordsScreen::refreshButtons() {
+    const bool ready = patientId_ > 0 && doctor_->currentIndex() > 0;
+    save_->setEnabled(ready && mode_ == EditMode::Add);
+    modify_->setEnabled(ready && mode_ == EditMode::Edit);
+    delete_->setEnabled(ready && mode_ == EditMode::Edit);
+}
+
+void MedicalRecordsScreen::showVisit(qint64 id) {
+    std::optional<Visit> v;
+    try {
+        v = store_.get(id);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    if (!v) {
+        resetMedicalRecord();
+        return;
+    }
+    clock_->stop();
+    const bool wasBusy = busy_;
+    busy_ = true;
+    visitId_ = v->id;
+    patientId_ = v->patient;
+    searchPatientId_ = v->patient;
+    SelectComboItem(doctor_, v->doctor);
+    if (doctor_->currentIndex() < 0) doctor_->setCurrentIndex(0);
+    setVisitTime(v->visited.isValid() ? v->visited : QDateTime::currentDateTime());
+    disease_ = v->disease;
+    patient_->setText(v->patientName.trimmed());
+    complaints_->setPlainText(v->complaints.trimmed());
+    tests_->setPlainText(v->tests.trimmed());
+    results_->setPlainText(v->results.trimmed());
+    treatments_->setPlainText(v->treatments.trimmed());
+    prescription_->setPlainText(v->prescription.trimmed());
+    diagnosis_->setPlainText(v->diagnosis.trimmed());
+    busy_ = wasBusy;
+    mode_ = EditMode::Edit;
+    refreshButtons();
+}
+
+void MedicalRecordsScreen::popupSearch(QLineEdit* box) {
+    if (busy_ || resetting_) return;
+    // Typing over a chosen patient forgets him: the visit must not go to the wrong file.
+    if (box == patient_) patientId_ = 0;
+    const QString text = box->text().trimmed();
+    if (FillGrid(
+            popup_, [this, &text] { return store_.patients(text); }, kPatientLayout)) {
+        const QPoint below = box->mapTo(this, QPoint(0, box->height()));
+        popup_->setGeometry(below.x(), below.y() + 1, std::max(box->width(), 360),
+                            std::min(200, std::max(80, height() - below.y() - 4)));
+        popup_->show();
+        popup_->raise();
+        popupServes_ = box;
+    }
+    if (box == patient_) refreshButtons();
+}
+
+void MedicalRecordsScreen::popupChosen(int row) {
+    const qint64 id = popup_->idAt(row, 1);
+    if (id <= 0) return;
+    busy_ = true;
+    const QString name = popup_->value(row, 2).toString();
+    patient_->setText(name);
+    patientId_ = id;
+    if (popupServes_ == searchName_) {
+        searchName_->setText(name);
+        searchPatientId_ = id;
+        resetMedicalRecord();
+        for (int r = 1; r <= visits_->rows(); ++r)
+            if (visits_->idAt(r, 2) == id) {
+                showVisit(visits_->idAt(r, 1));
+                break;
+            }
+    }
+    popup_->hide();
+    busy_ = false;
+    refreshButtons();
+}
+
+void MedicalRecordsScreen::add() {
+    resetMedicalRecord();
+    clock_->start();
+}
+
+Visit MedicalRecordsScreen::typedVisit() const {
+    Visit v;
+    v.id = visitId_;
+    v.patient = patientId_;
+    v.doctor = comboCode(doctor_);
+    v.disease = disease_;
+    v.visited = time_->dateTime();
+    v.complaints = complaints_->toPlainText().trimmed();
+    v.tests = tests_->toPlainText().trimmed();
+    v.results = results_->toPlainText().trimmed();
+    v.treatments = treatments_->toPlainText().trimmed();
+    v.prescription = prescription_->toPlainText().trimmed();
+    v.diagnosis = diagnosis_->toPlainText().trimmed();
+    return v;
+}
+
+bool MedicalRecordsScreen::write(EditMode mode) {
+    if (patientId_ <= 0) {
+        showMessage(QStringLiteral("Select the Patient Name"));
+        patient_->setFocus();
+        return false;
+    }
+    if (doctor_->currentIndex() <= 0) {
+        showMessage(QStringLiteral("Select the Doctor"));
+        doctor_->setFocus();
+        return false;
+    }
+    try {
+        if (mode == EditMode::Add)
+            store_.insert(typedVisit());
+        else
+            store_.update(typedVisit());
+    } catch (const std::exception& e) {
+        showError(e);
+        return false;
+    }
+    return true;
+}
+
+void MedicalRecordsScreen::save() {
+    if (!write(EditMode::Add)) return;
+    resetMedicalRecord();
+    showMessage(QStringLiteral("Stored successfully"));
+}
+
+void MedicalRecordsScreen::edit() {
+    if (visitId_ <= 0 || !write(EditMode::Edit)) return;
+    resetMedicalRecord();
+    showMessage(QStringLiteral("Edited successfully"));
+}
+
+void MedicalRecordsScreen::remove() {
+    if (askQuestion(QStringLiteral("Are sure to delete?")) != Answer::Yes || visitId_ <= 0) return;
+    try {
+        store_.remove(visitId_);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    resetMedicalRecord();
+}
+
+void MedicalRecordsScreen::search() {
+    resetMedicalRecord();
+    if (visits_->idAt(1, 1) <= 0) showMessage(QStringLiteral("No search results found!!!"));
+}
+
+void MedicalRecordsScreen::print() {
+    const QString formula =
+        searchPatientId_ > 0 ? QStringLiteral("{PATIENT_DETAILS.patientid}=%1").arg(searchPatientId_) : QString();
+    printReport(19, formula);
+}
+
+void MedicalRecordsScreen::loadReference() {
+    reference_->clear();
+    loadingNotice_->show();
+    // Let the notice paint before the file is read.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    findPosition_ = 0;
+    const QString path = QDir(session().DatabaseFolder).filePath(QStringLiteral("Dtab06.rtf"));
+    try {
+        const WaitCursor wait;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(QStringLiteral("The disease classification \"%1\" cannot be read: %2")
+                                         .arg(QDir::toNativeSeparators(path), file.errorString())
+                                         .toStdString());
+        reference_->setPlainText(Rtf::toPlainText(file.readAll()));
+    } catch (const std::exception& e) {
+        loadingNotice_->hide();
+        showError(e);
+        return;
+    }
+    loadingNotice_->hide();
+}
+
+void MedicalRecordsScreen::find() {
+    const QString text = findText_->text().trimmed();
+    const QTextCursor found = text.isEmpty() ? QTextCursor() : reference_->document()->find(text, findPosition_);
+    // A match at the very first character is a match.
+    if (found.isNull()) {
+        showMessage(QStringLiteral("Search not found"));
+        findPosition_ = 0;
+        return;
+    }
+    reference_->setTextCursor(found);
+    findPosition_ = found.selectionEnd();
+    reference_->setFocus();
+}
+
+void MedicalRecordsScreen::top() {
+    findPosition_ = 0;
+    reference_->moveCursor(QTextCursor::Start);
+    reference_->setFocus();
+}
+
+void MedicalRecordsScreen::copySelection() {
+    diagnosis_->setPlainText(reference_->textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n')));
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Patient Medical Records (frm_rx): the visit notes of registered patients, the
+// visit list, and the ICD-9-CM reference text beside them.
+
+#include "patients/MedicalRecordStore.h"
+#include "ui/EditMode.h"
+#include "ui/Grid.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+class MedicalRecordsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit MedicalRecordsScreen(QWidget* parent = nullptr);
+
+    void resetMedicalRecord();
+    void add();
+    void save();
+    void edit();
+    void remove();
+    void search();
+    void print();
+    void loadReference();
+    void find();
+    void top();
+    void copySelection();
+    bool clockRunning() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refreshButtons();
+    void showVisit(qint64 id);
+    bool write(EditMode mode);
+    Visit typedVisit() const;
+    void popupSearch(QLineEdit* box);
+    void popupChosen(int row);
+    void setVisitTime(const QDateTime& time);
+
+    MedicalRecordStore store_;
+    EditMode mode_ = EditMode::Add;
+    qint64 visitId_ = 0;
+    qint64 patientId_ = 0;        // the record's patient (Tag of txt_PatientName)
+    qint64 searchPatientId_ = 0;  // the loaded visit's patient, for Print (Tag of txt_S_PatientName)
+    qint64 disease_ = 0;
+    int findPosition_ = 0;
+    bool busy_ = false;
+    bool resetting_ = false;
+    bool settingTime_ = false;
+
+    QLineEdit* patient_;
+    QComboBox* doctor_;
+    QDateEdit* date_;
+    QDateTimeEdit* time_;
+    QTimer* clock_;
+    QPlainTextEdit *complaints_, *tests_, *results_, *treatments_, *prescription_, *diagnosis_;
+    QPlainTextEdit* reference_;
+    QLineEdit* findText_;
+    QLabel* loadingNotice_;
+    QPushButton *save_, *modify_, *delete_;
+    QLineEdit* searchName_;
+    Grid* visits_;
+    Grid* popup_;
+    QLineEdit* popupServes_ = nullptr;
+};
