@@ -1,6 +1,7 @@
 #include "core/Locations.h"
 
 #include "core/Db.h"
+#include "core/Files.h"
 #include "core/Schema.h"
 #include "core/Session.h"
 
@@ -54,6 +55,18 @@ QString plainFileName(const QString& storedName) {
 QString imagePath(const QString& storedName) {
     const QString name = plainFileName(storedName);
     return name.isEmpty() ? QString() : QDir(imagesFolder()).filePath(name);
+}
+
+QString storePicture(const QString& source, const QString& baseName) {
+    const QString suffix = QFileInfo(source).suffix().toUpper();
+    const QString name = suffix.isEmpty() ? baseName : baseName + QLatin1Char('.') + suffix;
+    const QString folder = imagesFolder();
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(QStringLiteral("The picture folder \"%1\" cannot be made.")
+                                     .arg(QDir::toNativeSeparators(folder))
+                                     .toStdString());
+    Files::copyFile(source, QDir(folder).filePath(name));
+    return name;
 }
 
 void openLocalDatabase(DbConnection& connection) {

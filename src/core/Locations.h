@@ -22,6 +22,10 @@ QString imagesFolder();
 QString plainFileName(const QString& storedName);
 // That plain name inside imagesFolder(), or empty text for an empty name.
 QString imagePath(const QString& storedName);
+// Copies a chosen picture into imagesFolder() (made when missing) as baseName
+// plus the source's extension in capitals, and returns that stored name. Throws
+// std::runtime_error when the folder or the copy cannot be made.
+QString storePicture(const QString& source, const QString& baseName);
 
 // Creates the local database from the built-in schema when it is missing (never
 // replaces an existing file) and opens the connection on it. Throws DbError.

@@ -7,6 +7,7 @@
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
+#include "ui/Pictures.h"
 #include "ui/PrintReport.h"
 #include "ui/WaitCursor.h"
 
@@ -334,11 +335,7 @@ void MedicalRecordsScreen::popupSearch(QLineEdit* box) {
     const QString text = box->text().trimmed();
     if (FillGrid(
             popup_, [this, &text] { return store_.patients(text); }, kPatientLayout)) {
-        const QPoint below = box->mapTo(this, QPoint(0, box->height()));
-        popup_->setGeometry(below.x(), below.y() + 1, std::max(box->width(), 360),
-                            std::min(200, std::max(80, height() - below.y() - 4)));
-        popup_->show();
-        popup_->raise();
+        showBelow(popup_, box);
         popupServes_ = box;
     }
     if (box == patient_) refreshButtons();

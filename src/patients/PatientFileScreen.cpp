@@ -8,6 +8,7 @@
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
+#include "ui/Pictures.h"
 #include "ui/PrintReport.h"
 #include "ui/WaitCursor.h"
 
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -379,15 +379,8 @@ void PatientFileScreen::insurerChanged() {
 }
 
 void PatientFileScreen::showPhoto(const QString& path) {
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        photo_->clear();
-        throw std::runtime_error(QStringLiteral("The picture \"%1\" cannot be shown: %2")
-                                     .arg(QDir::toNativeSeparators(path), reader.errorString())
-                                     .toStdString());
-    }
-    photo_->setPixmap(QPixmap::fromImage(image));
+    photo_->clear();
+    photo_->setPixmap(loadPicture(path));
 }
 
 void PatientFileScreen::showPatient(qint64 id) {
@@ -638,16 +631,7 @@ void PatientFileScreen::popupSearch() {
     if (!FillGrid(
             popup_, [this, &text] { return store_.popup(text); }, kPopupLayout))
         return;
-    placePopup();
-    popup_->show();
-    popup_->raise();
-}
-
-void PatientFileScreen::placePopup() {
-    const QPoint below = searchText_->mapTo(this, QPoint(searchText_->width(), searchText_->height()));
-    const int width = std::min(460, this->width() - 8);
-    const int height = std::min(240, this->height() - below.y() - 4);
-    popup_->setGeometry(std::max(4, below.x() - width), below.y() + 2, width, std::max(80, height));
+    showBelow(popup_, searchText_, 460);
 }
 
 void PatientFileScreen::hidePopup() {

@@ -50,7 +50,6 @@ private:
     void popupSearch();
     void popupChosen(int row);
     void hidePopup();
-    void placePopup();
     void showPhoto(const QString& path);
 
     PatientStore store_;

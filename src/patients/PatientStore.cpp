@@ -1,6 +1,5 @@
 #include "patients/PatientStore.h"
 
-#include "core/Files.h"
 #include "core/Format.h"
 #include "core/Locations.h"
 #include "core/PatientLookupStore.h"
@@ -205,19 +204,6 @@ bool PatientStore::fileNumberTaken(const QString& number, qint64 except) {
                .toInt() > 0;
 }
 
-QString PatientStore::copyPhoto(qint64 id, const QString& source) {
-    // Named after the patient, so two patients' "photo.jpg" never overwrite each other.
-    const QString suffix = QFileInfo(source).suffix().toUpper();
-    const QString name = suffix.isEmpty() ? QString::number(id) : QStringLiteral("%1.%2").arg(id).arg(suffix);
-    const QString folder = Locations::imagesFolder();
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("The picture folder \"%1\" cannot be made.")
-                                     .arg(QDir::toNativeSeparators(folder))
-                                     .toStdString());
-    Files::copyFile(source, QDir(folder).filePath(name));
-    return name;
-}
-
 void PatientStore::writeDiseases(qint64 id, const QList<qint64>& diseases) {
     // A patient without a disease keeps one link to disease 0.
     const QList<qint64> links = diseases.isEmpty() ? QList<qint64>{0} : diseases;
@@ -237,7 +223,7 @@ PatientWriteResult PatientStore::insert(Patient p, const QString& photoSource, c
                                          numbering.mode, numbering.prefix);
     p.fileNumber = p.fileNumber.trimmed();
     if (fileNumberTaken(p.fileNumber, p.id)) return {PatientWrite::FileNumberTaken, p.id, {}};
-    if (!photoSource.isEmpty()) p.image = copyPhoto(p.id, photoSource);
+    if (!photoSource.isEmpty()) p.image = Locations::storePicture(photoSource, QString::number(p.id));
 
     const QList<Column> columns = recordColumns(p);
     QStringList names{QStringLiteral("patientid")};
@@ -261,7 +247,7 @@ PatientWriteResult PatientStore::update(Patient p, const QString& photoSource) {
     if (insuranceNumberTaken(p)) return {PatientWrite::InsuranceNumberTaken, p.id, {}};
     p.fileNumber = p.fileNumber.trimmed();
     if (fileNumberTaken(p.fileNumber, p.id)) return {PatientWrite::FileNumberTaken, p.id, {}};
-    if (!photoSource.isEmpty()) p.image = copyPhoto(p.id, photoSource);
+    if (!photoSource.isEmpty()) p.image = Locations::storePicture(photoSource, QString::number(p.id));
 
     QStringList sets;
     QVariantList values;

@@ -70,7 +70,6 @@ public:
     bool remove(qint64 id);
 
 private:
-    QString copyPhoto(qint64 id, const QString& source);
     void writeDiseases(qint64 id, const QList<qint64>& diseases);
     bool insuranceNumberTaken(const Patient& p);
     bool fileNumberTaken(const QString& number, qint64 except);

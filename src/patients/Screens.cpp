@@ -4,6 +4,8 @@
 #include "patients/DiseaseStore.h"
 #include "patients/MedicalRecordsScreen.h"
 #include "patients/PatientFileScreen.h"
+#include "patients/PhotoRecordsScreen.h"
+#include "patients/PhotoViewerScreen.h"
 #include "patients/ReferenceStore.h"
 #include "ui/ScreenHost.h"
 
@@ -35,6 +37,9 @@ NameListScreen* createReferralScreen() {
 void registerPatientScreens() {
     registerScreen(ScreenKey::PatientFile, [] { return new PatientFileScreen; });
     registerScreen(ScreenKey::MedicalRecords, [] { return new MedicalRecordsScreen; });
+    registerScreen(ScreenKey::PhotoRecords, [] { return new PhotoRecordsScreen; });
+    registerScreen(
+        ScreenKey::PhotoViewer, [] { return new PhotoViewerScreen; }, ScreenPlacement::Beside);
     registerScreen(ScreenKey::Diseases, [] { return createDiseasesScreen(); });
     registerScreen(ScreenKey::Referral, [] { return createReferralScreen(); });
 }

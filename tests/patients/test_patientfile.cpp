@@ -80,15 +80,6 @@ int count(TestClinic& clinic, const QString& table, const QString& where = "1=1"
     return clinic.db().scalar("select count(*) from " + table + " where " + where).toInt();
 }
 
-QString makePicture(const QString& folder, const QString& name, Qt::GlobalColor color) {
-    QDir().mkpath(folder);
-    QImage image(40, 50, QImage::Format_RGB32);
-    image.fill(color);
-    const QString path = QDir(folder).filePath(name);
-    if (!image.save(path, "JPG")) QTest::qFail("cannot write the test picture", __FILE__, __LINE__);
-    return path;
-}
-
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -429,8 +420,8 @@ void TestPatientFile::photosOfTwoPatientsNeverCollide() {
     TestClinic clinic;
     seed(clinic);
     QTemporaryDir pictures;
-    const QString red = makePicture(pictures.filePath("a"), "photo.jpg", Qt::red);
-    const QString blue = makePicture(pictures.filePath("b"), "photo.jpg", Qt::blue);
+    const QString red = TestClinic::writePicture(pictures.filePath("a"), "photo.jpg", {40, 50}, Qt::red);
+    const QString blue = TestClinic::writePicture(pictures.filePath("b"), "photo.jpg", {40, 50}, Qt::blue);
     QWidget* s = clinic.open(ScreenKey::PatientFile);
     auto* photo = control<QLabel>(s, "img_Photo");
 
@@ -467,7 +458,7 @@ void TestPatientFile::failedPhotoCopyStoresNothing() {
     TestClinic clinic;
     seed(clinic);
     QTemporaryDir pictures;
-    const QString path = makePicture(pictures.path(), "face.jpg", Qt::green);
+    const QString path = TestClinic::writePicture(pictures.path(), "face.jpg", {40, 50}, Qt::green);
     // A plain file where the picture folder belongs: the copy cannot be made.
     QFile blocker(Locations::imagesFolder());
     QVERIFY(blocker.open(QIODevice::WriteOnly));

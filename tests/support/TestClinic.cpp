@@ -1,5 +1,7 @@
 #include "support/TestClinic.h"
 
+#include <QImage>
+
 #include "core/Schema.h"
 #include "core/Session.h"
 #include "core/SettingsStore.h"
@@ -165,6 +167,15 @@ void TestClinic::clickGridRow(Grid* grid, const QMap<int, QString>& cells) {
     }
     QTest::qFail(qPrintable(QStringLiteral("no grid row shows %1").arg(QStringList(cells.values()).join(", "))),
                  __FILE__, __LINE__);
+}
+
+QString TestClinic::writePicture(const QString& folder, const QString& name, QSize size, Qt::GlobalColor color) {
+    QDir().mkpath(folder);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    const QString path = QDir(folder).filePath(name);
+    if (!image.save(path, "JPG")) QTest::qFail("cannot write the test picture", __FILE__, __LINE__);
+    return path;
 }
 
 void TestClinic::tick(QListWidget* list, const QString& text) {

@@ -81,6 +81,9 @@ public:
     // the texts of the ticked entries in list order.
     static void tick(QListWidget* list, const QString& text);
     static QStringList ticked(const QListWidget* list);
+    // Writes a JPEG of one colour into folder (made when missing) and returns its
+    // path; fails the test when it cannot.
+    static QString writePicture(const QString& folder, const QString& name, QSize size, Qt::GlobalColor color);
     // The visible top-level window with this object name, or nullptr.
     static QWidget* visibleWindow(const QString& name);
     // Closes every top-level window without the exit question and deletes what

@@ -1,0 +1,345 @@
+#include "patients/PhotoRecordsScreen.h"
+
+#include "core/Format.h"
+#include "core/Locations.h"
+#include "core/Messages.h"
+#include "core/Requests.h"
+#include "core/ScreenKeys.h"
+#include "ui/Fill.h"
+#include "ui/FormRows.h"
+#include "ui/KeyFilter.h"
+#include "ui/Pictures.h"
+#include "ui/ScreenHost.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const GridLayout kListLayout{QStringLiteral("No|patientId|Patient Name|Date|Notes|path|No #"),
+                             QStringLiteral("500|0|3000|2000|4000|0|500"),
+                             {{3, ColumnKind::Date}}};
+const GridLayout kPopupLayout{QStringLiteral("No|Patient Id|Patine Name|Mobile"), QStringLiteral("400|0|2000|1000")};
+
+}  // namespace
+
+PhotoRecordsScreen::PhotoRecordsScreen(QWidget* parent)
+    : QWidget(parent),
+      patient_(new QLineEdit(this)),
+      patientPopup_(new Grid(this)),
+      date_(new QDateEdit(this)),
+      notes_(new QLineEdit(this)),
+      photo_(new QLabel(this)),
+      searchText_(new QLineEdit(this)),
+      searchPopup_(new Grid(this)),
+      list_(new Grid(this)) {
+    setObjectName(QStringLiteral("frm_photoentry"));
+    setWindowTitle(QStringLiteral("Photos"));
+    patient_->setMaxLength(100);
+    searchText_->setMaxLength(100);
+    notes_->setMaxLength(20);
+    date_->setDisplayFormat(QStringLiteral("MMM dd, yyyy"));
+    date_->setLocale(QLocale::c());
+    date_->setCalendarPopup(true);
+
+    auto* form = new QGridLayout;
+    FormRows rows(form);
+    rows.add(QStringLiteral("Patient"), patient_, QStringLiteral("txt_Patient"), true);
+    rows.add(QStringLiteral("Date"), date_, QStringLiteral("dtp_Date"));
+    rows.add(QStringLiteral("Notes"), notes_, QStringLiteral("txt_Notes"));
+    form->addWidget(new QLabel(QStringLiteral("(Max. 20 Charecters)"), this), rows.row(), 1);
+    form->setRowStretch(rows.row() + 1, 1);
+
+    auto* imageFrame = new QGroupBox(QStringLiteral("Image"), this);
+    photo_->setObjectName(QStringLiteral("img_Photo"));
+    photo_->setFixedSize(200, 160);
+    photo_->setScaledContents(true);
+    photo_->setFrameShape(QFrame::Box);
+    upload_ = namedButton(QStringLiteral("Upload"), QStringLiteral("cmd_Upload"), imageFrame);
+    clear_ = namedButton(QStringLiteral("Clear"), QStringLiteral("cmd_Clear"), imageFrame);
+    auto* imageLayout = new QVBoxLayout(imageFrame);
+    imageLayout->addWidget(photo_, 0, Qt::AlignHCenter);
+    auto* imageButtons = new QHBoxLayout;
+    imageButtons->addWidget(upload_);
+    imageButtons->addWidget(clear_);
+    imageLayout->addLayout(imageButtons);
+
+    auto* add = namedButton(QStringLiteral("Add"), QStringLiteral("cmd_Add"), this);
+    modify_ = namedButton(QStringLiteral("Edit"), QStringLiteral("cmd_Modify"), this);
+    save_ = namedButton(QStringLiteral("Save"), QStringLiteral("cmd_Save"), this);
+    delete_ = namedButton(QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), this);
+    view_ = namedButton(QStringLiteral("View Photo"), QStringLiteral("cmd_ViewPhoto"), this);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {add, modify_, save_, delete_, view_}) buttons->addWidget(b);
+    buttons->addStretch();
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(form);
+    left->addLayout(buttons);
+    auto* upper = new QHBoxLayout;
+    upper->addLayout(left, 1);
+    upper->addWidget(imageFrame);
+
+    auto* searchFrame = new QGroupBox(QStringLiteral("Search"), this);
+    auto* searchRow = new QHBoxLayout(searchFrame);
+    searchText_->setObjectName(QStringLiteral("txt_s_Patient"));
+    searchRow->addWidget(new QLabel(QStringLiteral("Patient"), searchFrame));
+    searchRow->addWidget(searchText_, 1);
+    auto* find = namedButton(QStringLiteral("Search"), QStringLiteral("cmd_Search"), searchFrame);
+    searchRow->addWidget(find);
+
+    list_->setObjectName(QStringLiteral("grd_PatientPhoto"));
+    list_->setMinimumSize(620, 160);
+    patientPopup_->setObjectName(QStringLiteral("grd_Patient"));
+    searchPopup_->setObjectName(QStringLiteral("grd_s_Patient"));
+    patientPopup_->hide();
+    searchPopup_->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(upper);
+    layout->addWidget(searchFrame);
+    layout->addWidget(list_, 1);
+
+    connect(add, &QPushButton::clicked, this, &PhotoRecordsScreen::resetPhotoRecord);
+    connect(save_, &QPushButton::clicked, this, &PhotoRecordsScreen::save);
+    connect(modify_, &QPushButton::clicked, this, &PhotoRecordsScreen::edit);
+    connect(delete_, &QPushButton::clicked, this, &PhotoRecordsScreen::remove);
+    connect(view_, &QPushButton::clicked, this, &PhotoRecordsScreen::viewPhotos);
+    connect(upload_, &QPushButton::clicked, this, &PhotoRecordsScreen::upload);
+    connect(clear_, &QPushButton::clicked, this, &PhotoRecordsScreen::clearPicture);
+    connect(find, &QPushButton::clicked, this, &PhotoRecordsScreen::search);
+    connect(list_, &Grid::rowClicked, this, &PhotoRecordsScreen::pickRow);
+    connect(patient_, &QLineEdit::textChanged, this, [this] {
+        // Typing over a chosen patient forgets him: a photo must not go to the wrong file.
+        if (!busy_ && !resetting_) patientId_ = 0;
+        refreshButtons();
+        popupSearch(patient_, patientPopup_);
+    });
+    connect(searchText_, &QLineEdit::textChanged, this, [this] { popupSearch(searchText_, searchPopup_); });
+    connect(patientPopup_, &Grid::rowClicked, this, [this](int row) { popupChosen(patient_, patientPopup_, row); });
+    connect(searchPopup_, &Grid::rowClicked, this, [this](int row) { popupChosen(searchText_, searchPopup_, row); });
+    patient_->installEventFilter(this);
+    searchText_->installEventFilter(this);
+    selectAllOnFocus(this);
+    resetPhotoRecord();
+}
+
+bool PhotoRecordsScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == searchText_ && event->type() == QEvent::KeyPress) searchPatientId_ = 0;
+    if ((watched == patient_ || watched == searchText_) && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        hidePopups();
+        searchPatientId_ = 0;
+        return true;
+    }
+    if ((watched == patient_ || watched == searchText_) && event->type() == QEvent::FocusOut) {
+        QTimer::singleShot(0, this, [this] {
+            QWidget* now = QApplication::focusWidget();
+            for (Grid* popup : {patientPopup_, searchPopup_})
+                if (now != popup && !popup->isAncestorOf(now) && now != patient_ && now != searchText_) popup->hide();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PhotoRecordsScreen::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        hidePopups();
+        searchPatientId_ = 0;
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PhotoRecordsScreen::hidePopups() {
+    patientPopup_->hide();
+    searchPopup_->hide();
+}
+
+bool PhotoRecordsScreen::loadPhotoList(const PhotoFilter& filter) {
+    return FillGrid(
+        list_, [this, &filter] { return store_.list(filter); }, kListLayout);
+}
+
+void PhotoRecordsScreen::resetPhotoRecord() {
+    resetting_ = true;
+    number_ = 0;
+    mode_ = EditMode::Add;
+    loadPhotoList({});
+    patient_->clear();
+    patientId_ = 0;
+    date_->setDate(QDate::currentDate());
+    photo_->clear();
+    notes_->clear();
+    source_.clear();
+    hasPicture_ = false;
+    searchText_->clear();
+    searchPatientId_ = 0;
+    hidePopups();
+    for (QPushButton* b : {save_, modify_, delete_, view_, upload_, clear_}) b->setEnabled(false);
+    patient_->setEnabled(true);
+    resetting_ = false;
+}
+
+void PhotoRecordsScreen::refreshButtons() {
+    if (patientId_ <= 0) {
+        for (QPushButton* b : {save_, modify_, delete_, view_, upload_}) b->setEnabled(false);
+        return;
+    }
+    upload_->setEnabled(true);
+    clear_->setEnabled(hasPicture_);
+    save_->setEnabled(hasPicture_ && mode_ == EditMode::Add);
+    modify_->setEnabled(hasPicture_ && mode_ == EditMode::Edit);
+    delete_->setEnabled(hasPicture_ && mode_ == EditMode::Edit);
+    view_->setEnabled(hasPicture_ && mode_ == EditMode::Edit);
+}
+
+void PhotoRecordsScreen::popupSearch(QLineEdit* box, Grid* popup) {
+    if (busy_ || resetting_) return;
+    const QString text = box->text().trimmed();
+    if (!FillGrid(
+            popup, [this, &text] { return store_.patients(text); }, kPopupLayout))
+        return;
+    showBelow(popup, box);
+}
+
+void PhotoRecordsScreen::popupChosen(QLineEdit* box, Grid* popup, int row) {
+    busy_ = true;
+    const qint64 id = popup->idAt(row, 1);
+    box->setText(id > 0 ? popup->value(row, 2).toString() : QString());
+    (box == patient_ ? patientId_ : searchPatientId_) = std::max<qint64>(id, 0);
+    popup->hide();
+    busy_ = false;
+    refreshButtons();
+}
+
+void PhotoRecordsScreen::pickRow(int row) {
+    busy_ = true;
+    const qint64 patient = list_->idAt(row, 1);
+    std::optional<Photo> p;
+    if (patient > 0) {
+        try {
+            p = store_.get(patient, int(list_->idAt(row, 6)));
+        } catch (const std::exception& e) {
+            showError(e);
+        }
+    }
+    if (p) {
+        // The clicked record's own keys, whatever its picture does.
+        mode_ = EditMode::Edit;
+        patientId_ = p->patient;
+        patient_->setText(p->patientName);
+        date_->setDate(p->date.isValid() ? p->date : QDate::currentDate());
+        notes_->setText(p->notes);
+        number_ = p->number;
+        source_.clear();
+        hasPicture_ = !p->file.isEmpty();
+        patient_->setEnabled(false);
+        photo_->clear();
+        if (hasPicture_) {
+            try {
+                photo_->setPixmap(loadPicture(Locations::imagePath(p->file)));
+            } catch (const std::exception& e) {
+                showError(e);
+            }
+        }
+    }
+    busy_ = false;
+    refreshButtons();
+}
+
+void PhotoRecordsScreen::upload() {
+    const QString path = messages().openFile(
+        QStringLiteral("Photo"), QString(),
+        QStringLiteral("Picture Format (*.jpg *.jpeg *.gif *.png);;Jpeg (*.jpg *.jpeg);;Gif (*.gif)"));
+    if (path.isEmpty()) {
+        photo_->clear();
+        clear_->setEnabled(false);
+        refreshButtons();
+        return;
+    }
+    try {
+        photo_->setPixmap(loadPicture(path));
+    } catch (const std::exception& e) {
+        showError(e);
+        refreshButtons();
+        return;
+    }
+    source_ = path;
+    hasPicture_ = true;
+    clear_->setEnabled(true);
+    refreshButtons();
+}
+
+void PhotoRecordsScreen::clearPicture() {
+    photo_->clear();
+    source_.clear();
+    hasPicture_ = false;
+    refreshButtons();
+}
+
+void PhotoRecordsScreen::save() {
+    if (mode_ != EditMode::Add || patientId_ <= 0 || source_.isEmpty()) return;
+    try {
+        store_.insert({patientId_, QString(), date_->date(), notes_->text(), QString(), 0}, source_);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    showMessage(QStringLiteral("Stored Successfully!!!"));
+    resetPhotoRecord();
+}
+
+void PhotoRecordsScreen::edit() {
+    if (mode_ != EditMode::Edit || patientId_ <= 0 || !hasPicture_) return;
+    try {
+        store_.update({patientId_, QString(), date_->date(), notes_->text(), QString(), number_}, source_);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    showMessage(QStringLiteral("Edited Successfully!!!"));
+    resetPhotoRecord();
+}
+
+void PhotoRecordsScreen::remove() {
+    if (mode_ != EditMode::Edit || patientId_ <= 0) return;
+    try {
+        store_.remove(patientId_, number_);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    showMessage(QStringLiteral("Deleted Successfully!!!"));
+    resetPhotoRecord();
+}
+
+void PhotoRecordsScreen::search() {
+    refreshButtons();
+    if (busy_ || resetting_) return;
+    loadPhotoList({searchPatientId_, searchText_->text().trimmed()});
+    searchPopup_->hide();
+}
+
+void PhotoRecordsScreen::viewPhotos() {
+    PhotoPatientId() = patientId_;
+    try {
+        if (store_.photosOf(patientId_).isEmpty()) {
+            showMessage(QStringLiteral("No Photos to View"), MessageIcon::Information,
+                        QStringLiteral("Photos Preview"));
+            return;
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    // Opened afresh every time: it reads the patient when it opens.
+    screenHost().reopen(ScreenKey::PhotoViewer);
+}

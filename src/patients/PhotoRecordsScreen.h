@@ -1,0 +1,61 @@
+#pragma once
+// Photos (frm_photoentry): clinical photographs filed per registered patient, the
+// photo list with its search, and the way into the photo viewer.
+
+#include "patients/PhotoStore.h"
+#include "ui/EditMode.h"
+#include "ui/Grid.h"
+
+#include <QWidget>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class PhotoRecordsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit PhotoRecordsScreen(QWidget* parent = nullptr);
+
+    void resetPhotoRecord();
+    void upload();
+    void clearPicture();
+    void save();
+    void edit();
+    void remove();
+    void search();
+    void viewPhotos();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool loadPhotoList(const PhotoFilter& filter);
+    void refreshButtons();
+    void popupSearch(QLineEdit* box, Grid* popup);
+    void popupChosen(QLineEdit* box, Grid* popup, int row);
+    void pickRow(int row);
+    void hidePopups();
+
+    PhotoStore store_;
+    EditMode mode_ = EditMode::Add;
+    qint64 patientId_ = 0;
+    qint64 searchPatientId_ = 0;
+    int number_ = 0;
+    QString source_;  // a newly chosen picture, copied by the next Save or Edit
+    bool hasPicture_ = false;
+    bool busy_ = false;
+    bool resetting_ = false;
+
+    QLineEdit* patient_;
+    Grid* patientPopup_;
+    QDateEdit* date_;
+    QLineEdit* notes_;
+    QLabel* photo_;
+    QPushButton *upload_, *clear_, *save_, *modify_, *delete_, *view_;
+    QLineEdit* searchText_;
+    Grid* searchPopup_;
+    Grid* list_;
+};
