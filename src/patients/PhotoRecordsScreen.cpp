@@ -97,7 +97,8 @@ PhotoRecordsScreen::PhotoRecordsScreen(QWidget* parent)
     searchRow->addWidget(find);
 
     list_->setObjectName(QStringLiteral("grd_PatientPhoto"));
-    list_->setMinimumSize(620, 160);
+    // Wide enough for every column of the list's layout.
+    list_->setMinimumSize(740, 160);
     patientPopup_->setObjectName(QStringLiteral("grd_Patient"));
     searchPopup_->setObjectName(QStringLiteral("grd_s_Patient"));
     patientPopup_->hide();

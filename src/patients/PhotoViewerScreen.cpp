@@ -61,8 +61,8 @@ PhotoViewerScreen::PhotoViewerScreen(QWidget* parent) : QWidget(parent) {
         numbers_[i]->setAlignment(Qt::AlignCenter);
         thumbs_[i] = new QLabel(this);
         thumbs_[i]->setObjectName(QStringLiteral("Imgpreview_%1").arg(i));
-        // 2175 x 1575 twips.
-        thumbs_[i]->setFixedSize(145, 105);
+        // Room for the largest thumbnail (96 pixels) and a frame, so that four rows fit the window.
+        thumbs_[i]->setFixedSize(128, 102);
         thumbs_[i]->setAlignment(Qt::AlignCenter);
         thumbs_[i]->setFrameShape(QFrame::Box);
         thumbs_[i]->setCursor(Qt::PointingHandCursor);
@@ -75,7 +75,7 @@ PhotoViewerScreen::PhotoViewerScreen(QWidget* parent) : QWidget(parent) {
         grid->addWidget(thumbs_[i], row + 1, column, Qt::AlignCenter);
         grid->addWidget(notes_[i], row + 2, column);
     }
-    grid->setVerticalSpacing(2);
+    grid->setVerticalSpacing(0);
     previous_ = namedButton(QStringLiteral("< Prev"), QStringLiteral("Command2"), this);
     next_ = namedButton(QStringLiteral("Next >"), QStringLiteral("Command1"), this);
     previous_->hide();
@@ -85,6 +85,8 @@ PhotoViewerScreen::PhotoViewerScreen(QWidget* parent) : QWidget(parent) {
     paging->addWidget(previous_);
     paging->addWidget(next_);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(4);
     layout->setMenuBar(menu);
     layout->addWidget(hint);
     layout->addLayout(grid);
