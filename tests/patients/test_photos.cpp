@@ -186,6 +186,16 @@ void TestPhotos::buttonRules() {
     TestClinic::click(button(s, "cmd_Modify"));
     QCOMPARE(bytesOf(imageFile("2-1.JPG")), bytesOf(green));
     QCOMPARE(photos(clinic), 1);
+
+    // A picture of another kind replaces the old file, which nobody names any more.
+    const QString png = TestClinic::writePicture(pictures.path(), "p.png", {60, 40}, Qt::yellow);
+    TestClinic::clickGridRow(control<Grid>(s, "grd_PatientPhoto"), {{2, "Ola Nor"}});
+    clinic.messages().queuePath(png);
+    TestClinic::click(button(s, "cmd_Upload"));
+    TestClinic::click(button(s, "cmd_Modify"));
+    QCOMPARE(clinic.db().scalar("select photopath from rxphotos").toString(), QStringLiteral("2-1.PNG"));
+    QCOMPARE(bytesOf(imageFile("2-1.PNG")), bytesOf(png));
+    QVERIFY(!QFile::exists(imageFile("2-1.JPG")));
 }
 
 void TestPhotos::typingOverAChosenPatientForgetsHim() {
