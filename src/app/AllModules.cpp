@@ -1,6 +1,7 @@
 #include "app/AllModules.h"
 
 #include "backoffice/Screens.h"
+#include "frontdesk/Screens.h"
 #include "maintenance/Screens.h"
 #include "patients/Screens.h"
 #include "reports/Screens.h"
@@ -11,6 +12,7 @@ void registerAllModules() {
     registerMaintenanceScreens();
     Reports::registerReportScreens();
     registerPatientScreens();
+    registerFrontdeskScreens();
     registerBackofficeScreens();
     registerSettingsScreens();
 }

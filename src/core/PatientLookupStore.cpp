@@ -65,7 +65,8 @@ PatientLookup::Entry PatientLookup::entryOf(const QSqlQuery& row) {
     const QString last = row.value(2).toString();
     const QString number = row.value(4).toString();
     return Entry{row.value(0).toLongLong(),
-                 first + QLatin1Char(' ') + last,
+                 first,
+                 last,
                  row.value(3).toString(),
                  number,
                  row.value(5).toInt() == 1,
@@ -161,7 +162,9 @@ QList<PatientMatch> PatientLookup::find(const QString& text, PatientScope scope,
     refresh();
     QList<PatientMatch> found;
     const auto take = [&](const Entry& e) {
-        if (inScope(e, scope)) found.append({e.id, e.name, e.mobile, e.fileNumber});
+        if (inScope(e, scope))
+            found.append(
+                {e.id, e.firstName + QLatin1Char(' ') + e.lastName, e.firstName, e.lastName, e.mobile, e.fileNumber});
         return found.size() < limit;
     };
     const std::string needle = folded(text.trimmed());

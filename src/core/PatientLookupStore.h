@@ -17,6 +17,7 @@
 struct PatientMatch {
     qint64 id = 0;
     QString name;  // first name, a blank, last name
+    QString firstName, lastName;
     QString mobile;
     QString fileNumber;
 };
@@ -42,7 +43,7 @@ public:
 private:
     struct Entry {
         qint64 id;
-        QString name, mobile, fileNumber;
+        QString firstName, lastName, mobile, fileNumber;
         bool active, numbered;
         std::string key;  // folded "first\x01last": the order
     };

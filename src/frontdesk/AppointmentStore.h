@@ -1,0 +1,60 @@
+#pragma once
+// The statements of the booking dialog: the lists, one appointment with its
+// patient, the clash checks and the writes.
+
+#include "core/Db.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+struct Booking {
+    qint64 id = 0;       // appId; 0 for a new appointment
+    qint64 patient = 0;  // 0: a new patient made from the typed name
+    QString name;        // the typed name of a new patient
+    qint64 sex = 0;
+    QString mobile;
+    qint64 doctor = 0;
+    QDate date;
+    qint64 timeFrom = 0, timeTo = 0;  // timeIds, half-open span
+    int status = 1;
+};
+
+struct BookedPatient {
+    qint64 patient = 0;
+    QString fileNumber, firstName, lastName, mobile;
+    qint64 sex = 0;
+    int status = 0;  // the appointment's
+};
+
+enum class BookingWrite { Stored, DoctorBusy };
+
+class AppointmentStore {
+public:
+    // Another workstation is another connection: the stores of both write to it.
+    explicit AppointmentStore(DbConnection& connection = db()) : c_(connection) {}
+
+    CodeNames sexes();
+    CodeNames timings();  // timeId order
+    CodeNames doctors();  // active doctors
+    // Active patients with a file number whose name, mobile or file number holds
+    // the text; the first 200 by name.
+    QueryRows patients(const QString& text);
+    std::optional<qint64> sexOf(qint64 patient);
+    std::optional<BookedPatient> get(qint64 appointment);
+
+    // Spans that only touch are no clash; except leaves one appointment out.
+    bool doctorBusy(qint64 doctor, const QDate& date, qint64 from, qint64 to, qint64 except = 0);
+    bool patientBusy(qint64 patient, const QDate& date, qint64 from, qint64 to, qint64 except);
+
+    // One write transaction each, the doctor clash checked again inside it so
+    // that two desks cannot book the same slot. insert makes the new patient
+    // (ProperCaseName of the typed name, last name one blank, no file number) when
+    // b.patient is 0, and returns the stored booking's id in b.
+    BookingWrite insert(Booking& b);
+    BookingWrite update(const Booking& b);
+
+private:
+    bool busy(const QString& who, qint64 id, const QDate& date, qint64 from, qint64 to, qint64 except);
+    DbConnection& c_;
+};

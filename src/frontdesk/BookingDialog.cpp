@@ -1,0 +1,342 @@
+#include "frontdesk/BookingDialog.h"
+
+#include "core/Messages.h"
+#include "core/Requests.h"
+#include "ui/Fill.h"
+#include "ui/FormRows.h"
+#include "ui/KeyFilter.h"
+#include "ui/Pictures.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const GridLayout kPatientLayout{QStringLiteral("No|Patient Id|First Name|Last Name|Mobile No|File #"),
+                                QStringLiteral("300|0|1500|1500|1500|1500")};
+
+const QString kDoctorBusy = QStringLiteral("The doctor already have an appointment at this time!!!");
+
+}  // namespace
+
+BookingDialog::BookingDialog(QWidget* parent)
+    : QDialog(parent),
+      name_(new QLineEdit(this)),
+      patients_(new Grid(this)),
+      sex_(new QComboBox(this)),
+      mobile_(new QLineEdit(this)),
+      date_(new QDateEdit(this)),
+      timeFrom_(new QComboBox(this)),
+      timeTo_(new QComboBox(this)),
+      doctor_(new QComboBox(this)),
+      status_(new QComboBox(this)) {
+    setObjectName(QStringLiteral("frm_appointments"));
+    setWindowTitle(QStringLiteral("Appointments"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    name_->setMaxLength(100);
+    mobile_->setMaxLength(50);
+    installKeyFilter(mobile_, 4);
+    date_->setDisplayFormat(QStringLiteral("MMM dd, yyyy"));
+    date_->setLocale(QLocale::c());
+    date_->setCalendarPopup(true);
+    status_->addItems(
+        {QStringLiteral("Select"), QStringLiteral("Booked"), QStringLiteral("Waiting"), QStringLiteral("Cancelled")});
+
+    auto* form = new QGridLayout;
+    FormRows rows(form);
+    rows.add(QStringLiteral("Patient name"), name_, QStringLiteral("txt_PatientName"), true);
+    rows.add(QStringLiteral("Sex"), sex_, QStringLiteral("cmb_Sex"), true);
+    rows.add(QStringLiteral("Mobile Number"), mobile_, QStringLiteral("txt_MobileNo"), true);
+    rows.add(QStringLiteral("Date"), date_, QStringLiteral("dtp_Date"));
+    rows.add(QStringLiteral("Time From"), timeFrom_, QStringLiteral("cmb_TimeFrom"));
+    rows.add(QStringLiteral("Time To"), timeTo_, QStringLiteral("cmb_TimeTo"));
+    rows.add(QStringLiteral("Doctors"), doctor_, QStringLiteral("cmb_Doctor"));
+    rows.add(QStringLiteral("Status"), status_, QStringLiteral("cmb_Status"));
+    form->setColumnMinimumWidth(1, 260);
+
+    save_ = namedButton(QStringLiteral("Save"), QStringLiteral("cmd_save"), this);
+    modify_ = namedButton(QStringLiteral("Edit"), QStringLiteral("cmd_modify"), this);
+    followUp_ = namedButton(QStringLiteral("Follow Up"), QStringLiteral("cmd_followup"), this);
+    invoice_ = namedButton(QStringLiteral("Invoice"), QStringLiteral("cmd_invoice"), this);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {save_, modify_, followUp_, invoice_}) {
+        b->setEnabled(false);
+        buttons->addWidget(b);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    patients_->setObjectName(QStringLiteral("grd_Patients"));
+    patients_->hide();
+
+    connect(save_, &QPushButton::clicked, this, &BookingDialog::save);
+    connect(modify_, &QPushButton::clicked, this, &BookingDialog::edit);
+    connect(followUp_, &QPushButton::clicked, this, &BookingDialog::followUp);
+    connect(invoice_, &QPushButton::clicked, this, &BookingDialog::invoice);
+    connect(name_, &QLineEdit::textChanged, this, &BookingDialog::lookup);
+    connect(patients_, &Grid::rowClicked, this, &BookingDialog::pick);
+    connect(timeFrom_, &QComboBox::currentIndexChanged, this, &BookingDialog::timeFromChosen);
+    connect(timeTo_, &QComboBox::currentIndexChanged, this, &BookingDialog::timeToChosen);
+    connect(doctor_, &QComboBox::currentIndexChanged, this, [this] {
+        if (doctor_->currentIndex() > 0) AppointmentRequest().DoctorId = comboCode(doctor_);
+        updateButtons();
+    });
+    connect(status_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!loading_) statusChosen_ = true;
+        updateButtons();
+    });
+    connect(sex_, &QComboBox::currentIndexChanged, this, &BookingDialog::updateButtons);
+    connect(mobile_, &QLineEdit::textChanged, this, &BookingDialog::updateButtons);
+    connect(date_, &QDateEdit::dateChanged, this, &BookingDialog::updateButtons);
+    name_->installEventFilter(this);
+    selectAllOnFocus(this);
+
+    try {
+        loadBooking();
+    } catch (const std::exception& e) {
+        loading_ = false;
+        showError(e);
+    }
+}
+
+void BookingDialog::loadBooking() {
+    loading_ = true;
+    AppointmentRequestData& request = AppointmentRequest();
+    request.InvoiceRequested = false;
+    FillCodeNameCombo(sex_, store_.sexes(), QStringLiteral("Select"));
+    FillCodeNameCombo(doctor_, store_.doctors(), QStringLiteral("Select"));
+    const CodeNames times = store_.timings();
+    FillCodeNameCombo(timeFrom_, times, QStringLiteral("Select"));
+    FillCodeNameCombo(timeTo_, times, QStringLiteral("Select"));
+
+    status_->setCurrentIndex(1);
+    mode_ = EditMode::Add;
+    if (request.AppointmentId > 0) {
+        const std::optional<BookedPatient> b = store_.get(request.AppointmentId);
+        if (!b) {
+            status_->setCurrentIndex(0);
+        } else {
+            mode_ = EditMode::Edit;
+            name_->setText(b->firstName + QLatin1Char(' ') + b->lastName);
+            patientId_ = b->patient;
+            SelectComboItem(sex_, b->sex);
+            mobile_->setText(b->mobile);
+            loadedStatus_ = b->status;
+            // An invoiced visit shows as booked and cannot be invoiced again.
+            status_->setCurrentIndex(b->status == 4 ? 1 : std::clamp(b->status, 0, 3));
+            invoice_->setEnabled((b->status == 1 || b->status == 2) && !b->fileNumber.trimmed().isEmpty());
+        }
+    }
+    date_->setDate(request.Date);
+    SelectComboItem(doctor_, request.DoctorId);
+    const qint64 from = request.TimeFromId, to = request.TimeToId;
+    if (from < to) {
+        SelectComboItem(timeFrom_, from);
+        SelectComboItem(timeTo_, to);
+    } else if (from == to) {
+        SelectComboItem(timeFrom_, from);
+        SelectComboItem(timeTo_, to + 1);
+    } else {
+        SelectComboItem(timeFrom_, to - 1);
+        SelectComboItem(timeTo_, from + 1);
+    }
+    if (timeFrom_->currentIndex() >= 0 && timeFrom_->currentIndex() == timeTo_->currentIndex()) {
+        const int last = timeTo_->count() - 1;
+        if (timeTo_->currentIndex() == last) timeFrom_->setCurrentIndex(std::max(0, last - 2));
+        timeTo_->setCurrentIndex(std::min(last, timeFrom_->currentIndex() + 1));
+    }
+    patients_->hide();
+    loading_ = false;
+    updateButtons();
+}
+
+bool BookingDialog::complete() const {
+    return !name_->text().trimmed().isEmpty() && sex_->currentIndex() > 0 && timeFrom_->currentIndex() > 0 &&
+           timeTo_->currentIndex() > 0 && doctor_->currentIndex() > 0 && status_->currentIndex() > 0 &&
+           !mobile_->text().trimmed().isEmpty();
+}
+
+void BookingDialog::updateButtons() {
+    if (loading_) return;
+    const bool ready = complete();
+    save_->setEnabled(ready && mode_ == EditMode::Add);
+    modify_->setEnabled(ready && mode_ == EditMode::Edit);
+    // A follow-up needs what Save needs, on the planner's day or later.
+    followUp_->setEnabled(ready && mode_ == EditMode::Edit && date_->date() >= AppointmentRequest().Date);
+}
+
+bool BookingDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == name_) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            patients_->hide();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut)
+            QTimer::singleShot(0, this, [this] {
+                QWidget* now = QApplication::focusWidget();
+                if (now != name_ && now != patients_ && !patients_->isAncestorOf(now)) patients_->hide();
+            });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void BookingDialog::lookup() {
+    if (loading_) return;
+    patientId_ = 0;
+    if (!picking_) {
+        const QString text = name_->text();
+        if (FillGrid(
+                patients_, [this, &text] { return store_.patients(text); }, kPatientLayout)) {
+            if (patients_->idAt(1, 1) > 0)
+                showBelow(patients_, name_, 420);
+            else
+                patients_->hide();
+        }
+        mobile_->setReadOnly(false);
+    }
+    updateButtons();
+}
+
+void BookingDialog::pick(int row) {
+    const qint64 id = patients_->idAt(row, 1);
+    if (id <= 0) return;
+    picking_ = true;
+    name_->setText(patients_->value(row, 2).toString().trimmed() + QLatin1Char(' ') +
+                   patients_->value(row, 3).toString().trimmed());
+    patientId_ = id;
+    try {
+        SelectComboItem(sex_, store_.sexOf(id).value_or(0));
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    mobile_->setText(patients_->value(row, 4).toString().trimmed());
+    mobile_->setReadOnly(true);
+    picking_ = false;
+    patients_->hide();
+    updateButtons();
+}
+
+void BookingDialog::timeFromChosen() {
+    if (loading_) return;
+    if (timeFrom_->currentIndex() < timeTo_->currentIndex()) {
+        if (timeFrom_->currentIndex() > 0) AppointmentRequest().TimeFromId = comboCode(timeFrom_);
+        updateButtons();
+        return;
+    }
+    showMessage(QStringLiteral("The Time From should be earlier than Time To!!!"), MessageIcon::Warning);
+    if (timeTo_->currentIndex() <= 0) timeTo_->setCurrentIndex(std::min(1, timeTo_->count() - 1));
+    timeFrom_->setCurrentIndex(std::max(0, timeTo_->currentIndex() - 1));
+    timeFrom_->setFocus();
+}
+
+void BookingDialog::timeToChosen() {
+    if (loading_) return;
+    if (timeFrom_->currentIndex() < timeTo_->currentIndex()) {
+        if (timeTo_->currentIndex() > 0) AppointmentRequest().TimeToId = comboCode(timeTo_);
+        updateButtons();
+        return;
+    }
+    showMessage(QStringLiteral("The Time To should be later than Time From!!!"), MessageIcon::Warning);
+    const int last = timeFrom_->count() - 1;
+    if (timeFrom_->currentIndex() == last) timeFrom_->setCurrentIndex(std::max(0, last - 1));
+    timeTo_->setCurrentIndex(std::min(last, timeFrom_->currentIndex() + 1));
+    timeTo_->setFocus();
+}
+
+Booking BookingDialog::typedBooking() const {
+    Booking b;
+    b.id = AppointmentRequest().AppointmentId;
+    b.patient = patientId_;
+    b.name = name_->text();
+    b.sex = comboCode(sex_);
+    b.mobile = mobile_->text().trimmed();
+    b.doctor = comboCode(doctor_);
+    b.date = date_->date();
+    b.timeFrom = comboCode(timeFrom_);
+    b.timeTo = comboCode(timeTo_);
+    b.status = status_->currentIndex();
+    return b;
+}
+
+bool BookingDialog::checksPass(qint64 except) {
+    const Booking b = typedBooking();
+    if (store_.doctorBusy(b.doctor, b.date, b.timeFrom, b.timeTo, except)) {
+        showMessage(kDoctorBusy, MessageIcon::Warning);
+        timeFrom_->setFocus();
+        return false;
+    }
+    // Asked before the write begins: no box is open while this desk holds the lock.
+    if (b.patient > 0 &&
+        store_.patientBusy(b.patient, b.date, b.timeFrom, b.timeTo, AppointmentRequest().AppointmentId) &&
+        askQuestion(QStringLiteral("The patient already have an appointment at this time with other doctor. Do you "
+                                   "want to save?")) != Answer::Yes) {
+        timeFrom_->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool BookingDialog::saveBooking() {
+    try {
+        if (!checksPass(0)) return false;
+        Booking b = typedBooking();
+        // Checked again inside the write: another desk may have taken the slot meanwhile.
+        if (store_.insert(b) == BookingWrite::DoctorBusy) {
+            showMessage(kDoctorBusy, MessageIcon::Warning);
+            timeFrom_->setFocus();
+            return false;
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+        return false;
+    }
+    accept();
+    return true;
+}
+
+void BookingDialog::save() {
+    if (mode_ != EditMode::Add || !complete()) return;
+    saveBooking();
+}
+
+void BookingDialog::edit() {
+    if (mode_ != EditMode::Edit || !complete()) return;
+    if (patientId_ <= 0) {
+        showMessage(QStringLiteral("Pick the patient from the list: a booking keeps a registered patient."));
+        name_->setFocus();
+        return;
+    }
+    try {
+        if (!checksPass(AppointmentRequest().AppointmentId)) return;
+        Booking b = typedBooking();
+        // A moved visit that was invoiced stays invoiced unless the user chose a status.
+        if (loadedStatus_ == 4 && !statusChosen_) b.status = 4;
+        if (store_.update(b) == BookingWrite::DoctorBusy) {
+            showMessage(kDoctorBusy, MessageIcon::Warning);
+            timeFrom_->setFocus();
+            return;
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    accept();
+}
+
+void BookingDialog::followUp() {
+    if (mode_ != EditMode::Edit) return;
+    SelectComboItem(status_, 0, QStringLiteral("Booked"));
+    if (!complete()) return;
+    saveBooking();
+}
+
+void BookingDialog::invoice() {
+    AppointmentRequest().InvoiceRequested = true;
+    accept();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Appointments (frm_appointments): the booking dialog the day planner opens
+// modally over AppointmentRequest. Books a new appointment (with a minimal new
+// patient for a typed name), changes the loaded one, books a follow-up, or hands
+// the visit over to the invoice screen.
+
+#include "frontdesk/AppointmentStore.h"
+#include "ui/EditMode.h"
+#include "ui/Grid.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+class BookingDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit BookingDialog(QWidget* parent = nullptr);
+
+    void save();
+    void edit();
+    void followUp();
+    void invoice();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void loadBooking();
+    void updateButtons();
+    bool complete() const;
+    void lookup();
+    void pick(int row);
+    void timeFromChosen();
+    void timeToChosen();
+    Booking typedBooking() const;
+    // The clash checks (a warning, a question) before any write; false to stop.
+    bool checksPass(qint64 except);
+    bool saveBooking();
+
+    AppointmentStore store_;
+    EditMode mode_ = EditMode::Add;
+    qint64 patientId_ = 0;
+    int loadedStatus_ = 0;
+    bool statusChosen_ = false;
+    bool loading_ = false;
+    bool picking_ = false;
+
+    QLineEdit* name_;
+    Grid* patients_;
+    QComboBox* sex_;
+    QLineEdit* mobile_;
+    QDateEdit* date_;
+    QComboBox *timeFrom_, *timeTo_, *doctor_, *status_;
+    QPushButton *save_, *modify_, *followUp_, *invoice_;
+};

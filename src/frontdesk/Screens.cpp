@@ -1,0 +1,11 @@
+#include "frontdesk/Screens.h"
+
+#include "core/ScreenKeys.h"
+#include "frontdesk/BookingDialog.h"
+#include "ui/ScreenHost.h"
+
+void registerFrontdeskScreens() {
+    // Opened modally by the day planner over AppointmentRequest.
+    registerScreen(
+        ScreenKey::Booking, [] { return new BookingDialog; }, ScreenPlacement::Window);
+}
