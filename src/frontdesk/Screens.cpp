@@ -2,9 +2,11 @@
 
 #include "core/ScreenKeys.h"
 #include "frontdesk/BookingDialog.h"
+#include "frontdesk/DayPlannerScreen.h"
 #include "ui/ScreenHost.h"
 
 void registerFrontdeskScreens() {
+    registerScreen(ScreenKey::DayPlanner, [] { return new DayPlannerScreen; });
     // Opened modally by the day planner over AppointmentRequest.
     registerScreen(
         ScreenKey::Booking, [] { return new BookingDialog; }, ScreenPlacement::Window);

@@ -1,0 +1,46 @@
+#include "frontdesk/PlannerStore.h"
+
+#include "core/Format.h"
+
+PlannerDay PlannerStore::day(const QDate& date) {
+    PlannerDay d;
+    const QString day = toDbDate(date);
+    QSqlQuery times = db().exec(QStringLiteral("select timeId,time_value from timings order by timeId"));
+    while (times.next()) d.times.append({times.value(0).toLongLong(), times.value(1).toString()});
+    QSqlQuery doctors =
+        db().exec(QStringLiteral("select e.empid,e.emp_firstname || ' ' || e.emp_lastname,s.dept_name,count(a.appid) "
+                                 "from employees e join departments s on e.emp_dept=s.deptid "
+                                 "left join appointments a on a.app_doctor=e.empid and a.app_date=? "
+                                 "where e.emp_designation=1 and e.emp_status=1 and e.emp_rights>=1 and e.emp_rights<=? "
+                                 "group by e.empid,e.emp_firstname,e.emp_lastname,s.dept_name,e.emp_rights "
+                                 "order by e.emp_rights,e.empid limit ?"),
+                  {day, kColumns, kColumns});
+    while (doctors.next())
+        d.doctors.append({doctors.value(0).toLongLong(), doctors.value(1).toString(), doctors.value(2).toString(),
+                          doctors.value(3).toInt()});
+    QSqlQuery rows =
+        db().exec(QStringLiteral("select a.appid,a.app_doctor,a.app_time_from,a.app_time_to,a.app_status,"
+                                 "b.patient_firstname || ' ' || b.patient_lastname,b.patient_mobileno "
+                                 "from appointments a join patient_details b on a.app_patientid=b.patientid "
+                                 "where a.app_date=? order by a.appid"),
+                  {day});
+    while (rows.next())
+        d.appointments.append({rows.value(0).toLongLong(), rows.value(1).toLongLong(), rows.value(2).toLongLong(),
+                               rows.value(3).toLongLong(), rows.value(4).toInt(), rows.value(5).toString(),
+                               rows.value(6).toString()});
+    return d;
+}
+
+CodeNames PlannerStore::doctors() {
+    return db().codeNames(
+        QStringLiteral("select empid as code,emp_firstname || ' ' || emp_lastname as name "
+                       "from employees where emp_designation=1 "
+                       "order by lower(emp_firstname || ' ' || emp_lastname)"));
+}
+
+CodeNames PlannerStore::patients() {
+    return db().codeNames(
+        QStringLiteral("select patientid as code,patient_firstname || ' ' || patient_lastname as "
+                       "name from patient_details order by lower(patient_firstname),"
+                       "lower(patient_lastname)"));
+}

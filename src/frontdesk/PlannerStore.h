@@ -1,0 +1,43 @@
+#pragma once
+// The statements of the day planner: one day's times, doctors and appointments,
+// and the print filters.
+
+#include "core/Db.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+struct PlannerSlot {
+    qint64 timeId = 0;
+    QString time;
+};
+
+struct PlannerDoctor {
+    qint64 id = 0;
+    QString name, speciality;
+    int appointments = 0;  // on the day
+};
+
+struct PlannedAppointment {
+    qint64 id = 0, doctor = 0;
+    qint64 from = 0, to = 0;  // timeIds, half-open
+    int status = 0;
+    QString patient, mobile;
+};
+
+struct PlannerDay {
+    QList<PlannerSlot> times;      // timeId order
+    QList<PlannerDoctor> doctors;  // planner order, at most 8
+    QList<PlannedAppointment> appointments;
+};
+
+class PlannerStore {
+public:
+    static constexpr int kColumns = 8;
+    // Active doctors with a planner order 1..8 and an existing speciality, in that
+    // order, with their appointments of the day; and the day's appointments.
+    PlannerDay day(const QDate& date);
+    CodeNames doctors();
+    CodeNames patients();
+};

@@ -1,0 +1,297 @@
+// The day planner: which doctors get a column and where, headers and widths,
+// blocks and their colours, the press-and-release rules, the booking dialog over
+// the day the grid shows, and Print.
+#include "app/AllModules.h"
+#include "core/Requests.h"
+#include "core/ScreenKeys.h"
+#include "frontdesk/DayPlannerScreen.h"
+#include "reports/ReportViewer.h"
+#include "support/TestClinic.h"
+#include "ui/Grid.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QDate kDay(2026, 12, 14);
+
+// Slots 1..8 from 09:00. Planner doctors Hana Ito (11, order 1), Omar Said (12, 2),
+// Lea Roth (13, 3); never shown: order 0, order 9, inactive, no speciality.
+void seed(TestClinic& clinic) {
+    for (int t = 1; t <= 8; ++t)
+        clinic.db().execute("insert into timings(timeid,time_value) values(?,?)",
+                            {t, QTime(9, 0).addSecs((t - 1) * 900).toString("hh:mm AP")});
+    clinic.db().execute(
+        "insert into employees(empid,emp_title,emp_firstname,emp_lastname,emp_designation,emp_dept,emp_status,"
+        "emp_rights) values(11,7,'Hana','Ito',1,1,1,1),(12,7,'Omar','Said',1,2,1,2),(13,7,'Lea','Roth',1,3,1,3),"
+        "(14,7,'No','Order',1,1,1,0),(15,7,'Too','Far',1,1,1,9),(16,7,'Gone','Away',1,1,0,4),"
+        "(17,7,'No','Speciality',1,99,1,5)");
+    clinic.db().execute(
+        "insert into patient_details(patientid,patient_firstname,patient_lastname,patient_regno,patient_sex,"
+        "patient_mobileno,patient_status) values(1,'Zoë','Berg','00001',2,'0555',1)");
+}
+
+void addAppointment(TestClinic& clinic, qint64 id, qint64 doctor, int from, int to, int status = 1) {
+    clinic.db().execute(
+        "insert into appointments(appid,app_patientid,app_doctor,app_time_from,app_time_to,app_date,app_status) "
+        "values(?,1,?,?,?,?,?)",
+        {id, doctor, from, to, kDay.toString(Qt::ISODate), status});
+}
+
+DayPlannerScreen* openPlanner(TestClinic& clinic) {
+    auto* p = qobject_cast<DayPlannerScreen*>(clinic.open(ScreenKey::DayPlanner));
+    control<QDateEdit>(p, "s_app_date")->setDate(kDay);
+    p->buildPlanner();
+    return p;
+}
+
+Grid* grid(QWidget* p) {
+    return control<Grid>(p, "grd_Apps");
+}
+
+// Runs check on the booking dialog once it is open (it opens modally), then
+// closes it; gives up after five seconds.
+void whenBookingOpens(std::function<void(QDialog*)> check) {
+    auto* timer = new QTimer(qApp);
+    timer->setObjectName("bookingWaiter");
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, check] {
+        auto* dialog = qobject_cast<QDialog*>(TestClinic::visibleWindow("frm_appointments"));
+        if (!dialog && ++*tries < 500) return;
+        timer->stop();
+        timer->deleteLater();
+        if (!dialog) return;
+        check(dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    timer->start(10);
+}
+
+}  // namespace
+
+class TestPlanner : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerAllModules(); }
+    void cleanup() {
+        // A waiter whose dialog never came must not catch the next case's.
+        for (QTimer* t : qApp->findChildren<QTimer*>("bookingWaiter")) delete t;
+        TestClinic::closeAllWindows();
+    }
+    void columnsInPlannerOrder();
+    void rotation();
+    void headerWidthByCount_data();
+    void headerWidthByCount();
+    void blocksAndColours();
+    void pressInsideABlockOpensItWhole();
+    void dragRules();
+    void bookingFromAFreeSpan();
+    void dateTypedWithoutEnterKeepsTheAppointmentsDay();
+    void noTimings();
+    void print();
+};
+
+void TestPlanner::columnsInPlannerOrder() {
+    TestClinic clinic;
+    seed(clinic);
+    addAppointment(clinic, 1, 14, 1, 2);  // a hidden doctor's appointment
+    DayPlannerScreen* p = openPlanner(clinic);
+    Grid* g = grid(p);
+    QCOMPARE(g->cols(), 4);
+    QCOMPARE(g->textMatrix(0, 0), QStringLiteral("Timing"));
+    QCOMPARE(g->textMatrix(0, 1), QStringLiteral("Hana Ito\n(General Practice) (0)"));
+    QCOMPARE(g->textMatrix(0, 2).section('\n', 0, 0), QStringLiteral("Omar Said"));
+    QCOMPARE(g->textMatrix(0, 3).section('\n', 0, 0), QStringLiteral("Lea Roth"));
+    QCOMPARE(g->rows(), 8);
+    QCOMPARE(g->textMatrix(1, 0), QStringLiteral("09:00 AM"));
+    QCOMPARE(p->slotMap(0, 8), 8);
+    for (int c = 1; c < 4; ++c)
+        for (int r = 1; r <= 8; ++r) QCOMPARE(p->slotMap(c, r), 0);
+}
+
+void TestPlanner::rotation() {
+    TestClinic clinic;
+    seed(clinic);
+    DayPlannerScreen* p = openPlanner(clinic);
+    p->scrollRight();
+    QCOMPARE(p->firstDoctorColumn(), 2);
+    QCOMPARE(p->slotMap(1, 0), 13);
+    QCOMPARE(p->slotMap(2, 0), 11);
+    QCOMPARE(p->slotMap(3, 0), 12);
+    p->scrollLeft();
+    p->scrollLeft();
+    QCOMPARE(p->firstDoctorColumn(), 3);
+    QCOMPARE(p->slotMap(3, 0), 11);
+}
+
+void TestPlanner::headerWidthByCount_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("width");
+    QTest::newRow("none") << 0 << 2200 / 15;
+    QTest::newRow("ten") << 10 << 2350 / 15;
+    QTest::newRow("a hundred") << 100 << 2500 / 15;
+}
+
+void TestPlanner::headerWidthByCount() {
+    QFETCH(int, count);
+    QFETCH(int, width);
+    TestClinic clinic;
+    seed(clinic);
+    {
+        Transaction tx;
+        for (int i = 1; i <= count; ++i) addAppointment(clinic, i, 12, 1, 2, 3);
+        tx.commit();
+    }
+    DayPlannerScreen* p = openPlanner(clinic);
+    QCOMPARE(grid(p)->columnWidth(2), width);
+    QVERIFY(grid(p)->textMatrix(0, 2).endsWith(QStringLiteral("(%1)").arg(count)));
+}
+
+void TestPlanner::blocksAndColours() {
+    TestClinic clinic;
+    seed(clinic);
+    addAppointment(clinic, 1, 11, 2, 5, 1);
+    addAppointment(clinic, 2, 12, 1, 2, 3);
+    addAppointment(clinic, 3, 13, 7, 8, 4);
+    DayPlannerScreen* p = openPlanner(clinic);
+    Grid* g = grid(p);
+    QVERIFY(g->textMatrix(2, 1).startsWith("Zoë Berg\n09:15 AM – 10:00 AM"));
+    QVERIFY(g->textMatrix(2, 1).contains("Mob : 0555"));
+    QCOMPARE(g->rowSpan(1, 1), 3);
+    QCOMPARE(p->slotMap(1, 4), 1);
+    QCOMPARE(p->slotMap(1, 5), 0);
+    const auto colour = [g](int row, int column) {
+        return g->model()->index(row - 1, column).data(Qt::BackgroundRole).value<QColor>();
+    };
+    QCOMPARE(colour(2, 1), QColor(128, 255, 128));
+    QCOMPARE(colour(1, 2), QColor(255, 128, 128));
+    QCOMPARE(colour(7, 3), QColor(255, 192, 128));
+    QCOMPARE(colour(1, 0), QColor(192, 192, 192));
+}
+
+void TestPlanner::pressInsideABlockOpensItWhole() {
+    TestClinic clinic;
+    seed(clinic);
+    addAppointment(clinic, 1, 11, 2, 5);
+    DayPlannerScreen* p = openPlanner(clinic);
+    Grid* g = grid(p);
+    bool opened = false;
+    whenBookingOpens([&](QDialog*) {
+        opened = true;
+        QCOMPARE(AppointmentRequest().AppointmentId, 1);
+        QCOMPARE(AppointmentRequest().TimeFromId, 2);
+        QCOMPARE(AppointmentRequest().TimeToId, 5);
+        QCOMPARE(AppointmentRequest().DoctorId, 11);
+    });
+    // A real press and release on the middle slot of the block.
+    const QRect cell = g->visualRect(g->model()->index(2, 1));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+    QTRY_VERIFY(opened);
+    // After the dialog the request is reset for the next press.
+    QTRY_COMPARE(AppointmentRequest().AppointmentId, 0);
+}
+
+void TestPlanner::dragRules() {
+    TestClinic clinic;
+    seed(clinic);
+    addAppointment(clinic, 1, 11, 3, 5);
+    DayPlannerScreen* p = openPlanner(clinic);
+    bool opened = false;
+    // From a free slot down into the appointment: refused (no dialog, which would wait here).
+    p->selectSpan(1, 3, 1);
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("The doctor already have an appointment at this time!!!"));
+    QVERIFY(!TestClinic::visibleWindow("frm_appointments"));
+    // From inside it down into free slots: the appointment itself.
+    whenBookingOpens([&](QDialog*) {
+        opened = true;
+        QCOMPARE(AppointmentRequest().AppointmentId, 1);
+        QCOMPARE(AppointmentRequest().TimeFromId, 3);
+        QCOMPARE(AppointmentRequest().TimeToId, 5);
+    });
+    p->selectSpan(4, 7, 1);
+    QVERIFY(opened);
+    // Every slot of a column is a header click: Doctors and Staff opens.
+    p->selectSpan(1, 8, 2);
+    QVERIFY(clinic.host().find(ScreenKey::DoctorsStaff));
+}
+
+void TestPlanner::bookingFromAFreeSpan() {
+    TestClinic clinic;
+    seed(clinic);
+    DayPlannerScreen* p = openPlanner(clinic);
+    whenBookingOpens([&](QDialog* d) {
+        QCOMPARE(AppointmentRequest().TimeFromId, 2);
+        QCOMPARE(AppointmentRequest().TimeToId, 4);
+        TestClinic::type(control<QLineEdit>(d, "txt_PatientName"), "zoë");
+        TestClinic::clickGridRow(control<Grid>(d, "grd_Patients"), {{2, "Zoë"}});
+        TestClinic::click(control<QPushButton>(d, "cmd_save"));
+    });
+    p->selectSpan(2, 3, 2);
+    QCOMPARE(clinic.db()
+                 .scalar("select count(*) from appointments where app_doctor=12 and app_time_from=2 and "
+                         "app_time_to=4 and app_date='2026-12-14'")
+                 .toInt(),
+             1);
+    // The planner shows it at once.
+    QCOMPARE(p->slotMap(2, 2), clinic.db().scalar("select appid from appointments").toLongLong());
+    QVERIFY(grid(p)->textMatrix(0, 2).endsWith("(1)"));
+}
+
+void TestPlanner::dateTypedWithoutEnterKeepsTheAppointmentsDay() {
+    TestClinic clinic;
+    seed(clinic);
+    addAppointment(clinic, 1, 11, 3, 5);
+    DayPlannerScreen* p = openPlanner(clinic);
+    // Typed into the picker, not confirmed: the grid still shows the 14th.
+    control<QDateEdit>(p, "s_app_date")->setDate(kDay.addDays(3));
+    whenBookingOpens([&](QDialog* d) {
+        QCOMPARE(AppointmentRequest().Date, kDay);
+        control<QComboBox>(d, "cmb_TimeTo")->setCurrentIndex(6);
+        TestClinic::click(control<QPushButton>(d, "cmd_modify"));
+    });
+    p->selectSpan(3, 3, 1);
+    QCOMPARE(clinic.db().scalar("select app_date from appointments where appid=1").toString(),
+             QStringLiteral("2026-12-14"));
+    QCOMPARE(clinic.db().scalar("select app_time_to from appointments where appid=1").toInt(), 6);
+}
+
+void TestPlanner::noTimings() {
+    TestClinic clinic;
+    seed(clinic);
+    clinic.db().execute("delete from timings");
+    DayPlannerScreen* p = openPlanner(clinic);
+    QCOMPARE(grid(p)->rows(), 0);
+    p->selectSpan(1, 1, 1);
+    QCOMPARE(grid(p)->textMatrix(0, 0), QStringLiteral("Timing"));
+}
+
+void TestPlanner::print() {
+    TestClinic clinic;
+    seed(clinic);
+    DayPlannerScreen* p = openPlanner(clinic);
+    TestClinic::click(control<QPushButton>(p, "cmd_applist"));
+    QCOMPARE(Reports::lastReportRun().number, 1);
+    QCOMPARE(Reports::lastReportRun().formula, QString());
+    TestClinic::closeAllWindows();
+    p = openPlanner(clinic);
+    TestClinic::click(control<QRadioButton>(p, "opt_Date"));
+    auto* doctor = control<QComboBox>(p, "cmb_Doctor");
+    doctor->setCurrentIndex(doctor->findText("Omar Said"));
+    TestClinic::click(control<QPushButton>(p, "cmd_applist"));
+    QCOMPARE(Reports::lastReportRun().formula,
+             QStringLiteral("{Appointments.app_date}=#Dec 14, 2026# and {appointments.app_doctor}=12"));
+    TestClinic::closeAllWindows();
+    clinic.setRights("111111011");
+    p = openPlanner(clinic);
+    TestClinic::click(control<QPushButton>(p, "cmd_applist"));
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("You are not authorised to open this module"));
+}
+
+QTEST_MAIN(TestPlanner)
+#include "test_planner.moc"
