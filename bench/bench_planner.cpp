@@ -1,0 +1,77 @@
+// The day planner with 8 doctors, 100 slots and 300,000 appointments in the table:
+// BuildPlanner (its statements and the grid) for a busy day. Goal: under 10 ms.
+
+#include "core/Db.h"
+#include "core/Schema.h"
+#include "frontdesk/DayPlannerScreen.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+constexpr int kSlots = 100, kDoctors = 8, kAppointments = 300000;
+const QDate kFirstDay(2025, 1, 1);
+
+void fill(DbConnection& c) {
+    Transaction tx(c);
+    for (int t = 1; t <= kSlots; ++t)
+        c.execute("insert into timings(timeid,time_value) values(?,?)",
+                  {t, QTime(7, 0).addSecs((t - 1) * 600).toString("hh:mm AP")});
+    for (int d = 1; d <= kDoctors; ++d)
+        c.execute(
+            "insert into employees(empid,emp_title,emp_firstname,emp_lastname,emp_designation,emp_dept,"
+            "emp_status,emp_rights) values(?,7,?,?,1,?,1,?)",
+            {100 + d, QStringLiteral("Doctor%1").arg(d), QStringLiteral("Zoë%1").arg(d), 1 + d % 10, d});
+    for (int p = 1; p <= 2000; ++p)
+        c.execute(
+            "insert into patient_details(patientid,patient_firstname,patient_lastname,patient_regno,"
+            "patient_mobileno,patient_status) values(?,?,?,?,?,1)",
+            {p, QStringLiteral("Anna%1").arg(p), QStringLiteral("Berg%1").arg(p),
+             QStringLiteral("%1").arg(p, 5, 10, QLatin1Char('0')), QStringLiteral("07%1").arg(p)});
+    // Spread over 750 days: 400 a day, 50 per doctor, two slots each.
+    QRandomGenerator random(3);
+    for (int id = 1; id <= kAppointments; ++id) {
+        const int day = (id - 1) / 400, inDay = (id - 1) % 400;
+        const int doctor = 101 + inDay % kDoctors, from = 1 + (inDay / kDoctors) * 2;
+        c.execute(
+            "insert into appointments(appid,app_patientid,app_doctor,app_time_from,app_time_to,app_date,"
+            "app_status) values(?,?,?,?,?,?,?)",
+            {id, 1 + random.bounded(2000), doctor, from, from + 2, kFirstDay.addDays(day).toString(Qt::ISODate),
+             1 + random.bounded(4)});
+    }
+    tx.commit();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("clinic.mdb");
+    Schema::createClinicDatabase(file);
+    db().openClinic(file);
+    fill(db());
+    db().exec("analyze");
+    DayPlannerScreen planner;
+    planner.findChild<QDateEdit*>("s_app_date")->setDate(kFirstDay.addDays(400));
+    planner.resize(1300, 700);
+    planner.show();
+    double best = 1e18;
+    for (int round = 0; round < 5; ++round) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 10; ++i) planner.buildPlanner();
+        best = std::min(best, t.nsecsElapsed() / 1e6 / 10);
+    }
+    std::printf("%d slots, %d doctors, %d appointments (400 on the day)\n", kSlots, kDoctors, kAppointments);
+    std::printf("%-40s %9.2f ms\n", "BuildPlanner (goal < 10 ms)", best);
+    std::printf("%s\n", best < 10 ? "goal met" : "GOAL MISSED");
+    return best < 10 ? 0 : 1;
+}
