@@ -14,6 +14,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -37,6 +38,18 @@ QColor statusColour(int status) {
 }
 
 const QColor kGrey(192, 192, 192);
+constexpr int kNarrowColumn = 2200 / 15;
+
+// "Name\n(Speciality) (count)"; a speciality too long for the narrowest column
+// goes on two lines, so that the header is read whole.
+QString headerText(const PlannerDoctor& d, const QFontMetrics& metrics) {
+    QString second = QStringLiteral("(%1) (%2)").arg(d.speciality).arg(d.appointments);
+    if (metrics.horizontalAdvance(second) > kNarrowColumn - 8) {
+        const qsizetype cut = second.lastIndexOf(QLatin1Char(' '), second.size() / 2 + 4);
+        if (cut > 0) second[cut] = QLatin1Char('\n');
+    }
+    return d.name + QLatin1Char('\n') + second;
+}
 
 QToolButton* arrow(Qt::ArrowType type, const QString& name, const QString& tip, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -104,7 +117,8 @@ DayPlannerScreen::DayPlannerScreen(QWidget* parent)
     grid_->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background: rgb(192,192,192); color: rgb(0,0,128); "
                        "border: 1px solid rgb(160,160,160); padding: 2px; }"));
-    grid_->setMinimumSize(1000, 420);
+    // Eight doctors side by side on a 1366 pixel screen; the hours scroll.
+    grid_->setMinimumSize(90 + 8 * kNarrowColumn + 24, 400);
     grid_->viewport()->installEventFilter(this);
     date_->installEventFilter(this);
 
@@ -176,7 +190,7 @@ void DayPlannerScreen::buildPlanner() {
     headers[0] = QStringLiteral("Timing");
     for (int i = 0; i < day.doctors.size(); ++i) {
         const PlannerDoctor& d = day.doctors[i];
-        headers[columnOf[i]] = QStringLiteral("%1\n(%2) (%3)").arg(d.name, d.speciality).arg(d.appointments);
+        headers[columnOf[i]] = headerText(d, grid_->horizontalHeader()->fontMetrics());
         slotMap_[columnOf[i]][0] = d.id;
     }
     for (int r = 1; r <= rows; ++r) slotMap_[0][r] = day.times[r - 1].timeId;
@@ -196,7 +210,10 @@ void DayPlannerScreen::buildPlanner() {
         if (start <= 0 || column <= 0 || end <= start) continue;
         const QString span =
             QStringLiteral("%1 – %2").arg(day.times[start - 1].time, end <= rows ? day.times[end - 1].time : QString());
-        const QString text = QStringLiteral("%1\n%2\nMob : %3").arg(a.patient.trimmed(), span, a.mobile);
+        // A one-slot block has one line: the name and the time.
+        const QString text = end - start > 1
+                                 ? QStringLiteral("%1\n%2\nMob : %3").arg(a.patient.trimmed(), span, a.mobile)
+                                 : QStringLiteral("%1  %2").arg(a.patient.trimmed(), day.times[start - 1].time);
         for (int r = start; r < end; ++r) {
             slotMap_[column][r] = a.id;
             cells[r - 1][column - 1] = text;

@@ -105,7 +105,8 @@ void TestPlanner::columnsInPlannerOrder() {
     Grid* g = grid(p);
     QCOMPARE(g->cols(), 4);
     QCOMPARE(g->textMatrix(0, 0), QStringLiteral("Timing"));
-    QCOMPARE(g->textMatrix(0, 1), QStringLiteral("Hana Ito\n(General Practice) (0)"));
+    QCOMPARE(g->textMatrix(0, 1).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+             QStringLiteral("Hana Ito (General Practice) (0)"));
     QCOMPARE(g->textMatrix(0, 2).section('\n', 0, 0), QStringLiteral("Omar Said"));
     QCOMPARE(g->textMatrix(0, 3).section('\n', 0, 0), QStringLiteral("Lea Roth"));
     QCOMPARE(g->rows(), 8);
