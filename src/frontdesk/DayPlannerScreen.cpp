@@ -227,6 +227,7 @@ void DayPlannerScreen::buildPlanner() {
     for (int r = 1; r <= rows; ++r) {
         grid_->setTextMatrix(r, 0, day.times[r - 1].time);
         grid_->setCellBackground(r, 0, kGrey);
+        grid_->setCellToolTip(r, 0, QString());
     }
     for (const Block& b : blocks)
         for (int r = b.start; r < b.start + b.length; ++r) {

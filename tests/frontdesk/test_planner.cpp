@@ -185,6 +185,8 @@ void TestPlanner::pressInsideABlockOpensItWhole() {
     bool opened = false;
     whenBookingOpens([&](QDialog*) {
         opened = true;
+        // The minute's refresh while the dialog is open leaves its request alone.
+        p->buildPlanner();
         QCOMPARE(AppointmentRequest().AppointmentId, 1);
         QCOMPARE(AppointmentRequest().TimeFromId, 2);
         QCOMPARE(AppointmentRequest().TimeToId, 5);
