@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kSlots = 100, kDoctors = 8, kAppointments = 300000;
+constexpr int kSlots = 100, kDoctors = 8, kAppointments = 300000, kPatients = 120000;
 const QDate kFirstDay(2025, 1, 1);
 
 void fill(DbConnection& c) {
@@ -28,7 +28,7 @@ void fill(DbConnection& c) {
             "insert into employees(empid,emp_title,emp_firstname,emp_lastname,emp_designation,emp_dept,"
             "emp_status,emp_rights) values(?,7,?,?,1,?,1,?)",
             {100 + d, QStringLiteral("Doctor%1").arg(d), QStringLiteral("Zoë%1").arg(d), 1 + d % 10, d});
-    for (int p = 1; p <= 2000; ++p)
+    for (int p = 1; p <= kPatients; ++p)
         c.execute(
             "insert into patient_details(patientid,patient_firstname,patient_lastname,patient_regno,"
             "patient_mobileno,patient_status) values(?,?,?,?,?,1)",
@@ -42,7 +42,7 @@ void fill(DbConnection& c) {
         c.execute(
             "insert into appointments(appid,app_patientid,app_doctor,app_time_from,app_time_to,app_date,"
             "app_status) values(?,?,?,?,?,?,?)",
-            {id, 1 + random.bounded(2000), doctor, from, from + 2, kFirstDay.addDays(day).toString(Qt::ISODate),
+            {id, 1 + random.bounded(kPatients), doctor, from, from + 2, kFirstDay.addDays(day).toString(Qt::ISODate),
              1 + random.bounded(4)});
     }
     tx.commit();
@@ -59,7 +59,11 @@ int main(int argc, char* argv[]) {
     db().openClinic(file);
     fill(db());
     db().exec("analyze");
+    // Opening it: the print filters (every doctor, every patient) and the first build.
+    QElapsedTimer opening;
+    opening.start();
     DayPlannerScreen planner;
+    const double open = opening.nsecsElapsed() / 1e6;
     planner.findChild<QDateEdit*>("s_app_date")->setDate(kFirstDay.addDays(400));
     planner.resize(1300, 700);
     planner.show();
@@ -70,8 +74,10 @@ int main(int argc, char* argv[]) {
         for (int i = 0; i < 10; ++i) planner.buildPlanner();
         best = std::min(best, t.nsecsElapsed() / 1e6 / 10);
     }
-    std::printf("%d slots, %d doctors, %d appointments (400 on the day)\n", kSlots, kDoctors, kAppointments);
+    std::printf("%d slots, %d doctors, %d appointments (400 on the day), %d patients\n", kSlots, kDoctors,
+                kAppointments, kPatients);
     std::printf("%-40s %9.2f ms\n", "BuildPlanner (goal < 10 ms)", best);
+    std::printf("%-40s %9.2f ms\n", "opening, with 120,000 patients to filter", open);
     std::printf("%s\n", best < 10 ? "goal met" : "GOAL MISSED");
     return best < 10 ? 0 : 1;
 }

@@ -145,7 +145,10 @@ DayPlannerScreen::DayPlannerScreen(QWidget* parent)
 
     try {
         FillCodeNameCombo(doctor_, store_.doctors(), QStringLiteral("-- All --"));
-        FillCodeNameCombo(patient_, store_.patients(), QStringLiteral("-- All --"));
+        // Every patient is read only when the filter is first used: at 100,000
+        // patients that fill would hold up every opening of the planner.
+        patient_->addItem(QStringLiteral("-- All --"), 0);
+        patient_->installEventFilter(this);
     } catch (const std::exception& e) {
         showError(e);
     }
@@ -255,6 +258,15 @@ bool DayPlannerScreen::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // After the view has updated its selection.
         QTimer::singleShot(0, this, &DayPlannerScreen::released);
+    }
+    if (watched == patient_ && !patientsFilled_ &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)) {
+        patientsFilled_ = true;
+        try {
+            FillCodeNameCombo(patient_, store_.patients(), QStringLiteral("-- All --"));
+        } catch (const std::exception& e) {
+            showError(e);
+        }
     }
     if (watched == date_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

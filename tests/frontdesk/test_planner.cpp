@@ -290,6 +290,19 @@ void TestPlanner::print() {
     QCOMPARE(Reports::lastReportRun().formula,
              QStringLiteral("{Appointments.app_date}=#Dec 14, 2026# and {appointments.app_doctor}=12"));
     TestClinic::closeAllWindows();
+    // The patient filter fills when it is first used.
+    p = openPlanner(clinic);
+    auto* patient = control<QComboBox>(p, "cmb_Patient");
+    QCOMPARE(patient->count(), 1);
+    TestClinic::click(control<QRadioButton>(p, "opt_All"));
+    control<QComboBox>(p, "cmb_Doctor")->setCurrentIndex(0);
+    QTest::mousePress(patient, Qt::LeftButton);
+    patient->hidePopup();
+    QCOMPARE(patient->count(), 2);
+    patient->setCurrentIndex(patient->findText("Zoë Berg"));
+    TestClinic::click(control<QPushButton>(p, "cmd_applist"));
+    QCOMPARE(Reports::lastReportRun().formula, QStringLiteral("{patient_details.patientid}=1"));
+    TestClinic::closeAllWindows();
     clinic.setRights("111111011");
     p = openPlanner(clinic);
     TestClinic::click(control<QPushButton>(p, "cmd_applist"));
