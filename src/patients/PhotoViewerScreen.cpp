@@ -70,6 +70,9 @@ PhotoViewerScreen::PhotoViewerScreen(QWidget* parent) : QWidget(parent) {
         notes_[i] = new QLabel(this);
         notes_[i]->setObjectName(QStringLiteral("lbldate_%1").arg(i));
         notes_[i]->setAlignment(Qt::AlignCenter);
+        // Captions keep their line when empty: the window's size never depends on the page.
+        numbers_[i]->setMinimumHeight(numbers_[i]->fontMetrics().height());
+        notes_[i]->setMinimumHeight(notes_[i]->fontMetrics().height());
         const int row = (i / 3) * 3, column = i % 3;
         grid->addWidget(numbers_[i], row, column);
         grid->addWidget(thumbs_[i], row + 1, column, Qt::AlignCenter);
