@@ -5,7 +5,7 @@
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
-#include "ui/Pictures.h"
+#include "ui/PopupGrid.h"
 
 #include <QApplication>
 #include <QComboBox>

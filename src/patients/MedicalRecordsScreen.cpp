@@ -7,7 +7,7 @@
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
-#include "ui/Pictures.h"
+#include "ui/PopupGrid.h"
 #include "ui/PrintReport.h"
 #include "ui/WaitCursor.h"
 

@@ -9,6 +9,7 @@
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
 #include "ui/Pictures.h"
+#include "ui/PopupGrid.h"
 #include "ui/PrintReport.h"
 #include "ui/WaitCursor.h"
 
@@ -194,12 +195,12 @@ void PatientFileScreen::buildRecord() {
     add_ = namedButton(QStringLiteral("Add"), QStringLiteral("cmb_Add"), this);
     modify_ = namedButton(QStringLiteral("Edit"), QStringLiteral("cmd_Modify"), this);
     save_ = namedButton(QStringLiteral("Save"), QStringLiteral("cmd_Save"), this);
-    email_button_ = namedButton(QStringLiteral("Email"), QStringLiteral("cmd_Email"), this);
+    emailButton_ = namedButton(QStringLiteral("Email"), QStringLiteral("cmd_Email"), this);
     view_ = namedButton(QStringLiteral("Print Patient"), QStringLiteral("cmd_View"), this);
     delete_ = namedButton(QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), this);
     delete_->setEnabled(false);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {add_, modify_, save_, email_button_, view_, delete_}) buttons->addWidget(b);
+    for (QPushButton* b : {add_, modify_, save_, emailButton_, view_, delete_}) buttons->addWidget(b);
     buttons->addStretch();
 
     auto* left = new QVBoxLayout;
@@ -217,7 +218,7 @@ void PatientFileScreen::buildRecord() {
     connect(save_, &QPushButton::clicked, this, &PatientFileScreen::save);
     connect(modify_, &QPushButton::clicked, this, &PatientFileScreen::edit);
     connect(delete_, &QPushButton::clicked, this, &PatientFileScreen::remove);
-    connect(email_button_, &QPushButton::clicked, this, &PatientFileScreen::email);
+    connect(emailButton_, &QPushButton::clicked, this, &PatientFileScreen::email);
     connect(view_, &QPushButton::clicked, this, &PatientFileScreen::printPatient);
     connect(upload, &QPushButton::clicked, this, &PatientFileScreen::upload);
     connect(clear, &QPushButton::clicked, this, &PatientFileScreen::clearPhoto);
@@ -367,7 +368,7 @@ void PatientFileScreen::refreshButtons() {
     view_->setEnabled(ready && mode_ == EditMode::Edit);
     // Mail goes only to an address that looks like one.
     const QString address = email_->text().trimmed();
-    email_button_->setEnabled(ready && mode_ == EditMode::Edit && !address.isEmpty() && ValidateText(address, 2));
+    emailButton_->setEnabled(ready && mode_ == EditMode::Edit && !address.isEmpty() && ValidateText(address, 2));
 }
 
 void PatientFileScreen::insurerChanged() {

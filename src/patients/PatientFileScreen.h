@@ -68,7 +68,7 @@ private:
     QListWidget* diseases_;
     QLabel* photo_;
     QLabel* insuranceStar_;
-    QPushButton *add_, *modify_, *save_, *email_button_, *view_, *delete_;
+    QPushButton *add_, *modify_, *save_, *emailButton_, *view_, *delete_;
 
     QLineEdit* searchText_;
     Grid* popup_;

@@ -9,6 +9,7 @@
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
 #include "ui/Pictures.h"
+#include "ui/PopupGrid.h"
 #include "ui/ScreenHost.h"
 
 #include <QApplication>
