@@ -1,5 +1,6 @@
 // Money in cents, amount texts and date texts.
 #include "core/Format.h"
+#include "core/InvoiceFigures.h"
 
 #include <QtTest>
 
@@ -17,6 +18,8 @@ private slots:
     void dates();
     void datesIgnoreLocale();
     void storageForms();
+    void invoiceFigures_data();
+    void invoiceFigures();
 };
 
 void TestFormat::amountText_data() {
@@ -119,6 +122,65 @@ void TestFormat::storageForms() {
     QCOMPARE(dateFromDb(QVariant("2026-01-02 03:04:05")), QDate(2026, 1, 2));
     QCOMPARE(dateTimeFromDb(QVariant("2026-01-02 03:04:05")).time(), QTime(3, 4, 5));
     QVERIFY(dbDate(QDate()).isNull());
+}
+
+void TestFormat::invoiceFigures_data() {
+    QTest::addColumn<QString>("fees");
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("net");
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("paid in full") << "1000" << 10.0 << "900"
+                                  << "900.00"
+                                  << "0.00"
+                                  << "Paid";
+    QTest::newRow("paid too much") << "1000" << 10.0 << "1000"
+                                   << "900.00"
+                                   << "-100.00"
+                                   << "Advance Paid";
+    QTest::newRow("nothing paid") << "1000" << 10.0 << "0"
+                                  << "900.00"
+                                  << "900.00"
+                                  << "Unpaid";
+    QTest::newRow("part paid") << "1000" << 10.0 << "300"
+                               << "900.00"
+                               << "600.00"
+                               << "Partially Paid";
+    QTest::newRow("all discounted") << "1000" << 100.0 << "0"
+                                    << "0.00"
+                                    << "0.00"
+                                    << "Paid";
+    // Exact cents: 0.10 and 0.20 pay 0.30, and a discount rounds once, to the cent.
+    QTest::newRow("cents add up") << "0.30" << 0.0 << "0.30"
+                                  << "0.30"
+                                  << "0.00"
+                                  << "Paid";
+    QTest::newRow("discount rounded to the cent") << "0.15" << 10.0 << "0.13"
+                                                  << "0.13"
+                                                  << "0.00"
+                                                  << "Paid";
+    QTest::newRow("a third off") << "100" << 33.333 << "66.67"
+                                 << "66.67"
+                                 << "0.00"
+                                 << "Paid";
+}
+
+void TestFormat::invoiceFigures() {
+    QFETCH(QString, fees);
+    QFETCH(double, discount);
+    QFETCH(QString, paid);
+    QFETCH(QString, net);
+    QFETCH(QString, balance);
+    QFETCH(QString, status);
+    Money paidMoney = Money::fromText(paid);
+    if (QTest::currentDataTag() == QByteArray("cents add up"))
+        paidMoney = Money::fromDouble(0.10) + Money::fromDouble(0.20);
+    const InvoiceFigures f = ::invoiceFigures(Money::fromText(fees), discount, paidMoney);
+    QCOMPARE(f.net.toString(), net);
+    QCOMPARE(f.balance.toString(), balance);
+    QCOMPARE(paymentStatusText(f.status), status);
+    QCOMPARE(f.discount + f.net, f.fees);
 }
 
 QTEST_MAIN(TestFormat)
