@@ -11,16 +11,14 @@
 namespace bench {
 
 namespace {
-const char* kFirst[] = {"Anna", "Ömer", "Zoë", "James", "Fatima", "Lukas", "Mei", "Carlos", "Aisha", "Noah",
-                        "Olga", "Pierre", "Sven", "Yuki", "Amir", "Chloé", "Dmitri", "Elena", "Hiro", "Ingrid"};
-const char* kLast[] = {"Ağaoğlu", "Müller", "O'Brien", "Smith", "Haddad", "Kowalski", "Nakamura", "García",
-                       "Johansson", "Rossi", "Dubois", "Novak", "Okafor", "Petrov", "Silva", "Schmidt"};
-const char* kComplaints[] = {"Headache for three days, worse in the morning.",
-                             "Cough and mild fever since last week.",
-                             "Tooth pain on the lower left side when chewing.",
-                             "Follow-up after treatment; feeling much better.",
-                             "Skin rash on both arms, itching at night.",
-                             "Back pain after lifting heavy boxes at work."};
+const char* kFirst[] = {"Anna", "Ömer",   "Zoë",  "James", "Fatima", "Lukas", "Mei",    "Carlos", "Aisha", "Noah",
+                        "Olga", "Pierre", "Sven", "Yuki",  "Amir",   "Chloé", "Dmitri", "Elena",  "Hiro",  "Ingrid"};
+const char* kLast[] = {"Ağaoğlu",   "Müller", "O'Brien", "Smith", "Haddad", "Kowalski", "Nakamura", "García",
+                       "Johansson", "Rossi",  "Dubois",  "Novak", "Okafor", "Petrov",   "Silva",    "Schmidt"};
+const char* kComplaints[] = {
+    "Headache for three days, worse in the morning.",  "Cough and mild fever since last week.",
+    "Tooth pain on the lower left side when chewing.", "Follow-up after treatment; feeling much better.",
+    "Skin rash on both arms, itching at night.",       "Back pain after lifting heavy boxes at work."};
 }  // namespace
 
 void addPatients(DbConnection& db, int count, int firstId) {

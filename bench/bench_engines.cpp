@@ -2,6 +2,7 @@
 // socket (a throwaway cluster). A screen's statements (a search, an insert-heavy
 // save) and the two report builds of bench_reports. Goal: the server within 2x.
 
+#include "BenchSupport.h"
 #include "ClinicDataGenerator.h"
 #include "backoffice/StaffStore.h"
 #include "backoffice/TreatmentStore.h"
@@ -19,18 +20,6 @@
 #include <functional>
 
 namespace {
-
-// Best of three rounds, in milliseconds per call.
-double timed(int calls, const std::function<void()>& work) {
-    double best = 1e18;
-    for (int round = 0; round < 3; ++round) {
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < calls; ++i) work();
-        best = std::min(best, t.nsecsElapsed() / 1e6 / calls);
-    }
-    return best;
-}
 
 void fill(DbConnection& c) {
     c.execute(
@@ -57,10 +46,10 @@ Figures measure(const QString& reportPath) {
     Figures f;
     TreatmentStore treatments;
     StaffStore staff;
-    f.search = timed(50, [&] { treatments.list({QStringLiteral("CAFÉ"), 3}); });
-    f.staff = timed(50, [&] { staff.list({QStringLiteral("zoë1")}); });
+    f.search = bench::timed(50, [&] { treatments.list({QStringLiteral("CAFÉ"), 3}); });
+    f.staff = bench::timed(50, [&] { staff.list({QStringLiteral("zoë1")}); });
     int n = 0;
-    f.save = timed(20, [&] {
+    f.save = bench::timed(20, [&] {
         treatments.insert(QStringLiteral("Saved %1").arg(++n), Money::fromCents(1250), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     });
     ReportRequestData r20;
@@ -70,8 +59,8 @@ Figures measure(const QString& reportPath) {
     r14.Number = 14;
     r14.Parameter1 = "'Jan 01, 2020'";
     r14.Parameter2 = "'Dec 31, 2026'";
-    f.report20 = timed(1, [&] { Reports::buildReport(r20, reportPath, "Harbour Clinic"); });
-    f.report14 = timed(1, [&] { Reports::buildReport(r14, reportPath, "Harbour Clinic"); });
+    f.report20 = bench::timed(1, [&] { Reports::buildReport(r20, reportPath, "Harbour Clinic"); });
+    f.report14 = bench::timed(1, [&] { Reports::buildReport(r14, reportPath, "Harbour Clinic"); });
     return f;
 }
 
@@ -81,9 +70,7 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString file = QDir(dir.path()).filePath("clinic.mdb");
-    Schema::createClinicDatabase(file);
-    db().openClinic(file);
+    const QString file = bench::openFreshClinic(dir);
     fill(db());
     const Figures local = measure(file);
     db().close();

@@ -3,6 +3,7 @@
 // call, the counter check included), the first read of the look-up, the list a
 // reset shows, Search, and the file number proposal.
 
+#include "BenchSupport.h"
 #include "core/Db.h"
 #include "core/PatientLookupStore.h"
 #include "core/Routines.h"
@@ -22,18 +23,6 @@
 namespace {
 
 constexpr int kPatients = 120000;
-
-// Best of three rounds, in milliseconds per call.
-double timed(int calls, const std::function<void()>& work) {
-    double best = 1e18;
-    for (int round = 0; round < 3; ++round) {
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < calls; ++i) work();
-        best = std::min(best, t.nsecsElapsed() / 1e6 / calls);
-    }
-    return best;
-}
 
 void fill(DbConnection& c) {
     static const char* first[] = {"Anna", "Zoë",   "Mohammed", "Fatima", "John",    "María", "Ali",   "Sara",
@@ -80,27 +69,27 @@ Figures measure() {
     for (const QString& text : {QStringLiteral("a"), QStringLiteral("zo"), QStringLiteral("ZOË"),
                                 QStringLiteral("smith"), QStringLiteral("anna smi"), QStringLiteral("o'bri"),
                                 QStringLiteral("0771"), QStringLiteral("01234"), QStringLiteral("xqzw"), QString()}) {
-        const double ms = timed(100, [&] { store.popup(text); });
+        const double ms = bench::timed(100, [&] { store.popup(text); });
         f.keys.append({text.isEmpty() ? QStringLiteral("(empty)") : text, ms});
         f.worstKey = std::max(f.worstKey, ms);
     }
     // Another desk changes one patient: the next keystroke reads that one again.
     int round = 0;
-    f.afterChange = timed(20, [&] {
+    f.afterChange = bench::timed(20, [&] {
         db().execute("update patient_details set patient_firstname=? where patientid=?",
                      {QStringLiteral("Zoë%1").arg(++round), 1 + round * 997 % kPatients});
         store.popup(QStringLiteral("zoë"));
     });
-    f.list = timed(1, [&] { store.list({}); });
+    f.list = bench::timed(1, [&] { store.list({}); });
     Grid grid;
     const GridLayout layout{QStringLiteral("No|PatientId|File #|Patient Name|Doctor|Phone|Mobile|City|Insurance"),
                             QStringLiteral("500|0|1000|2500|2000|1000|1000|1500|1200")};
-    f.listGrid = timed(1, [&] {
+    f.listGrid = bench::timed(1, [&] {
         FillGrid(
             &grid, [&] { return store.list({}); }, layout);
     });
-    f.search = timed(3, [&] { store.list({0, QStringLiteral("ZOË"), 0, 0, 0}); });
-    f.proposal = timed(5, [&] { proposeFileNumber("patient_details", "patient_regno", 1, QString()); });
+    f.search = bench::timed(3, [&] { store.list({0, QStringLiteral("ZOË"), 0, 0, 0}); });
+    f.proposal = bench::timed(5, [&] { proposeFileNumber("patient_details", "patient_regno", 1, QString()); });
     return f;
 }
 
@@ -110,9 +99,7 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString file = QDir(dir.path()).filePath("clinic.mdb");
-    Schema::createClinicDatabase(file);
-    db().openClinic(file);
+    bench::openFreshClinic(dir);
     fill(db());
     const Figures local = measure();
     db().close();

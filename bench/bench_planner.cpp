@@ -1,6 +1,7 @@
 // The day planner with 8 doctors, 100 slots and 300,000 appointments in the table:
 // BuildPlanner (its statements and the grid) for a busy day. Goal: under 10 ms.
 
+#include "BenchSupport.h"
 #include "core/Db.h"
 #include "core/Schema.h"
 #include "frontdesk/DayPlannerScreen.h"
@@ -54,9 +55,7 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString file = QDir(dir.path()).filePath("clinic.mdb");
-    Schema::createClinicDatabase(file);
-    db().openClinic(file);
+    bench::openFreshClinic(dir);
     fill(db());
     db().exec("analyze");
     // Opening it: the print filters (every doctor, every patient) and the first build.

@@ -22,8 +22,9 @@ int main(int argc, char* argv[]) {
         DbConnection db;
         db.create(path);
         Schema::createTables(db);
-        db.execute("insert into employees(empid,emp_firstname,emp_lastname,emp_designation,emp_dept,emp_status) "
-                   "values(2,'Ann','Lee',1,2,1)");
+        db.execute(
+            "insert into employees(empid,emp_firstname,emp_lastname,emp_designation,emp_dept,emp_status) "
+            "values(2,'Ann','Lee',1,2,1)");
         bench::addPatients(db, 20000, 1);
         db.exec("PRAGMA journal_mode=DELETE");
     }
