@@ -38,7 +38,6 @@ public:
     // Brings the look-up up to date: nothing when no patient changed, the changed
     // patients alone when the change log still covers them, else everything.
     void refresh();
-    int size() const { return int(entries_.size()); }
 
 private:
     struct Entry {

@@ -109,15 +109,13 @@ void PhotoStore::update(Photo p, const QString& source) {
 
 bool PhotoStore::fileStillNamed(const QString& file) {
     // Compared by plain name, as the files are looked up.
-    QSqlQuery photos = db().exec(QStringLiteral("select photopath from rxphotos where photopath like ? escape '\\'"),
-                                 {containsPattern(file)});
-    while (photos.next())
-        if (Locations::plainFileName(photos.value(0).toString()).compare(file, Qt::CaseInsensitive) == 0) return true;
-    QSqlQuery patients =
-        db().exec(QStringLiteral("select patient_image from patient_details where patient_image like ? escape '\\'"),
-                  {containsPattern(file)});
-    while (patients.next())
-        if (Locations::plainFileName(patients.value(0).toString()).compare(file, Qt::CaseInsensitive) == 0) return true;
+    const QString pattern = containsPattern(file);
+    QSqlQuery names = db().exec(QStringLiteral("select photopath from rxphotos where photopath like ? escape '\\' "
+                                               "union all select patient_image from patient_details "
+                                               "where patient_image like ? escape '\\'"),
+                                {pattern, pattern});
+    while (names.next())
+        if (Locations::plainFileName(names.value(0).toString()).compare(file, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
