@@ -1,5 +1,7 @@
 #include "core/Db.h"
 
+#include "core/InvoiceFigures.h"
+
 #include <sqlite3.h>
 #include <QDir>
 #include <QFileInfo>
@@ -78,6 +80,30 @@ void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
     const QList<uint> pattern = argText(argv[0]).toCaseFolded().toUcs4();
     const QList<uint> text = argText(argv[1]).toCaseFolded().toUcs4();
     sqlite3_result_int(context, likeMatch(text, pattern, escape) ? 1 : 0);
+}
+
+Money moneyArg(sqlite3_value* value) {
+    return sqlite3_value_type(value) == SQLITE_INTEGER ? Money::fromCents(sqlite3_value_int64(value) * 100)
+                                                       : Money::fromDouble(sqlite3_value_double(value));
+}
+
+bool anyNull(int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+    return false;
+}
+
+// net_fee(fees, discount %) and line_amount(qty, price): the invoice figures of
+// core/InvoiceFigures.h, so that sums in SQL round exactly as the screens do.
+void netFeeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(context);
+    const InvoiceFigures f = invoiceFigures(moneyArg(argv[0]), sqlite3_value_double(argv[1]), Money());
+    sqlite3_result_double(context, f.net.toDouble());
+}
+
+void lineAmountFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(context);
+    sqlite3_result_double(context, lineAmount(sqlite3_value_double(argv[0]), moneyArg(argv[1])).toDouble());
 }
 
 void caseFunction(sqlite3_context* context, int, sqlite3_value** argv) {
@@ -194,6 +220,8 @@ void DbConnection::registerFunctions() {
     sqlite3_create_function(handle, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
     sqlite3_create_function(handle, "upper", 1, flags, &upperTag, caseFunction, nullptr, nullptr);
     sqlite3_create_function(handle, "lower", 1, flags, nullptr, caseFunction, nullptr, nullptr);
+    sqlite3_create_function(handle, "net_fee", 2, flags, nullptr, netFeeFunction, nullptr, nullptr);
+    sqlite3_create_function(handle, "line_amount", 2, flags, nullptr, lineAmountFunction, nullptr, nullptr);
 }
 
 void DbConnection::openServer(const ServerAddress& address, const QString& password) {

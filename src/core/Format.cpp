@@ -77,14 +77,35 @@ QString Money::toString() const {
         .arg(absolute % 100, 2, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+// A factor as the decimal the user typed, in ten-thousandths (12.5 -> 125000),
+// rounded half away from zero: the same reading a server's NUMERIC makes of it.
+qint64 tenThousandths(double factor) {
+    if (!std::isfinite(factor)) return 0;
+    const LeadingNumber n = scanLeadingNumber(QString::number(factor, 'f', 9));
+    qint64 scaled = n.whole.left(14).toLongLong() * 10000;
+    const QString frac = (n.fraction + QStringLiteral("00000")).left(5);
+    scaled += frac.left(4).toLongLong();
+    if (frac.at(4) >= QLatin1Char('5')) scaled += 1;
+    return n.negative ? -scaled : scaled;
+}
+
+// value / divisor, rounded half away from zero.
+qint64 roundedQuotient(__int128 value, qint64 divisor) {
+    const __int128 magnitude = value < 0 ? -value : value;
+    const qint64 q = static_cast<qint64>((magnitude + divisor / 2) / divisor);
+    return value < 0 ? -q : q;
+}
+
+}  // namespace
+
 Money Money::percent(double percentage) const {
-    const long double exact = static_cast<long double>(cents_) * percentage / 100.0L;
-    return Money(static_cast<qint64>(std::llround(static_cast<double>(exact))));
+    return Money(roundedQuotient(static_cast<__int128>(cents_) * tenThousandths(percentage), 1000000));
 }
 
 Money Money::times(double quantity) const {
-    const long double exact = static_cast<long double>(cents_) * quantity;
-    return Money(static_cast<qint64>(std::llround(static_cast<double>(exact))));
+    return Money(roundedQuotient(static_cast<__int128>(cents_) * tenThousandths(quantity), 10000));
 }
 
 double leadingNumber(const QString& text) {

@@ -23,7 +23,9 @@ public:
     double toDouble() const { return double(cents_) / 100.0; }
     // "###,###,##0.00": 1,234.50  -100.00  0.00
     QString toString() const;
-    // This amount times a percentage, rounded half away from zero to the cent.
+    // This amount times a percentage or a quantity, each read as a decimal of at
+    // most four places, rounded half away from zero to the cent: exact decimal
+    // arithmetic, the same a server's NUMERIC does (net_fee, line_amount).
     Money percent(double percentage) const;
     Money times(double quantity) const;
 

@@ -16,7 +16,16 @@ struct InvoiceFigures {
     PaymentStatus status = PaymentStatus::Unpaid;
 };
 
-// discountPercent is the stored percentage (0..100).
+// One treatment line: quantity times unit amount, rounded to the cent. The fees
+// of an invoice are the sum of its lines.
+inline Money lineAmount(double quantity, Money price) {
+    return price.times(quantity);
+}
+
+// discountPercent is the stored percentage (0..100). The database computes the
+// same figures with net_fee(fees, discount) and line_amount(qty, price), which
+// both engines define by this rule, so a list, a report or a reminder never
+// disagrees with the screen by a fraction of a cent.
 InvoiceFigures invoiceFigures(Money fees, double discountPercent, Money paid);
 PaymentStatus paymentStatus(Money net, Money balance);
 // "Paid", "Partially Paid", "Unpaid", "Advance Paid".

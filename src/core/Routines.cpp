@@ -16,11 +16,12 @@ qint64 NextId(const QString& table, const QString& column) {
     }
 }
 
-QString proposeFileNumber(const QString& table, const QString& column, int mode, const QString& prefix) {
+QString proposeFileNumber(const QString& table, const QString& column, int mode, const QString& prefix,
+                          DbConnection& connection) {
     if (mode != 1 && mode != 2) return {};
     // A number, not a text maximum: in text order "100000" sorts below "99999"
     // and the same proposal would come back for ever.
-    const qint64 largest = db().largestNumberAfter(table, column, mode == 2 ? prefix : QString());
+    const qint64 largest = connection.largestNumberAfter(table, column, mode == 2 ? prefix : QString());
     const QString digits = QStringLiteral("%1").arg(largest + 1, 5, 10, QLatin1Char('0'));
     return mode == 2 ? prefix + digits : digits;
 }

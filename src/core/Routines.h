@@ -5,6 +5,8 @@
 // Routines with their own error trap show the error in an information box titled
 // AppTitle and return their fallback.
 
+#include "core/Db.h"
+
 #include <QString>
 
 // Largest key plus one, 1 on an empty table; 0 after showing an error.
@@ -16,7 +18,8 @@ qint64 NextId(const QString& table, const QString& column);
 // a number (after the prefix) do not count. Empty text after showing an error.
 QString NextFileNumber(const QString& table, const QString& column, int mode, const QString& prefix);
 // The same without the error trap (throws DbError): for stores, inside their transaction.
-QString proposeFileNumber(const QString& table, const QString& column, int mode, const QString& prefix);
+QString proposeFileNumber(const QString& table, const QString& column, int mode, const QString& prefix,
+                          DbConnection& connection = db());
 
 // Mode 1: holds a letter. Mode 2: e-mail shape. Empty text passes in every mode;
 // any other mode fails.

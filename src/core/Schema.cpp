@@ -59,12 +59,20 @@ void addChangeCounters(DbConnection& connection) {
                                            : QStringLiteral("changes-sqlite.sql")));
 }
 
+// The invoice figures as SQL functions: registered by each SQLite connection
+// itself, stored in a server's database.
+void addFunctions(DbConnection& connection) {
+    if (connection.engine() == Engine::PostgreSQL)
+        connection.execScript(resourceText(QStringLiteral("functions-postgresql.sql")));
+}
+
 }  // namespace
 
 void createTables(DbConnection& connection) {
     Transaction tx(connection);
     connection.execScript(definitionFor(connection.engine(), resourceText(QStringLiteral("schema.sql"))));
     addChangeCounters(connection);
+    addFunctions(connection);
     // {TODAY}: the day the database is made, as both engines store dates.
     QString seed = resourceText(QStringLiteral("seed.sql"));
     seed.replace(QStringLiteral("{TODAY}"), QLatin1Char('\'') + dbToday() + QLatin1Char('\''));
@@ -77,6 +85,7 @@ void createEmptyTables(DbConnection& connection) {
     Transaction tx(connection);
     connection.execScript(definitionFor(connection.engine(), resourceText(QStringLiteral("schema.sql"))));
     addChangeCounters(connection);
+    addFunctions(connection);
     connection.setSchemaVersion(kVersion);
     tx.commit();
 }
@@ -114,8 +123,10 @@ void upgrade(DbConnection& connection) {
     checkVersion(connection);
     if (connection.schemaVersion() >= kVersion) return;
     Transaction tx(connection);
-    // Version 2: change counters.
+    // Version 2: change counters. Version 3: the invoice figure functions.
+    // Both steps may run again on a database that has them.
     addChangeCounters(connection);
+    addFunctions(connection);
     connection.setSchemaVersion(kVersion);
     tx.commit();
 }

@@ -8,8 +8,9 @@
 
 namespace Schema {
 
-// 1: the first release; 2: change counters (data_changes and its triggers).
-inline constexpr int kVersion = 2;
+// 1: the first release; 2: change counters (data_changes and its triggers);
+// 3: the invoice figure functions net_fee and line_amount on a server.
+inline constexpr int kVersion = 3;
 
 // Every table a clinic database holds.
 QStringList tableNames();

@@ -53,7 +53,8 @@ const QList<ReportColumn> kPatientColumns = {{"File #", "p.patient_regno", K::Te
 
 // Invoices: one row per invoice with its amounts and what was paid.
 const QString kFees = QStringLiteral("coalesce(am.inv_amount, 0)");
-const QString kNet = QStringLiteral("(%1 - %1 * coalesce(i.inv_discount, 0) / 100.0)").arg(kFees);
+// The net fee rounded to the cent by the one rule of the invoice screen.
+const QString kNet = QStringLiteral("net_fee(%1, coalesce(i.inv_discount, 0))").arg(kFees);
 const QString kPaid = QStringLiteral("coalesce(pay.pat, 0)");
 const QString kInsPaid = QStringLiteral("coalesce(pay.ins, 0)");
 const QString kBalance = QStringLiteral("(%1 - %2 - %3)").arg(kNet, kPaid, kInsPaid);
