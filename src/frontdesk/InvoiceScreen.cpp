@@ -1,0 +1,832 @@
+#include "frontdesk/InvoiceScreen.h"
+
+#include "core/Format.h"
+#include "core/Messages.h"
+#include "core/Requests.h"
+#include "core/Session.h"
+#include "ui/Fill.h"
+#include "ui/FormRows.h"
+#include "ui/KeyFilter.h"
+#include "ui/PopupGrid.h"
+#include "ui/PrintReport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSelect = QStringLiteral("Select");
+const QString kNone = QStringLiteral("None");
+const QString kInvoiceType = QStringLiteral("Invoice");
+const QString kBalanceType = QStringLiteral("Balance Payment");
+const QString kNumberMissing = QStringLiteral("Type the Invoice Number");
+const QString kNumberTaken = QStringLiteral("The Invoice Number already exists");
+const QString kGone = QStringLiteral("This invoice was deleted at another workstation.");
+
+const GridLayout kPatientLayout{QStringLiteral("No|PatientId|Patient Name|Mobile|File #"),
+                                QStringLiteral("400|0|2300|1100|1000")};
+const GridLayout kHistoryLayout{QStringLiteral("No|Date|Pat Paid|Ins Paid|Mpde|Made By|Notes"),
+                                QStringLiteral("500|1200|800|800|1200|1500|1500"),
+                                {{1, ColumnKind::Date}, {2, ColumnKind::Amount}, {3, ColumnKind::Amount}}};
+
+enum TreatmentColumn { kName = 0, kQty = 1, kAmount = 2 };
+constexpr int kIdRole = Qt::UserRole;
+constexpr int kWasTickedRole = Qt::UserRole + 1;
+
+QLineEdit* lockedBox(QWidget* parent, const QString& text = QStringLiteral("0")) {
+    auto* box = new QLineEdit(text, parent);
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}
+
+QLineEdit* amountBox(QWidget* parent) {
+    auto* box = new QLineEdit(QStringLiteral("0"), parent);
+    box->setAlignment(Qt::AlignRight);
+    box->setMaxLength(15);
+    return box;
+}
+
+QDateEdit* datePicker(QWidget* parent) {
+    auto* picker = new QDateEdit(QDate::currentDate(), parent);
+    picker->setDisplayFormat(QStringLiteral("MMM dd, yyyy"));
+    picker->setLocale(QLocale::c());
+    picker->setCalendarPopup(true);
+    return picker;
+}
+
+void keepNarrow(std::initializer_list<QComboBox*> boxes) {
+    for (QComboBox* box : boxes) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(12);
+    }
+}
+
+QGridLayout* formColumn() {
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    grid->setVerticalSpacing(3);
+    return grid;
+}
+
+bool isAutomatic(const Numbering& n) {
+    return n.mode == 1 || n.mode == 2;
+}
+
+}  // namespace
+
+InvoiceScreen::InvoiceScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frm_invoice"));
+    setWindowTitle(QStringLiteral("Invoices"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(6, 6, 6, 6);
+    page->setSpacing(4);
+    buildInvoice();
+    buildSearch();
+    selectAllOnFocus(this);
+    newInvoice();
+    if (AppointmentRequest().AppointmentId > 0) loadAppointment(AppointmentRequest().AppointmentId);
+    QTimer::singleShot(0, this, [this] {
+        try {
+            store_.prepareLookup();
+        } catch (const std::exception& e) {
+            showError(e);
+        }
+    });
+}
+
+InvoiceScreen::~InvoiceScreen() {
+    // The appointment link lasts as long as the window.
+    AppointmentRequest().AppointmentId = 0;
+}
+
+void InvoiceScreen::buildInvoice() {
+    patient_ = new QLineEdit(this);
+    patient_->setMaxLength(101);
+    patients_ = new Grid(this);
+    patients_->setObjectName(QStringLiteral("grd_Patients"));
+    patients_->hide();
+    doctor_ = new QComboBox(this);
+    speciality_ = new QLineEdit(this);
+    speciality_->setReadOnly(true);
+    insurer_ = new QComboBox(this);
+    insuranceNo_ = new QLineEdit(this);
+    insuranceNo_->setReadOnly(true);
+    date_ = datePicker(this);
+    invoiceNo_ = new QLineEdit(this);
+    invoiceNo_->setMaxLength(50);
+    payMode_ = new QComboBox(this);
+    madeBy_ = new QComboBox(this);
+    notes_ = new QLineEdit(QStringLiteral("Thank You!"), this);
+    notes_->setMaxLength(250);
+    keepNarrow({doctor_, insurer_, payMode_, madeBy_});
+
+    auto* left = formColumn();
+    FormRows rows(left);
+    rows.add(QStringLiteral("Patient Name"), patient_, QStringLiteral("txt_Patient"), true);
+    rows.add(QStringLiteral("Doctor"), doctor_, QStringLiteral("cmb_Doctor"), true);
+    rows.add(QStringLiteral("Speciality"), speciality_, QStringLiteral("txt_Speciality"));
+    rows.add(QStringLiteral("Insurance "), insurer_, QStringLiteral("cmb_Insurance"), true);
+    // The star of the insurance number comes and goes with the insurer.
+    auto* numberCaption = new QWidget(this);
+    auto* captionRow = new QHBoxLayout(numberCaption);
+    captionRow->setContentsMargins(0, 0, 0, 0);
+    captionRow->setSpacing(3);
+    captionRow->addWidget(new QLabel(QStringLiteral("Insurance #"), numberCaption));
+    insuranceStar_ = new QLabel(QStringLiteral("*"), numberCaption);
+    insuranceStar_->setObjectName(QStringLiteral("lbl_InsMand"));
+    insuranceStar_->setStyleSheet(QStringLiteral("color:#c62828"));
+    insuranceStar_->hide();
+    captionRow->addWidget(insuranceStar_);
+    captionRow->addStretch();
+    rows.add(numberCaption, insuranceNo_, QStringLiteral("txt_InsuranceNo"));
+    rows.add(QStringLiteral("Date"), date_, QStringLiteral("dtp_Date"));
+    rows.add(QStringLiteral("Invoice #"), invoiceNo_, QStringLiteral("txt_InvNo"), true);
+    rows.add(QStringLiteral("Payment Mode"), payMode_, QStringLiteral("cmb_PaymentMode"), true);
+    rows.add(QStringLiteral("Made by"), madeBy_, QStringLiteral("cmb_MadeBy"), true);
+    rows.add(QStringLiteral("Notes"), notes_, QStringLiteral("txt_Notes"));
+
+    treatments_ = new QTreeWidget(this);
+    treatments_->setObjectName(QStringLiteral("lsv_Treatments"));
+    treatments_->setHeaderLabels({QStringLiteral("Treatment"), QStringLiteral("Qty"), QStringLiteral("Amount")});
+    treatments_->setRootIsDecorated(false);
+    treatments_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    treatments_->setMinimumWidth(360);
+    treatments_->header()->setStretchLastSection(false);
+    treatments_->header()->setSectionResizeMode(kName, QHeaderView::Stretch);
+    treatments_->header()->resizeSection(kQty, 60);
+    treatments_->header()->resizeSection(kAmount, 100);
+    editor_ = new QLineEdit(treatments_->viewport());
+    editor_->setObjectName(QStringLiteral("txt_Navigate"));
+    editor_->setFrame(false);
+    editor_->setAlignment(Qt::AlignRight);
+    editor_->hide();
+    installKeyFilter(editor_, 3);
+    editor_->installEventFilter(this);
+
+    panels_ = new QStackedWidget(this);
+    amountsPanel_ = buildAmounts();
+    balancePanel_ = buildBalancePanel();
+    panels_->addWidget(amountsPanel_);
+    panels_->addWidget(balancePanel_);
+    screenType_ = new QComboBox(this);
+    screenType_->setObjectName(QStringLiteral("cmb_Scr_Type"));
+
+    add_ = namedButton(QStringLiteral("Add"), QStringLiteral("cmd_Add"), this);
+    save_ = namedButton(QStringLiteral("Save"), QStringLiteral("cmd_save"), this);
+    modify_ = namedButton(QStringLiteral("Edit"), QStringLiteral("cmd_modify"), this);
+    view_ = namedButton(QStringLiteral("Print Invoice"), QStringLiteral("cmd_view"), this);
+    delete_ = namedButton(QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), this);
+    delete_->setEnabled(false);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(screenType_);
+    right->addWidget(panels_);
+    right->addStretch();
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(add_, 0, 0);
+    buttons->addWidget(save_, 0, 1);
+    buttons->addWidget(modify_, 0, 2);
+    buttons->addWidget(view_, 1, 0, 1, 2);
+    buttons->addWidget(delete_, 1, 2);
+    right->addLayout(buttons);
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(left, 3);
+    top->addWidget(treatments_, 4);
+    top->addLayout(right, 3);
+    static_cast<QVBoxLayout*>(layout())->addLayout(top, 5);
+
+    history_ = new Grid(this);
+    history_->setObjectName(QStringLiteral("grd_PaymentHistory"));
+    history_->hide();
+
+    connect(patient_, &QLineEdit::textEdited, this, [this] { searchPatients(PopupOwner::Invoice); });
+    patient_->installEventFilter(this);
+    connect(patients_, &Grid::rowClicked, this, &InvoiceScreen::patientPicked);
+    connect(doctor_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::doctorChosen);
+    connect(insurer_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::insurerChosen);
+    connect(payMode_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::updateButtons);
+    connect(madeBy_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::updateButtons);
+    connect(treatments_, &QTreeWidget::itemChanged, this, &InvoiceScreen::treatmentChanged);
+    connect(treatments_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { treatmentClicked(item); });
+    connect(treatments_->verticalScrollBar(), &QScrollBar::valueChanged, editor_, &QWidget::hide);
+    connect(editor_, &QLineEdit::returnPressed, this, &InvoiceScreen::editorEntered);
+    connect(screenType_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::screenTypeChosen);
+    connect(add_, &QPushButton::clicked, this, &InvoiceScreen::newInvoice);
+    connect(save_, &QPushButton::clicked, this, &InvoiceScreen::save);
+    connect(modify_, &QPushButton::clicked, this, &InvoiceScreen::edit);
+    connect(view_, &QPushButton::clicked, this, &InvoiceScreen::printInvoice);
+    connect(delete_, &QPushButton::clicked, this, &InvoiceScreen::remove);
+}
+
+QWidget* InvoiceScreen::buildAmounts() {
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("fra_Invoice"));
+    auto* grid = formColumn();
+    frame->setLayout(grid);
+    fees_ = lockedBox(frame);
+    discount_ = amountBox(frame);
+    net_ = lockedBox(frame);
+    paid_ = amountBox(frame);
+    balance_ = lockedBox(frame);
+    statusText_ = lockedBox(frame, QString());
+    statusText_->setAlignment(Qt::AlignLeft);
+    FormRows rows(grid);
+    rows.add(QStringLiteral("Fees"), fees_, QStringLiteral("txt_Fees"), true);
+    rows.add(QStringLiteral("Discount %"), discount_, QStringLiteral("txt_Discount"));
+    rows.add(QStringLiteral("Net Fees"), net_, QStringLiteral("txt_NetFee"), true);
+    rows.add(QStringLiteral("Paid"), paid_, QStringLiteral("txt_Paid"), true);
+    rows.add(QStringLiteral("Balance"), balance_, QStringLiteral("txt_Balance"), true);
+    rows.add(QStringLiteral("Status"), statusText_, QStringLiteral("txt_PaymentStatus"));
+    connect(discount_, &QLineEdit::textChanged, this, &InvoiceScreen::discountChanged);
+    connect(paid_, &QLineEdit::textChanged, this, &InvoiceScreen::paidChanged);
+    return frame;
+}
+
+QWidget* InvoiceScreen::buildBalancePanel() {
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("fra_Pay_Balance"));
+    auto* grid = formColumn();
+    frame->setLayout(grid);
+    invBalance_ = lockedBox(frame);
+    patPaid_ = amountBox(frame);
+    insPaidCheck_ = new QCheckBox(QStringLiteral("Insurance Paid"), frame);
+    insPaidCheck_->setObjectName(QStringLiteral("chk_Ins_Paid"));
+    insPaid_ = amountBox(frame);
+    paidDate_ = datePicker(frame);
+    minus_ = new QLabel(QStringLiteral("-"), frame);
+    minus_->setObjectName(QStringLiteral("lbl_Minus"));
+    paidBalance_ = lockedBox(frame);
+    paidStatusText_ = lockedBox(frame, QString());
+    paidStatusText_->setAlignment(Qt::AlignLeft);
+    viewPayment_ = namedButton(QStringLiteral("..."), QStringLiteral("cmd_ViewPayment"), frame);
+    viewPayment_->setToolTip(QStringLiteral("View Payment History"));
+    viewPayment_->setMaximumWidth(40);
+
+    FormRows rows(grid);
+    rows.add(QStringLiteral("Invoice Balance"), invBalance_, QStringLiteral("txt_Inv_Balance"));
+    rows.add(QStringLiteral("Patient Paid"), patPaid_, QStringLiteral("txt_Pat_Paid"));
+    rows.add(insPaidCheck_, insPaid_, QStringLiteral("txt_Ins_Paid"));
+    rows.add(QStringLiteral("Date"), paidDate_, QStringLiteral("dtp_Paid"));
+    auto* balanceCaption = new QWidget(frame);
+    auto* captionRow = new QHBoxLayout(balanceCaption);
+    captionRow->setContentsMargins(0, 0, 0, 0);
+    captionRow->addWidget(new QLabel(QStringLiteral("Balance"), balanceCaption));
+    captionRow->addStretch();
+    captionRow->addWidget(minus_);
+    rows.add(balanceCaption, paidBalance_, QStringLiteral("txt_Paid_Balance"));
+    auto* statusRow = new QWidget(frame);
+    auto* statusLayout = new QHBoxLayout(statusRow);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLayout->addWidget(paidStatusText_, 1);
+    statusLayout->addWidget(viewPayment_);
+    paidStatusText_->setObjectName(QStringLiteral("txt_Paid_Status"));
+    grid->addWidget(new QLabel(QStringLiteral("Status"), frame), rows.row(), 0);
+    grid->addWidget(statusRow, rows.row(), 1);
+
+    connect(insPaidCheck_, &QCheckBox::clicked, this, &InvoiceScreen::insurancePaidClicked);
+    connect(patPaid_, &QLineEdit::textChanged, this, &InvoiceScreen::balanceFigures);
+    connect(insPaid_, &QLineEdit::textChanged, this, &InvoiceScreen::balanceFigures);
+    connect(viewPayment_, &QPushButton::clicked, this, [this] {
+        if (history_->isVisible()) {
+            history_->hide();
+        } else {
+            showBelow(history_, viewPayment_, 560);
+        }
+    });
+    return frame;
+}
+
+void InvoiceScreen::loadAppointment(qint64 appointment) {
+    try {
+        if (const auto p = store_.appointmentPatient(appointment)) showPatient(*p);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+// ----- the invoice -----
+
+void InvoiceScreen::newInvoice() {
+    try {
+        owner_ = PopupOwner::None;
+        patients_->hide();
+        editor_->hide();
+        mode_ = EditMode::Add;
+        invoiceId_ = 0;
+        storedDiscount_ = 0;
+        patientId_ = 0;
+        patient_->clear();
+        suppressReload_ = true;
+        FillCodeNameCombo(doctor_, store_.doctors(), kSelect);
+        insuranceNoTag_.clear();
+        FillCodeNameCombo(insurer_, store_.insurers(), kSelect);
+        date_->setDate(QDate::currentDate());
+        const Numbering& numbering = session().InvoiceNumbering;
+        invoiceNo_->setEnabled(!isAutomatic(numbering));
+        invoiceNo_->setText(isAutomatic(numbering) ? store_.proposeNumber(numbering) : QString());
+        FillCodeNameCombo(payMode_, store_.paymentModes(), kSelect);
+        FillCodeNameCombo(madeBy_, store_.employees(), kSelect);
+        suppressReload_ = false;
+        for (QLineEdit* box : {discount_, paid_, patPaid_, insPaid_}) {
+            const QSignalBlocker quiet(box);
+            box->clear();
+        }
+        setScreenTypes(false);
+        insPaidCheck_->setChecked(false);
+        insPaidCheck_->setEnabled(false);
+        paidDate_->setDate(QDate::currentDate());
+        showPaymentHistory(0);
+        fillSearchLists();
+        loadTreatments();
+        InvoiceFilter everything;
+        everything.from = dateFrom_->date();
+        everything.to = dateTo_->date();
+        listInvoices(everything);
+    } catch (const std::exception& e) {
+        suppressReload_ = false;
+        showError(e);
+    }
+    updateButtons();
+}
+
+void InvoiceScreen::doctorChosen() {
+    specialityId_ = 0;
+    speciality_->clear();
+    const qint64 doctor = comboCode(doctor_);
+    if (doctor > 0) {
+        try {
+            if (const auto s = store_.speciality(doctor)) {
+                specialityId_ = s->code;
+                speciality_->setText(s->name);
+            }
+        } catch (const std::exception& e) {
+            showError(e);
+        }
+    }
+    if (!suppressReload_) loadTreatments();
+    updateButtons();
+}
+
+void InvoiceScreen::insurerChosen() {
+    const bool chosen = insurer_->currentIndex() > 0;
+    const bool insured = chosen && insurer_->currentText() != kNone;
+    insuranceNo_->setText(insured ? insuranceNoTag_.trimmed() : QString());
+    insuranceStar_->setVisible(insured);
+    if (!suppressReload_) loadTreatments();
+    updateButtons();
+}
+
+void InvoiceScreen::fillInsurers(qint64 insurer) {
+    FillCodeNameCombo(insurer_, store_.insurersOf(insurer), kSelect);
+    SelectComboItem(insurer_, insurer);
+}
+
+void InvoiceScreen::showPatient(const InvoicePatient& p) {
+    patientId_ = p.id;
+    patient_->setText(p.name);
+    suppressReload_ = true;
+    SelectComboItem(doctor_, p.doctor);
+    insuranceNoTag_ = p.insuranceNumber;
+    try {
+        fillInsurers(p.insurer);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    suppressReload_ = false;
+    loadTreatments();
+}
+
+bool InvoiceScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == patient_ || watched == sPatient_) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            patients_->hide();
+            owner_ = PopupOwner::None;
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut)
+            QTimer::singleShot(0, this, [this] {
+                QWidget* now = QApplication::focusWidget();
+                if (now != patient_ && now != sPatient_ && now != patients_ && !patients_->isAncestorOf(now))
+                    patients_->hide();
+            });
+    }
+    if (watched == editor_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        editor_->hide();
+        treatments_->setFocus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void InvoiceScreen::searchPatients(PopupOwner owner) {
+    owner_ = owner;
+    QLineEdit* box = owner == PopupOwner::Invoice ? patient_ : sPatient_;
+    // A name typed over a picked patient is no longer that patient.
+    if (owner == PopupOwner::Invoice) patientId_ = 0;
+    const QString text = box->text().trimmed();
+    if (FillGrid(
+            patients_, [this, &text] { return store_.patients(text); }, kPatientLayout))
+        showBelow(patients_, box, 420);
+    if (owner == PopupOwner::Invoice) updateButtons();
+}
+
+void InvoiceScreen::patientPicked(int row) {
+    const qint64 id = patients_->idAt(row, 1);
+    const PopupOwner owner = owner_;
+    owner_ = PopupOwner::None;
+    patients_->hide();
+    if (owner == PopupOwner::Search) {
+        sPatient_->setText(id > 0 ? patients_->value(row, 2).toString().trimmed() : QString());
+        return;
+    }
+    if (owner != PopupOwner::Invoice) return;
+    try {
+        const auto p = id > 0 ? store_.patient(id) : std::nullopt;
+        if (p) {
+            showPatient(*p);
+        } else {
+            patientId_ = 0;
+            patient_->clear();
+            insuranceNoTag_.clear();
+            insuranceNo_->clear();
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    updateButtons();
+}
+
+void InvoiceScreen::loadTreatments() {
+    editor_->hide();
+    editorItem_ = nullptr;
+    filling_ = true;
+    treatments_->clear();
+    const qint64 doctor = comboCode(doctor_);
+    // "Select" as insurer or doctor: nothing to bill yet.
+    if (doctor > 0 && insurer_->currentIndex() > 0) {
+        try {
+            const bool insurerPrices = insurer_->currentText() != kNone;
+            for (const InvoiceLine& line : store_.treatments(doctor, comboCode(insurer_), insurerPrices,
+                                                             mode_ == EditMode::Edit ? invoiceId_ : 0)) {
+                auto* item = new QTreeWidgetItem(treatments_);
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+                item->setText(kName, line.name);
+                item->setText(kQty, QString::number(line.quantity));
+                item->setText(kAmount, line.price.toString());
+                item->setTextAlignment(kQty, Qt::AlignRight | Qt::AlignVCenter);
+                item->setTextAlignment(kAmount, Qt::AlignRight | Qt::AlignVCenter);
+                item->setData(kName, kIdRole, line.treatment);
+                item->setCheckState(kName, line.onInvoice ? Qt::Checked : Qt::Unchecked);
+                item->setData(kName, kWasTickedRole, line.onInvoice);
+            }
+        } catch (const std::exception& e) {
+            showError(e);
+        }
+    }
+    filling_ = false;
+    recalculate();
+}
+
+void InvoiceScreen::treatmentChanged(QTreeWidgetItem* item, int column) {
+    if (filling_ || column != kName) return;
+    const bool ticked = item->checkState(kName) == Qt::Checked;
+    if (ticked == item->data(kName, kWasTickedRole).toBool()) return;
+    filling_ = true;
+    item->setData(kName, kWasTickedRole, ticked);
+    if (ticked && leadingNumber(item->text(kQty)) == 0) item->setText(kQty, QStringLiteral("1"));
+    filling_ = false;
+    if (!ticked && item == editorItem_) editor_->hide();
+    recalculate();
+}
+
+void InvoiceScreen::treatmentClicked(QTreeWidgetItem* item) {
+    if (item && item->checkState(kName) == Qt::Checked && treatments_->isEnabled()) openEditor(item, kQty);
+}
+
+void InvoiceScreen::openEditor(QTreeWidgetItem* item, int column) {
+    editorItem_ = item;
+    editorColumn_ = column;
+    const QRect row = treatments_->visualItemRect(item);
+    // Below the list's visible part the editor stays hidden.
+    if (row.bottom() > treatments_->viewport()->height()) {
+        editor_->hide();
+        return;
+    }
+    QHeaderView* header = treatments_->header();
+    editor_->setGeometry(header->sectionViewportPosition(column), row.top(), header->sectionSize(column), row.height());
+    editor_->setText(item->text(column));
+    editor_->show();
+    editor_->setFocus();
+    SelectAllText(editor_);
+}
+
+void InvoiceScreen::editorEntered() {
+    QTreeWidgetItem* item = editorItem_;
+    if (!item || !editor_->isVisible()) return;
+    const QString text = editor_->text().trimmed();
+    filling_ = true;
+    if (editorColumn_ == kQty) {
+        item->setText(kQty, text);
+        filling_ = false;
+        openEditor(item, kAmount);
+    } else {
+        item->setText(kAmount, Money::fromText(text).toString());
+        item->setCheckState(kName, Qt::Checked);
+        item->setData(kName, kWasTickedRole, true);
+        filling_ = false;
+        editor_->clear();
+        editor_->hide();
+        editorItem_ = nullptr;
+        treatments_->setFocus();
+    }
+    recalculate();
+}
+
+Money InvoiceScreen::fees() const {
+    Money sum;
+    for (int i = 0; i < treatments_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = treatments_->topLevelItem(i);
+        if (item->checkState(kName) == Qt::Checked)
+            sum += lineAmount(leadingNumber(item->text(kQty)), Money::fromText(item->text(kAmount)));
+    }
+    return sum;
+}
+
+void InvoiceScreen::recalculate() {
+    if (recalculating_) return;
+    recalculating_ = true;
+    const InvoiceFigures f = invoiceFigures(fees(), leadingNumber(discount_->text()), Money::fromText(paid_->text()));
+    fees_->setText(f.fees.toString());
+    net_->setText(f.net.toString());
+    balance_->setText(f.balance.toString());
+    status_ = f.status;
+    statusText_->setText(paymentStatusText(f.status));
+    recalculating_ = false;
+    balanceFigures();
+    updateButtons();
+}
+
+void InvoiceScreen::discountChanged() {
+    const double discount = leadingNumber(discount_->text());
+    const double limit = std::min(100.0, double(session().CurrentDiscountLimit));
+    if (discount < 0) {
+        showMessage(QStringLiteral("The discount cannot be below 0%."));
+        discount_->setText(QStringLiteral("0"));
+        return;
+    }
+    // The limit bounds what this cashier gives; a discount stored by someone with
+    // a higher limit stays as it is unless it is raised.
+    if (discount > limit && discount > storedDiscount_) {
+        showMessage(QStringLiteral("Your not authorised to give the Discount more than %1%").arg(limit));
+        discount_->setText(QString::number(std::max(limit, std::min(storedDiscount_, 100.0))));
+        return;
+    }
+    recalculate();
+}
+
+void InvoiceScreen::paidChanged() {
+    if (Money::fromText(paid_->text()) < Money()) {
+        showMessage(QStringLiteral("The paid amount cannot be below 0; a refund is taken as a balance payment."));
+        paid_->setText(QStringLiteral("0"));
+        return;
+    }
+    recalculate();
+}
+
+bool InvoiceScreen::complete() const {
+    return patientId_ > 0 && doctor_->currentIndex() > 0 && insurer_->currentIndex() > 0 &&
+           payMode_->currentIndex() > 0 && madeBy_->currentIndex() > 0 && Money::fromText(fees_->text()) > Money() &&
+           Money::fromText(net_->text()) > Money();
+}
+
+void InvoiceScreen::updateButtons() {
+    const bool ready = complete();
+    const bool editing = mode_ == EditMode::Edit;
+    save_->setEnabled(ready && !editing);
+    modify_->setEnabled(ready && editing);
+    view_->setEnabled(ready && editing);
+    delete_->setEnabled(ready && editing && session().hasRight(Right::DeleteInvoice));
+}
+
+Invoice InvoiceScreen::typedInvoice() const {
+    Invoice inv;
+    inv.id = invoiceId_;
+    inv.number = invoiceNo_->text().trimmed();
+    inv.patient = patientId_;
+    inv.doctor = comboCode(doctor_);
+    inv.insurer = comboCode(insurer_);
+    inv.date = date_->date();
+    inv.mode = comboCode(payMode_);
+    inv.madeBy = comboCode(madeBy_);
+    inv.discount = leadingNumber(discount_->text());
+    inv.paid = Money::fromText(paid_->text());
+    inv.notes = notes_->text();
+    for (int i = 0; i < treatments_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = treatments_->topLevelItem(i);
+        if (item->checkState(kName) != Qt::Checked) continue;
+        inv.lines.append({item->data(kName, kIdRole).toLongLong(), item->text(kName), leadingNumber(item->text(kQty)),
+                          Money::fromText(item->text(kAmount)), true});
+    }
+    return inv;
+}
+
+void InvoiceScreen::save() {
+    if (invoiceNo_->text().trimmed().isEmpty()) {
+        showMessage(kNumberMissing);
+        invoiceNo_->setFocus();
+        return;
+    }
+    try {
+        Invoice inv = typedInvoice();
+        if (store_.insert(inv, session().InvoiceNumbering, AppointmentRequest().AppointmentId) ==
+            InvoiceWrite::NumberTaken) {
+            showMessage(kNumberTaken);
+            invoiceNo_->setFocus();
+            return;
+        }
+        showMessage(QStringLiteral("Stored successfully!!!"));
+        newInvoice();
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void InvoiceScreen::edit() {
+    if (balancePaymentShown()) {
+        storeBalancePayment();
+        return;
+    }
+    if (invoiceNo_->text().trimmed().isEmpty()) {
+        showMessage(kNumberMissing);
+        invoiceNo_->setFocus();
+        return;
+    }
+    try {
+        switch (store_.update(typedInvoice())) {
+            case InvoiceWrite::NumberTaken:
+                showMessage(kNumberTaken);
+                invoiceNo_->setFocus();
+                return;
+            case InvoiceWrite::PaymentsLocked:
+                showMessage(
+                    QStringLiteral("This invoice has several payments, so its paid amount stays as it is. "
+                                   "Take a further payment as a balance payment."));
+                return;
+            case InvoiceWrite::Gone:
+                showMessage(kGone);
+                newInvoice();
+                return;
+            case InvoiceWrite::Stored: break;
+        }
+        showMessage(QStringLiteral("Edited successfully!!!"));
+        newInvoice();
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}
+
+void InvoiceScreen::remove() {
+    if (askQuestion(QStringLiteral("Are you sure to delete the invoice?")) != Answer::Yes) return;
+    try {
+        store_.remove(invoiceId_);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    newInvoice();
+    showMessage(QStringLiteral("Deleted successfully"));
+}
+
+void InvoiceScreen::printInvoice() {
+    printReport(13, QStringLiteral("{invoices.inv_id}=%1").arg(invoiceId_));
+}
+
+// ----- balance payments and history -----
+
+bool InvoiceScreen::balancePaymentShown() const {
+    return screenType_->currentText() == kBalanceType;
+}
+
+void InvoiceScreen::setScreenTypes(bool balancePayment) {
+    {
+        const QSignalBlocker quiet(screenType_);
+        screenType_->clear();
+        screenType_->addItem(kInvoiceType);
+        if (balancePayment) screenType_->addItem(kBalanceType);
+        screenType_->setCurrentIndex(0);
+    }
+    panels_->setCurrentWidget(amountsPanel_);
+}
+
+void InvoiceScreen::screenTypeChosen() {
+    if (balancePaymentShown()) {
+        panels_->setCurrentWidget(balancePanel_);
+        history_->hide();
+        setInvoiceEditable(false);
+    } else {
+        panels_->setCurrentWidget(amountsPanel_);
+    }
+}
+
+void InvoiceScreen::insurancePaidClicked() {
+    const bool insurer = insPaidCheck_->isChecked();
+    QLineEdit* now = insurer ? insPaid_ : patPaid_;
+    QLineEdit* other = insurer ? patPaid_ : insPaid_;
+    now->setEnabled(true);
+    other->setEnabled(false);
+    other->clear();
+    balanceFigures();
+}
+
+void InvoiceScreen::balanceFigures() {
+    const Money owed = Money::fromText(balance_->text());
+    invBalance_->setText(balance_->text());
+    const Money paying = Money::fromText(patPaid_->text()) + Money::fromText(insPaid_->text());
+    // An overpaid invoice: the boxes hold the refund, the balance what is still
+    // owed to the patient.
+    minus_->setVisible(owed <= Money());
+    const Money after = owed > Money() ? owed - paying : -owed - paying;
+    paidBalance_->setText(after.toString());
+    if (after == Money())
+        paidStatus_ = PaymentStatus::Paid;
+    else if (after < Money())
+        paidStatus_ = PaymentStatus::AdvancePaid;
+    else
+        paidStatus_ = owed != after ? PaymentStatus::PartiallyPaid : PaymentStatus::Unpaid;
+    paidStatusText_->setText(paymentStatusText(paidStatus_));
+}
+
+void InvoiceScreen::showPaymentHistory(qint64 invoice) {
+    if (invoice <= 0) {
+        FillGrid(history_, QueryRows{}, kHistoryLayout);
+        setInvoiceEditable(true);
+        return;
+    }
+    FillGrid(
+        history_, [this, invoice] { return store_.paymentHistory(invoice); }, kHistoryLayout);
+}
+
+void InvoiceScreen::setInvoiceEditable(bool editable) {
+    treatments_->setEnabled(editable);
+    if (!editable) editor_->hide();
+    paid_->setReadOnly(!editable);
+    for (QWidget* w : std::initializer_list<QWidget*>{patient_, doctor_, insurer_, date_}) w->setEnabled(editable);
+}
+
+void InvoiceScreen::storeBalancePayment() {
+    const Money patient = Money::fromText(patPaid_->text());
+    const Money insurer = Money::fromText(insPaid_->text());
+    QLineEdit* box = insPaidCheck_->isChecked() ? insPaid_ : patPaid_;
+    if (patient < Money() || insurer < Money()) {
+        showMessage(QStringLiteral("Type the amount paid without a sign."));
+        box->setFocus();
+        return;
+    }
+    if (patient + insurer == Money()) {
+        showMessage(QStringLiteral("Type the amount paid."));
+        box->setFocus();
+        return;
+    }
+    try {
+        const PaymentResult r = store_.addPayment(
+            {invoiceId_, paidDate_->date(), patient, insurer, comboCode(payMode_), comboCode(madeBy_), notes_->text()});
+        switch (r.outcome) {
+            case PaymentWrite::Stored: break;
+            case PaymentWrite::RefundTooLarge:
+                showMessage(QStringLiteral("A refund cannot be more than the %1 overpaid.").arg(r.limit.toString()));
+                box->setFocus();
+                return;
+            case PaymentWrite::NothingOwed:
+                showMessage(QStringLiteral("Nothing is owed on this invoice any more."));
+                newInvoice();
+                return;
+            case PaymentWrite::Gone:
+                showMessage(kGone);
+                newInvoice();
+                return;
+            case PaymentWrite::NoAmount:
+            case PaymentWrite::NegativeAmount: showMessage(QStringLiteral("Type the amount paid.")); return;
+        }
+        showMessage(QStringLiteral("Edited successfully!!!"));
+        newInvoice();
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+}

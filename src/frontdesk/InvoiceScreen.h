@@ -1,0 +1,143 @@
+#pragma once
+// Invoices (frm_invoice): issues, changes and deletes invoices (upper half), takes
+// balance payments and refunds with the payment history (the "Balance Payment"
+// panel), and finds and prints invoices (the search area, lower half). Opened
+// from the menu, or by the day planner for an appointment (AppointmentRequest).
+//
+// InvoiceScreen.cpp holds the invoice and its payments; InvoiceSearch.cpp the
+// search area and the loading of a listed invoice.
+
+#include "frontdesk/InvoiceStore.h"
+#include "ui/EditMode.h"
+#include "ui/Grid.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class InvoiceScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit InvoiceScreen(QWidget* parent = nullptr);
+    ~InvoiceScreen() override;
+
+    void newInvoice();
+    void save();
+    void edit();
+    void remove();
+    void printInvoice();
+    void search();
+    void print(bool balance);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class PopupOwner { None, Invoice, Search };
+
+    void buildInvoice();
+    QWidget* buildAmounts();
+    QWidget* buildBalancePanel();
+    void buildSearch();
+    void loadAppointment(qint64 appointment);
+
+    // Invoice part.
+    void doctorChosen();
+    void insurerChosen();
+    void fillInsurers(qint64 insurer);
+    void showPatient(const InvoicePatient& p);
+    void searchPatients(PopupOwner owner);
+    void patientPicked(int row);
+    void loadTreatments();
+    void treatmentChanged(QTreeWidgetItem* item, int column);
+    void treatmentClicked(QTreeWidgetItem* item);
+    void openEditor(QTreeWidgetItem* item, int column);
+    void editorEntered();
+    void recalculate();
+    void discountChanged();
+    void paidChanged();
+    void updateButtons();
+    bool complete() const;
+    Invoice typedInvoice() const;
+    Money fees() const;
+
+    // Payments part.
+    // "Invoice", and "Balance Payment" for an invoice with a balance; shows "Invoice".
+    void setScreenTypes(bool balancePayment);
+    void screenTypeChosen();
+    void insurancePaidClicked();
+    void balanceFigures();
+    void showPaymentHistory(qint64 invoice);
+    void setInvoiceEditable(bool editable);
+    void storeBalancePayment();
+    bool balancePaymentShown() const;
+
+    // Search part.
+    void fillSearchLists();
+    void searchDoctorChosen();
+    void datesChanged();
+    void listInvoices(const InvoiceFilter& filter);
+    InvoiceFilter searchFilter() const;
+    QString reportFilter() const;
+    void loadInvoiceRow(int row);
+    void placeTotals();
+    void updatePrintBalance();
+
+    InvoiceStore store_;
+    EditMode mode_ = EditMode::Add;
+    qint64 invoiceId_ = 0;     // tag of txt_InvNo
+    qint64 patientId_ = 0;     // tag of txt_Patient
+    QString insuranceNoTag_;   // tag of txt_InsuranceNo
+    qint64 specialityId_ = 0;  // tag of txt_Speciality
+    PaymentStatus status_ = PaymentStatus::Unpaid;
+    PaymentStatus paidStatus_ = PaymentStatus::Unpaid;
+    // The discount the loaded invoice was stored with: the cashier's limit applies
+    // only to raising it above that.
+    double storedDiscount_ = 0;
+    PopupOwner owner_ = PopupOwner::None;
+    bool suppressReload_ = false;
+    bool filling_ = false;  // the treatment list is being filled or changed by the screen
+    bool recalculating_ = false;
+
+    // Invoice part.
+    QLineEdit* patient_;
+    Grid* patients_;
+    QComboBox *doctor_, *insurer_, *payMode_, *madeBy_;
+    QLineEdit *speciality_, *insuranceNo_, *invoiceNo_, *notes_;
+    QLabel* insuranceStar_;
+    QTreeWidget* treatments_;
+    QLineEdit* editor_;
+    QTreeWidgetItem* editorItem_ = nullptr;
+    int editorColumn_ = 0;
+    QDateEdit* date_;
+    QStackedWidget* panels_;
+    QWidget *amountsPanel_, *balancePanel_;
+    QLineEdit *fees_, *discount_, *net_, *paid_, *balance_, *statusText_;
+    QPushButton *add_, *save_, *modify_, *view_, *delete_;
+
+    // Payments part.
+    QComboBox* screenType_;
+    QLineEdit *invBalance_, *patPaid_, *insPaid_, *paidBalance_, *paidStatusText_;
+    QCheckBox* insPaidCheck_;
+    QDateEdit* paidDate_;
+    QLabel* minus_;
+    Grid* history_;
+    QPushButton* viewPayment_;
+
+    // Search part.
+    QLineEdit* sPatient_;
+    QComboBox *sDoctor_, *sTreatment_, *sInsurer_, *sMode_, *sStatus_, *groupBy_;
+    QDateEdit *dateFrom_, *dateTo_;
+    QPushButton *search_, *print_, *printBalance_;
+    Grid* invoices_;
+    QWidget* totalsRow_;
+    QLineEdit *totFees_, *totNet_, *totPaid_, *totInsPaid_, *totBalance_;
+};

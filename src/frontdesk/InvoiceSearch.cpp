@@ -1,0 +1,343 @@
+// The search area of the invoice screen: filters, the invoice list with its
+// totals, loading a listed invoice, and the invoice and balance lists in print.
+
+#include "core/Format.h"
+#include "core/Messages.h"
+#include "core/Requests.h"
+#include "core/Session.h"
+#include "frontdesk/InvoiceScreen.h"
+#include "ui/Fill.h"
+#include "ui/FormRows.h"
+#include "ui/PrintReport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAll = QStringLiteral("All");
+const QString kTreatmentGroup = QStringLiteral("Treatment");
+
+const GridLayout kListLayout{
+    QStringLiteral("No|Id|DoctorId|PatientId|ModeId|MadeBy|StatusId|InsId|Invoice #|Doctor|Patient|Fees|Discount %|"
+                   "Net Fee|Paid|Ins Paid|Balance|Date|Mode|Status|Insurance|Nots|InsNo"),
+    QStringLiteral("400|0|0|0|0|0|0|0|1300|2000|2000|1200|1200|1500|1200|1200|1500|1500|1000|2000|2000|0|0"),
+    {{11, ColumnKind::Amount},
+     {12, ColumnKind::Amount},
+     {13, ColumnKind::Amount},
+     {14, ColumnKind::Amount},
+     {15, ColumnKind::Amount},
+     {16, ColumnKind::Amount},
+     {17, ColumnKind::Date}}};
+
+// Columns of the list that the totals stand under.
+constexpr int kFeesColumn = 11, kNetColumn = 13, kPaidColumn = 14, kInsPaidColumn = 15, kBalanceColumn = 16;
+
+QComboBox* searchBox(QWidget* parent, const QString& name) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(9);
+    return box;
+}
+
+QLineEdit* totalBox(QWidget* parent, const QString& name) {
+    auto* box = new QLineEdit(QStringLiteral("0"), parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}
+
+// A caption over its control, as the search frame lays them out.
+void addCaptioned(QGridLayout* grid, int column, const QString& caption, QWidget* control) {
+    auto* label = new QLabel(caption);
+    label->setBuddy(control);
+    grid->addWidget(label, 0, column);
+    grid->addWidget(control, 1, column);
+}
+
+// Refills a list with "All" first, keeping the position it had.
+void refill(QComboBox* box, const CodeNames& rows) {
+    FillCodeNameCombo(box, rows, kAll, box->currentIndex());
+}
+
+// A text inside a formula's quotes.
+QString quoted(const QString& text) {
+    return QString(text).replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
+}  // namespace
+
+void InvoiceScreen::buildSearch() {
+    auto* frame = new QGroupBox(QStringLiteral(" Search "), this);
+    frame->setStyleSheet(QStringLiteral("QGroupBox { background: rgb(192,192,192); }"));
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(2);
+    sPatient_ = new QLineEdit(frame);
+    sPatient_->setObjectName(QStringLiteral("txt_s_Patient"));
+    sPatient_->setMaxLength(101);
+    sDoctor_ = searchBox(frame, QStringLiteral("cmb_s_Doctor"));
+    sTreatment_ = searchBox(frame, QStringLiteral("cmb_s_Treatment"));
+    sInsurer_ = searchBox(frame, QStringLiteral("cmb_s_Insurance"));
+    sMode_ = searchBox(frame, QStringLiteral("cmb_s_PaymentMode"));
+    sStatus_ = searchBox(frame, QStringLiteral("cmb_s_PaymentStatus"));
+    groupBy_ = searchBox(frame, QStringLiteral("cmb_s_GroupBy"));
+    dateFrom_ = new QDateEdit(QDate::currentDate(), frame);
+    dateTo_ = new QDateEdit(QDate::currentDate(), frame);
+    for (QDateEdit* d : {dateFrom_, dateTo_}) {
+        d->setDisplayFormat(QStringLiteral("MMM dd, yyyy"));
+        d->setLocale(QLocale::c());
+        d->setCalendarPopup(true);
+    }
+    dateFrom_->setObjectName(QStringLiteral("dtp_s_DateFrom"));
+    dateTo_->setObjectName(QStringLiteral("dtp_s_DateTo"));
+    search_ = namedButton(QStringLiteral("Search"), QStringLiteral("cmd_Search"), frame);
+    print_ = namedButton(QStringLiteral("Print"), QStringLiteral("cmd_print"), frame);
+    printBalance_ = namedButton(QStringLiteral("Print Balance"), QStringLiteral("cmd_balance"), frame);
+
+    int c = 0;
+    addCaptioned(grid, c++, QStringLiteral("Patient Name"), sPatient_);
+    addCaptioned(grid, c++, QStringLiteral("Doctor"), sDoctor_);
+    addCaptioned(grid, c++, QStringLiteral("Treatment"), sTreatment_);
+    addCaptioned(grid, c++, QStringLiteral("Insurances"), sInsurer_);
+    addCaptioned(grid, c++, QStringLiteral("Mode"), sMode_);
+    addCaptioned(grid, c++, QStringLiteral("Status"), sStatus_);
+    addCaptioned(grid, c++, QStringLiteral("Date from"), dateFrom_);
+    addCaptioned(grid, c++, QStringLiteral("Date to"), dateTo_);
+    addCaptioned(grid, c++, QStringLiteral("Group by"), groupBy_);
+    grid->addWidget(search_, 1, c++);
+    grid->addWidget(print_, 1, c++);
+    grid->addWidget(printBalance_, 1, c++);
+    grid->setColumnStretch(0, 2);
+    groupBy_->addItems(
+        {QStringLiteral("None"), QStringLiteral("Doctor"), kTreatmentGroup, QStringLiteral("Insurance")});
+
+    invoices_ = new Grid(this);
+    invoices_->setObjectName(QStringLiteral("grd_Invoice"));
+    totalsRow_ = new QWidget(this);
+    totalsRow_->setFixedHeight(26);
+    auto* totalCaption = new QLabel(QStringLiteral("Total"), totalsRow_);
+    totalCaption->move(8, 4);
+    totFees_ = totalBox(totalsRow_, QStringLiteral("txt_Tot_Fee"));
+    totNet_ = totalBox(totalsRow_, QStringLiteral("txt_Tot_NetFee"));
+    totPaid_ = totalBox(totalsRow_, QStringLiteral("txt_Tot_Paid"));
+    totInsPaid_ = totalBox(totalsRow_, QStringLiteral("txt_Tot_Ins_Paid"));
+    totBalance_ = totalBox(totalsRow_, QStringLiteral("txt_Tot_Balance"));
+
+    auto* page = static_cast<QVBoxLayout*>(layout());
+    page->addWidget(frame);
+    page->addWidget(invoices_, 4);
+    page->addWidget(totalsRow_);
+
+    connect(sPatient_, &QLineEdit::textEdited, this, [this] { searchPatients(PopupOwner::Search); });
+    sPatient_->installEventFilter(this);
+    connect(sDoctor_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::searchDoctorChosen);
+    connect(sTreatment_, &QComboBox::currentIndexChanged, this, [this] {
+        if (sTreatment_->currentIndex() > 0) groupBy_->setCurrentText(kTreatmentGroup);
+        updatePrintBalance();
+    });
+    connect(groupBy_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::updatePrintBalance);
+    connect(dateFrom_, &QDateEdit::dateChanged, this, &InvoiceScreen::datesChanged);
+    connect(dateTo_, &QDateEdit::dateChanged, this, &InvoiceScreen::datesChanged);
+    connect(search_, &QPushButton::clicked, this, &InvoiceScreen::search);
+    connect(print_, &QPushButton::clicked, this, [this] { print(false); });
+    connect(printBalance_, &QPushButton::clicked, this, [this] { print(true); });
+    connect(invoices_, &Grid::rowClicked, this, &InvoiceScreen::loadInvoiceRow);
+    connect(invoices_->horizontalHeader(), &QHeaderView::sectionResized, this, &InvoiceScreen::placeTotals);
+    connect(invoices_->horizontalHeader(), &QHeaderView::geometriesChanged, this, &InvoiceScreen::placeTotals);
+    connect(invoices_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &InvoiceScreen::placeTotals);
+}
+
+void InvoiceScreen::fillSearchLists() {
+    refill(sDoctor_, store_.doctors());
+    refill(sInsurer_, store_.insurers());
+    refill(sMode_, store_.paymentModes());
+    refill(sStatus_, store_.statuses());
+    groupBy_->setCurrentIndex(0);
+    searchDoctorChosen();
+}
+
+void InvoiceScreen::searchDoctorChosen() {
+    const qint64 doctor = comboCode(sDoctor_);
+    try {
+        FillCodeNameCombo(sTreatment_, doctor > 0 ? store_.treatmentsOf(doctor) : CodeNames{}, kAll);
+        if (sTreatment_->count() == 0) sTreatment_->clear();
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    updatePrintBalance();
+}
+
+void InvoiceScreen::updatePrintBalance() {
+    // A balance list of one treatment is printed only grouped by treatment.
+    printBalance_->setEnabled(!(sTreatment_->currentIndex() > 0 && groupBy_->currentText() != kTreatmentGroup));
+}
+
+void InvoiceScreen::datesChanged() {
+    if (dateTo_->date() >= dateFrom_->date()) return;
+    showMessage(QStringLiteral("The To Date should be greater than the From Date"));
+    dateFrom_->setDate(dateTo_->date());
+    dateFrom_->setFocus();
+}
+
+InvoiceFilter InvoiceScreen::searchFilter() const {
+    InvoiceFilter f;
+    f.from = dateFrom_->date();
+    f.to = dateTo_->date();
+    f.text = sPatient_->text().trimmed();
+    f.doctor = comboCode(sDoctor_);
+    f.treatment = comboCode(sTreatment_);
+    f.insurer = comboCode(sInsurer_);
+    f.mode = comboCode(sMode_);
+    f.status = int(comboCode(sStatus_));
+    return f;
+}
+
+void InvoiceScreen::search() {
+    listInvoices(searchFilter());
+    if (invoices_->idAt(1, 1) <= 0) showMessage(QStringLiteral("No search result(s) found!"));
+}
+
+void InvoiceScreen::listInvoices(const InvoiceFilter& filter) {
+    InvoiceList list;
+    try {
+        list = store_.list(filter);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    FillGrid(invoices_, list.rows, kListLayout);
+    totFees_->setText(list.fees.toString());
+    totNet_->setText(list.net.toString());
+    totPaid_->setText(list.paid.toString());
+    totInsPaid_->setText(list.insurerPaid.toString());
+    totBalance_->setText(list.balance.toString());
+    placeTotals();
+}
+
+void InvoiceScreen::placeTotals() {
+    const QHeaderView* header = invoices_->horizontalHeader();
+    const int offset = invoices_->mapTo(this, QPoint(0, 0)).x() - totalsRow_->x() + invoices_->frameWidth() +
+                       invoices_->verticalHeader()->width();
+    const std::pair<QLineEdit*, int> boxes[] = {{totFees_, kFeesColumn},
+                                                {totNet_, kNetColumn},
+                                                {totPaid_, kPaidColumn},
+                                                {totInsPaid_, kInsPaidColumn},
+                                                {totBalance_, kBalanceColumn}};
+    for (const auto& [box, column] : boxes) {
+        const int x = offset + header->sectionViewportPosition(column);
+        box->setGeometry(x, 1, header->sectionSize(column), 24);
+        // A total whose column is scrolled out of sight hides with it.
+        box->setVisible(x >= offset && x + header->sectionSize(column) <= offset + invoices_->viewport()->width());
+    }
+}
+
+void InvoiceScreen::loadInvoiceRow(int row) {
+    const qint64 id = invoices_->idAt(row, 1);
+    if (id <= 0) {
+        newInvoice();
+        return;
+    }
+    try {
+        const auto stored = store_.get(id);
+        if (!stored) {
+            showMessage(QStringLiteral("This invoice was deleted at another workstation."));
+            newInvoice();
+            return;
+        }
+        const Invoice& inv = stored->invoice;
+        suppressReload_ = true;
+        mode_ = EditMode::Edit;
+        invoiceId_ = id;
+        patientId_ = inv.patient;
+        patient_->setText(stored->patientName);
+        SelectComboItem(doctor_, inv.doctor);
+        insuranceNoTag_ = stored->insuranceNumber;
+        fillInsurers(inv.insurer);
+        date_->setDate(inv.date);
+        invoiceNo_->setText(inv.number);
+        SelectComboItem(payMode_, inv.mode);
+        SelectComboItem(madeBy_, inv.madeBy);
+        notes_->setText(inv.notes);
+        suppressReload_ = false;
+        // The stored discount stays, whatever this cashier's limit.
+        storedDiscount_ = inv.discount;
+        {
+            const QSignalBlocker quiet(discount_);
+            discount_->setText(QString::number(inv.discount));
+        }
+        {
+            const QSignalBlocker quiet(paid_);
+            paid_->setText(inv.paid.toString());
+        }
+        loadTreatments();
+        const bool owing = Money::fromText(balance_->text()) != Money();
+        setScreenTypes(owing);
+        const bool insured = inv.insurer > InvoiceStore::kNoInsurer;
+        insPaidCheck_->setEnabled(owing && insured);
+        insPaidCheck_->setChecked(owing && insured);
+        {
+            const QSignalBlocker quietPat(patPaid_), quietIns(insPaid_);
+            patPaid_->clear();
+            insPaid_->clear();
+        }
+        insPaid_->setEnabled(insured);
+        patPaid_->setEnabled(!insured);
+        paidDate_->setDate(QDate::currentDate());
+        showPaymentHistory(id);
+        // Counted in the database: the history leaves out payments whose mode or
+        // employee is gone.
+        setInvoiceEditable(stored->payments < 2);
+        recalculate();
+    } catch (const std::exception& e) {
+        suppressReload_ = false;
+        showError(e);
+    }
+}
+
+QString InvoiceScreen::reportFilter() const {
+    QString f;
+    const QString t = quoted(sPatient_->text().trimmed());
+    if (!t.isEmpty())
+        f += QStringLiteral(
+                 " and ({patient_details.patient_firstname}+' '+{patient_details.patient_lastname} like '*%1*'"
+                 " or {patient_details.patient_mobileno} like '*%1*' or {patient_details.patient_insurance_no} "
+                 "like '*%1*')")
+                 .arg(t);
+    const std::pair<const char*, qint64> codes[] = {{" and {invoices.inv_doctorid}=%1", comboCode(sDoctor_)},
+                                                    {" and {inv_treatments.inv_treatid}=%1", comboCode(sTreatment_)},
+                                                    {" and {invoices.inv_insid}=%1", comboCode(sInsurer_)},
+                                                    {" and {invoices.inv_modeid}=%1", comboCode(sMode_)},
+                                                    {" and {invoices.inv_status}=%1", comboCode(sStatus_)}};
+    for (const auto& [piece, code] : codes)
+        if (code > 0) f += QString::fromLatin1(piece).arg(code);
+    return f;
+}
+
+void InvoiceScreen::print(bool balance) {
+    if (!session().hasRight(Right::Reports)) {
+        showMessage(QStringLiteral("You are not authorised to print the reports"));
+        return;
+    }
+    static const int invoiceLists[] = {14, 15, 17, 16};  // None, Doctor, Treatment, Insurance
+    static const int balanceLists[] = {2, 3, 5, 4};
+    const int group = std::clamp(groupBy_->currentIndex(), 0, 3);
+    const QString from = formatDate(dateFrom_->date()), to = formatDate(dateTo_->date());
+    ReportRequest().Parameter1 = QLatin1Char('\'') + from + QLatin1Char('\'');
+    ReportRequest().Parameter2 = QLatin1Char('\'') + to + QLatin1Char('\'');
+    printReport(
+        balance ? balanceLists[group] : invoiceLists[group],
+        QStringLiteral("{invoices.inv_date}>=#%1# and {invoices.inv_date}<=#%2#").arg(from, to) + reportFilter(),
+        std::nullopt);
+}
