@@ -109,6 +109,11 @@ InvoiceScreen::InvoiceScreen(QWidget* parent) : QWidget(parent) {
     });
 }
 
+QSize InvoiceScreen::sizeHint() const {
+    // Wide enough for the invoice list's columns on a 1366 desktop.
+    return {std::max(1340, QWidget::sizeHint().width()), QWidget::sizeHint().height()};
+}
+
 InvoiceScreen::~InvoiceScreen() {
     // The appointment link lasts as long as the window.
     AppointmentRequest().AppointmentId = 0;
@@ -174,6 +179,9 @@ void InvoiceScreen::buildInvoice() {
     editor_->setObjectName(QStringLiteral("txt_Navigate"));
     editor_->setFrame(false);
     editor_->setAlignment(Qt::AlignRight);
+    // Plain white over the row's selection colour, so the cell reads as being edited.
+    editor_->setStyleSheet(
+        QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid rgb(31,78,156); }"));
     editor_->hide();
     installKeyFilter(editor_, 3);
     editor_->installEventFilter(this);
@@ -577,7 +585,8 @@ void InvoiceScreen::recalculate() {
     net_->setText(f.net.toString());
     balance_->setText(f.balance.toString());
     status_ = f.status;
-    statusText_->setText(paymentStatusText(f.status));
+    // Nothing billed yet has no payment status to show.
+    statusText_->setText(f.fees == Money() ? QString() : paymentStatusText(f.status));
     recalculating_ = false;
     balanceFigures();
     updateButtons();

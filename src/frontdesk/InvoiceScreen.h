@@ -28,6 +28,7 @@ class InvoiceScreen : public QWidget {
 public:
     explicit InvoiceScreen(QWidget* parent = nullptr);
     ~InvoiceScreen() override;
+    QSize sizeHint() const override;
 
     void newInvoice();
     void save();

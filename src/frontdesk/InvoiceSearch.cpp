@@ -58,12 +58,12 @@ QLineEdit* totalBox(QWidget* parent, const QString& name) {
     return box;
 }
 
-// A caption over its control, as the search frame lays them out.
-void addCaptioned(QGridLayout* grid, int column, const QString& caption, QWidget* control) {
+// A caption and its control, pair after pair along a line of the search frame.
+void addCaptioned(QGridLayout* grid, int row, int pair, const QString& caption, QWidget* control) {
     auto* label = new QLabel(caption);
     label->setBuddy(control);
-    grid->addWidget(label, 0, column);
-    grid->addWidget(control, 1, column);
+    grid->addWidget(label, row, 2 * pair, Qt::AlignRight);
+    grid->addWidget(control, row, 2 * pair + 1);
 }
 
 // Refills a list with "All" first, keeping the position it had.
@@ -106,20 +106,21 @@ void InvoiceScreen::buildSearch() {
     print_ = namedButton(QStringLiteral("Print"), QStringLiteral("cmd_print"), frame);
     printBalance_ = namedButton(QStringLiteral("Print Balance"), QStringLiteral("cmd_balance"), frame);
 
-    int c = 0;
-    addCaptioned(grid, c++, QStringLiteral("Patient Name"), sPatient_);
-    addCaptioned(grid, c++, QStringLiteral("Doctor"), sDoctor_);
-    addCaptioned(grid, c++, QStringLiteral("Treatment"), sTreatment_);
-    addCaptioned(grid, c++, QStringLiteral("Insurances"), sInsurer_);
-    addCaptioned(grid, c++, QStringLiteral("Mode"), sMode_);
-    addCaptioned(grid, c++, QStringLiteral("Status"), sStatus_);
-    addCaptioned(grid, c++, QStringLiteral("Date from"), dateFrom_);
-    addCaptioned(grid, c++, QStringLiteral("Date to"), dateTo_);
-    addCaptioned(grid, c++, QStringLiteral("Group by"), groupBy_);
-    grid->addWidget(search_, 1, c++);
-    grid->addWidget(print_, 1, c++);
-    grid->addWidget(printBalance_, 1, c++);
-    grid->setColumnStretch(0, 2);
+    addCaptioned(grid, 0, 0, QStringLiteral("Patient Name"), sPatient_);
+    addCaptioned(grid, 0, 1, QStringLiteral("Doctor"), sDoctor_);
+    addCaptioned(grid, 0, 2, QStringLiteral("Treatment"), sTreatment_);
+    addCaptioned(grid, 0, 3, QStringLiteral("Insurances"), sInsurer_);
+    addCaptioned(grid, 0, 4, QStringLiteral("Mode"), sMode_);
+    addCaptioned(grid, 1, 0, QStringLiteral("Status"), sStatus_);
+    addCaptioned(grid, 1, 1, QStringLiteral("Date from"), dateFrom_);
+    addCaptioned(grid, 1, 2, QStringLiteral("Date to"), dateTo_);
+    addCaptioned(grid, 1, 3, QStringLiteral("Group by"), groupBy_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(search_);
+    buttons->addWidget(print_);
+    buttons->addWidget(printBalance_);
+    grid->addLayout(buttons, 1, 9);
+    for (int column : {1, 3, 5, 7, 9}) grid->setColumnStretch(column, 1);
     groupBy_->addItems(
         {QStringLiteral("None"), QStringLiteral("Doctor"), kTreatmentGroup, QStringLiteral("Insurance")});
 
