@@ -317,19 +317,13 @@ void TestBooking::followUpNeedsACompleteForm() {
 void TestBooking::twoDesksBookTheSameSlot() {
     TestClinic clinic;
     seed(clinic);
-    const bool server = clinic.db().engine() == Engine::PostgreSQL;
-    const QString address = session().ServerAddress;
-    const QString path = clinic.databasePath();
     constexpr int kRounds = 25;
     std::atomic<int> stored{0}, refused{0}, failed{0};
     std::latch ready(2);
     auto desk = [&](int who) {
         DbConnection c;
         try {
-            if (server)
-                c.openServer(ServerAddress::parse(address));
-            else
-                c.open(path);
+            clinic.connectAnotherDesk(c);
         } catch (const DbError&) {
             ++failed;
             ready.count_down();

@@ -899,9 +899,6 @@ void TestInvoice::printsAndTheirAvailability() {
 void TestInvoice::twoDesksNeverShareANumber() {
     TestClinic clinic;
     seed(clinic);
-    const bool server = clinic.db().engine() == Engine::PostgreSQL;
-    const QString address = session().ServerAddress;
-    const QString path = clinic.databasePath();
     const Numbering numbering{2, QStringLiteral("H")};
     constexpr int kRounds = 20;
     std::atomic<int> failed{0};
@@ -909,10 +906,7 @@ void TestInvoice::twoDesksNeverShareANumber() {
     auto desk = [&] {
         DbConnection c;
         try {
-            if (server)
-                c.openServer(ServerAddress::parse(address));
-            else
-                c.open(path);
+            clinic.connectAnotherDesk(c);
         } catch (const DbError&) {
             ++failed;
             ready.count_down();

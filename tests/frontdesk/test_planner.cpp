@@ -55,22 +55,9 @@ Grid* grid(QWidget* p) {
     return control<Grid>(p, "grd_Apps");
 }
 
-// Runs check on the booking dialog once it is open (it opens modally), then
-// closes it; gives up after five seconds.
+// The booking dialog opens modally: check runs once it is open.
 void whenBookingOpens(std::function<void(QDialog*)> check) {
-    auto* timer = new QTimer(qApp);
-    timer->setObjectName("bookingWaiter");
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, check] {
-        auto* dialog = qobject_cast<QDialog*>(TestClinic::visibleWindow("frm_appointments"));
-        if (!dialog && ++*tries < 500) return;
-        timer->stop();
-        timer->deleteLater();
-        if (!dialog) return;
-        check(dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    timer->start(10);
+    TestClinic::whenWindowOpens(QStringLiteral("frm_appointments"), std::move(check));
 }
 
 }  // namespace

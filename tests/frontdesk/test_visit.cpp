@@ -16,10 +16,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -49,20 +47,8 @@ void seed(TestClinic& clinic) {
     session().ClinicName = "Harbour Clinic";
 }
 
-// Runs act on the booking dialog once it is open (modally); gives up after five seconds.
 void whenBookingOpens(std::function<void(QDialog*)> act) {
-    auto* timer = new QTimer(qApp);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-        auto* dialog = qobject_cast<QDialog*>(TestClinic::visibleWindow("frm_appointments"));
-        if (!dialog && ++*tries < 500) return;
-        timer->stop();
-        timer->deleteLater();
-        if (!dialog) return;
-        act(dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    timer->start(10);
+    TestClinic::whenWindowOpens(QStringLiteral("frm_appointments"), std::move(act));
 }
 
 DayPlannerScreen* openPlanner(TestClinic& clinic) {
@@ -89,13 +75,6 @@ void choose(QWidget* s, const char* name, const QString& text) {
     auto* combo = control<QComboBox>(s, name);
     combo->setCurrentIndex(combo->findText(text));
     QCOMPARE(combo->currentText(), text);
-}
-
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }  // namespace
@@ -170,7 +149,7 @@ void TestVisit::roadOfOneVisit() {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("invoice.pdf");
     QVERIFY(viewer->exportPdf(pdf));
-    const QString text = pdfText(pdf);
+    const QString text = TestClinic::pdfText(pdf);
     for (const char* expected : {"Invoice 00001", "Zoë Berg", "Hana Ito", "Aetna", "AE-77", "Check-up", "Filling",
                                  "125.00", "-12.50", "112.50", "50.00"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);

@@ -4,10 +4,10 @@
 
 #include "core/Db.h"
 #include "reports/ReportBuilder.h"
+#include "support/TestClinic.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -81,10 +81,7 @@ QString reportText(const ReportRequestData& request, const QString& databasePath
         QFile::copy(
             pdf, QDir(keep).filePath(
                      QStringLiteral("report-%1-%2.pdf").arg(request.Number).arg(QDateTime::currentMSecsSinceEpoch())));
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return TestClinic::pdfText(pdf);
 }
 
 }  // namespace ReportFixture

@@ -22,15 +22,15 @@ void TestReports::everyReport_data() {
     QTest::addColumn<QStringList>("parameters");
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QStringList>("absent");
-    const QString december =
-        "{invoices.inv_date}>=#Dec 01, 2026# and {invoices.inv_date}<=#Dec 31, 2026#";
+    const QString december = "{invoices.inv_date}>=#Dec 01, 2026# and {invoices.inv_date}<=#Dec 31, 2026#";
     const QStringList period = {"'Dec 01, 2026'", "'Dec 31, 2026'"};
     auto row = [](const char* name, int number, const QString& formula, const QStringList& parameters,
                   const QStringList& present, const QStringList& absent) {
         QTest::newRow(name) << number << formula << parameters << present << absent;
     };
     row("1 one day", 1, "{Appointments.app_date}=#Dec 05, 2026#", {},
-        {"Harbour Clinic", "APPOINTMENTS", "Dec 05, 2026", "Zoë Ağaoğlu", "Sean O'Brien", "Booked", "Waiting", "9:00", "9:30"},
+        {"Harbour Clinic", "APPOINTMENTS", "Dec 05, 2026", "Zoë Ağaoğlu", "Sean O'Brien", "Booked", "Waiting", "9:00",
+         "9:30"},
         {"Müller", "Dec 06, 2026"});
     row("1 one day and doctor", 1, "{Appointments.app_date}=#Dec 05, 2026# and {appointments.app_doctor}=3", {},
         {"Sean O'Brien", "Omar Haddad"}, {"Ağaoğlu"});
@@ -46,9 +46,10 @@ void TestReports::everyReport_data() {
         {"Consultation", "Müller"});
     row("6 specialities", 6, "", {}, {"SPECIALITIES", "Dentistry", "General Practice", "Harbour Clinic"}, {});
     row("7 diseases", 7, "", {}, {"DISEASES", "Diabetes", "Asthma", "High blood pressure"}, {});
-    row("8 staff", 8, "", {}, {"DOCTORS & STAFF", "Dr. Ann Lee", "Dr. Omar Haddad", "Receptionist", "Column 1", "Hide"}, {});
-    row("9 expense categories, no clinic name", 9, "", {}, {"EXPENSE CATEGORIES", "Dental supplies", "Main categories", "Rent"},
-        {"Harbour Clinic"});
+    row("8 staff", 8, "", {}, {"DOCTORS & STAFF", "Dr. Ann Lee", "Dr. Omar Haddad", "Receptionist", "Column 1", "Hide"},
+        {});
+    row("9 expense categories, no clinic name", 9, "", {},
+        {"EXPENSE CATEGORIES", "Dental supplies", "Main categories", "Rent"}, {"Harbour Clinic"});
     row("10 expenses of a period", 10, "{expenses.exp_date}>=#01-Dec-2026# and {expenses.exp_date}<=#31-Dec-2026#",
         {"'Dec 01, 2026'", "'Dec 31, 2026'"},
         {"EXPENSES", "From Dec 01, 2026 to Dec 31, 2026", "December rent", "1,200.00", "135.75", "1,335.75", "Ann Lee",
@@ -56,21 +57,44 @@ void TestReports::everyReport_data() {
         {"Gloves"});
     row("10 expenses due", 10, "{expenses.exp_status}=2", {"", ""}, {"Composite resin", "Partially Paid"},
         {"December rent", "Gloves", "From"});
-    row("11 insurance prices", 11, "{patient_insurances.insid}=2", {}, {"INSURANCE PRICES", "Nordic Care", "Filling", "35.00", "40.00"},
-        {"Fjord Health", "Consultation"});
+    row("11 insurance prices", 11, "{patient_insurances.insid}=2", {},
+        {"INSURANCE PRICES", "Nordic Care", "Filling", "35.00", "40.00"}, {"Fjord Health", "Consultation"});
     row("12 insurers", 12, "", {}, {"INSURANCES", "Nordic Care", "Fjord Health", "+47 1"}, {});
     row("13 invoice", 13, "{invoices.inv_id}=1", {},
-        {"INVOICE", "Invoice 00001", "12 Quay Road", "Zoë Ağaoğlu", "Ann Lee (Dentistry)", "Rita Desk", "Nordic Care", "NC-77",
-         "Filling", "Scaling", "80.00", "55.50", "Subtotal", "135.50", "Discount (10%)", "-13.55", "Net Amount", "121.95",
-         "deposit paid", "50.00", "Balance: 71.95", "Next visit in two weeks"},
+        {"INVOICE",
+         "Invoice 00001",
+         "12 Quay Road",
+         "Zoë Ağaoğlu",
+         "Ann Lee (Dentistry)",
+         "Rita Desk",
+         "Nordic Care",
+         "NC-77",
+         "Filling",
+         "Scaling",
+         "80.00",
+         "55.50",
+         "Subtotal",
+         "135.50",
+         "Discount (10%)",
+         "-13.55",
+         "Net Amount",
+         "121.95",
+         "deposit paid",
+         "50.00",
+         "Balance: 71.95",
+         "Next visit in two weeks"},
         {"O'Brien", "Consultation"});
     row("14 invoices of December", 14, december, period,
         {"INVOICES LIST", "00001", "00002", "Sean O'Brien", "165.50", "151.95", "80.00", "71.95"}, {"Müller"});
-    row("14 apostrophe in a like", 14, december + " and ({patient_details.patient_firstname}+' '+"
-                                                   "{patient_details.patient_lastname} like '*o''brien*')",
+    row("14 apostrophe in a like", 14,
+        december +
+            " and ({patient_details.patient_firstname}+' '+"
+            "{patient_details.patient_lastname} like '*o''brien*')",
         period, {"Sean O'Brien", "30.00"}, {"Ağaoğlu"});
-    row("15 invoices by doctor", 15, december, period, {"INVOICES LIST BY DOCTOR", "Ann Lee", "Omar Haddad"}, {"Müller"});
-    row("16 invoices by insurance", 16, december, period, {"INVOICES LIST BY INSURANCE", "None", "Nordic Care"}, {"Fjord"});
+    row("15 invoices by doctor", 15, december, period, {"INVOICES LIST BY DOCTOR", "Ann Lee", "Omar Haddad"},
+        {"Müller"});
+    row("16 invoices by insurance", 16, december, period, {"INVOICES LIST BY INSURANCE", "None", "Nordic Care"},
+        {"Fjord"});
     row("17 invoices by treatment", 17, "{inv_treatments.inv_treatid}=1", {"", ""},
         {"INVOICES LIST BY TREATMENT", "Dentistry - Filling", "Zoë Ağaoğlu", "Mia Müller", "120.00"},
         {"Scaling", "O'Brien"});
@@ -90,14 +114,16 @@ void TestReports::everyReport_data() {
         "{patient_details.patient_regno} like '*ZOË*')",
         {}, {"Zoë Ağaoğlu", "1 record"}, {"Müller", "O'Brien"});
     row("20 percent is literal", 20, "{patient_details.patient_firstname} like '*%*'", {}, {"0 records"}, {"Zoë"});
-    row("21 by disease", 21, "{patient_details.patient_status}=1", {}, {"PATIENTS BY DISEASE", "Diabetes", "Asthma", "Sean O'Brien"},
-        {"Müller"});
+    row("21 by disease", 21, "{patient_details.patient_status}=1", {},
+        {"PATIENTS BY DISEASE", "Diabetes", "Asthma", "Sean O'Brien"}, {"Müller"});
     row("22 by doctor", 22, "{patient_details.patient_status}=1 and {patient_details.patient_doctor}=2", {},
         {"PATIENTS BY DOCTOR", "Ann Lee", "Zoë Ağaoğlu", "Mia Müller"}, {"O'Brien", "Omar Haddad"});
-    row("23 by employer", 23, "{patient_details.patient_status}=1", {}, {"PATIENTS BY EMPLOYER", "Harbour Shipping", "No employer"}, {});
-    row("24 by insurance", 24, "{patient_details.patient_insurance}=3", {}, {"PATIENTS BY INSURANCE", "Fjord Health", "Mia Müller"},
-        {"Nordic Care", "Ağaoğlu"});
-    row("25 by nationality", 25, "{patient_details.patient_status}=1", {}, {"PATIENTS BY NATINALITY", "Zoë Ağaoğlu"}, {});
+    row("23 by employer", 23, "{patient_details.patient_status}=1", {},
+        {"PATIENTS BY EMPLOYER", "Harbour Shipping", "No employer"}, {});
+    row("24 by insurance", 24, "{patient_details.patient_insurance}=3", {},
+        {"PATIENTS BY INSURANCE", "Fjord Health", "Mia Müller"}, {"Nordic Care", "Ağaoğlu"});
+    row("25 by nationality", 25, "{patient_details.patient_status}=1", {}, {"PATIENTS BY NATINALITY", "Zoë Ağaoğlu"},
+        {});
     row("26 profit and loss", 26, "", {"'Dec 01, 2026'", "'Dec 31, 2026'", "'All'"},
         {"PROFIT & LOSS", "From Dec 01, 2026 to Dec 31, 2026", "Doctor: All", "Sales", "85.00", "-1,200.00",
          "Dental supplies", "-135.75", "Net Loss", "-1,250.75"},

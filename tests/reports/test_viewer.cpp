@@ -35,13 +35,6 @@ ReportViewer* openViewer(TestClinic& clinic) {
     return qobject_cast<ReportViewer*>(clinic.host().find(ScreenKey::ReportViewer));
 }
 
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 }  // namespace
 
 void TestViewer::showsRequestAndEmptiesIt() {
@@ -160,7 +153,7 @@ void TestViewer::exportsPdf() {
     const QString path = dir.filePath("invoices");
     clinic.messages().queuePath(path);
     viewer->findChild<QAction*>("cmdExportPdf")->trigger();
-    const QString text = pdfText(path + ".pdf");
+    const QString text = TestClinic::pdfText(path + ".pdf");
     QVERIFY(text.contains("Invoice 00001"));
     QVERIFY(text.contains("Invoice 00002"));
     QVERIFY(text.contains("Page 2 of 2"));  // one invoice per page

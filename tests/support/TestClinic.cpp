@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -198,6 +200,35 @@ QWidget* TestClinic::visibleWindow(const QString& name) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == name && w->isVisible()) return w;
     return nullptr;
+}
+
+void TestClinic::whenWindowOpens(const QString& name, std::function<void(QDialog*)> act) {
+    auto* timer = new QTimer(qApp);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, name, act] {
+        auto* dialog = qobject_cast<QDialog*>(visibleWindow(name));
+        if (!dialog && ++*tries < 500) return;
+        timer->stop();
+        timer->deleteLater();
+        if (!dialog) return;
+        act(dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    timer->start(10);
+}
+
+void TestClinic::connectAnotherDesk(DbConnection& c) const {
+    if (::db().engine() == Engine::PostgreSQL)
+        c.openServer(ServerAddress::parse(session().ServerAddress));
+    else
+        c.open(databasePath());
+}
+
+QString TestClinic::pdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 void TestClinic::closeAllWindows() {

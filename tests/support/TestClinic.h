@@ -25,11 +25,13 @@
 #include "ui/Grid.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QListWidget>
 #include <QMap>
 #include <QMdiArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 class TestClinic {
@@ -86,6 +88,15 @@ public:
     static QString writePicture(const QString& folder, const QString& name, QSize size, Qt::GlobalColor color);
     // The visible top-level window with this object name, or nullptr.
     static QWidget* visibleWindow(const QString& name);
+    // Runs act on the window named name once it is visible (a modal dialog blocks
+    // the test while it is open), then closes it if act left it open; gives up
+    // after five seconds.
+    static void whenWindowOpens(const QString& name, std::function<void(QDialog*)> act);
+    // Another workstation: opens c on this clinic's database file or server.
+    // Throws DbError.
+    void connectAnotherDesk(DbConnection& c) const;
+    // The text of a PDF file (pdftotext -layout), empty when it cannot be read.
+    static QString pdfText(const QString& path);
     // Closes every top-level window without the exit question and deletes what
     // asked to be deleted (a test's cleanup()).
     static void closeAllWindows();
