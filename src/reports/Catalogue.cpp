@@ -112,7 +112,8 @@ const QList<ReportColumn> kBalanceColumns = {{"Invoice #", "i.inv_number", K::Te
                                              {"Paid", kPaid, K::Amount, 1.0, true},
                                              {"Ins Paid", kInsPaid, K::Amount, 1.0, true},
                                              {"Balance", kBalance, K::Amount, 1.0, true}};
-const QString kLineAmount = QStringLiteral("(coalesce(it.inv_qty, 0) * coalesce(it.inv_price, 0))");
+// A line rounded to the cent, as the invoice bills it.
+const QString kLineAmount = QStringLiteral("line_amount(coalesce(it.inv_qty, 0), coalesce(it.inv_price, 0))");
 const QString kTreatmentSection = QStringLiteral("coalesce(d.dept_name || ' - ', '') || tr.treat_name");
 
 QList<ReportDefinition> build() {
