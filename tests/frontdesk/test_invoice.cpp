@@ -787,6 +787,19 @@ void TestInvoice::searchAndTotals() {
     QCOMPARE(box(s, "txt_Tot_Fee")->text(), QStringLiteral("1,200.00"));
     QCOMPARE(box(s, "txt_Tot_NetFee")->text(), QStringLiteral("1,160.00"));
     QCOMPARE(box(s, "txt_Tot_Balance")->text(), QStringLiteral("510.00"));
+    // The search box offers patients too; a pick writes the name, Esc hides the list.
+    auto* popup = control<Grid>(s, "grd_Patients");
+    TestClinic::type(box(s, "txt_s_Patient"), "o'b");
+    QVERIFY(!popup->isHidden());
+    QTest::keyClick(box(s, "txt_s_Patient"), Qt::Key_Escape);
+    QVERIFY(popup->isHidden());
+    TestClinic::type(box(s, "txt_s_Patient"), "o'b");
+    TestClinic::clickGridRow(popup, {{2, "Sean O'Brien"}});
+    QCOMPARE(box(s, "txt_s_Patient")->text(), QStringLiteral("Sean O'Brien"));
+    QVERIFY(popup->isHidden());
+    QCOMPARE(box(s, "txt_Patient")->text(), QString());
+    TestClinic::click(button(s, "cmd_Search"));
+    QCOMPARE(grid->rows(), 2);
     // The patient text finds the insurance number; the status filter.
     TestClinic::type(box(s, "txt_s_Patient"), "ae-7");
     TestClinic::click(button(s, "cmd_Search"));
