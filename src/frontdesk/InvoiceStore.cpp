@@ -357,11 +357,13 @@ InvoiceList InvoiceStore::list(const InvoiceFilter& filter) {
             "join payment_modes e on i.inv_modeid=e.modeid "
             "join payment_status f on i.inv_status=f.payment_statusid "
             "join patient_insurances g on i.inv_insid=g.insid "
+            // The payments of the period's invoices only, not of every invoice ever made.
             "join (select inv_id,coalesce(sum(inv_pay_pat),0) as pat_paid,coalesce(sum(inv_pay_ins),0) as ins_paid "
-            "from inv_payments group by inv_id) h on i.inv_id=h.inv_id "
+            "from inv_payments where inv_id in (select inv_id from invoices where inv_date>=? and inv_date<=?) "
+            "group by inv_id) h on i.inv_id=h.inv_id "
             "where i.inv_date>=? and i.inv_date<=?")
             .arg(fees, net);
-    QVariantList params{dbDate(filter.from), dbDate(filter.to)};
+    QVariantList params{dbDate(filter.from), dbDate(filter.to), dbDate(filter.from), dbDate(filter.to)};
     if (!filter.text.trimmed().isEmpty()) {
         sql += QStringLiteral(
             " and (c.patient_firstname || ' ' || c.patient_lastname like ? escape '\\'"

@@ -81,6 +81,9 @@ void TestForms::nextFileNumber_data() {
                                           << "00042";
     QTest::newRow("blanks around a number") << QStringList{"00041 "} << 1 << ""
                                             << "00042";
+    // Too long for a whole number: skipped, never a conversion error.
+    QTest::newRow("overlong digits") << QStringList{"00041", "12345678901234567890", "-5", "4.5"} << 1 << ""
+                                     << "00042";
     QTest::newRow("mode 3 manual") << QStringList{"00041"} << 3 << ""
                                    << "";
     QTest::newRow("mode 0 not set up") << QStringList{"00041"} << 0 << ""
