@@ -1,6 +1,10 @@
 #include "backoffice/Screens.h"
 
 #include "backoffice/DepartmentStore.h"
+#include "backoffice/ExpenseCategoryScreen.h"
+#include "backoffice/ExpensesScreen.h"
+#include "backoffice/ProfitLossScreen.h"
+#include "backoffice/RemindersDialog.h"
 #include "backoffice/StaffScreen.h"
 #include "backoffice/TreatmentsScreen.h"
 #include "core/ScreenKeys.h"
@@ -24,4 +28,9 @@ void registerBackofficeScreens() {
     registerScreen(ScreenKey::Specialities, [] { return createSpecialitiesScreen(); });
     registerScreen(ScreenKey::Treatments, [] { return new TreatmentsScreen; });
     registerScreen(ScreenKey::DoctorsStaff, [] { return new StaffScreen; });
+    registerScreen(ScreenKey::ExpenseCategory, [] { return new ExpenseCategoryScreen; });
+    registerScreen(ScreenKey::Expenses, [] { return new ExpensesScreen; });
+    registerScreen(ScreenKey::ProfitAndLoss, [] { return new ProfitLossScreen; });
+    registerScreen(
+        ScreenKey::Reminders, [] { return new RemindersDialog; }, ScreenPlacement::Window);
 }

@@ -5,12 +5,13 @@
 #include "core/ScreenKeys.h"
 #include "ui/ScreenHost.h"
 
-void printReport(int number, const QString& formula, std::optional<Right> right) {
+void printReport(int number, const QString& formula, std::optional<Right> right, bool modal) {
     if (right && !session().hasRight(*right)) {
         showMessage(QStringLiteral("You are not authorised to print the reports"));
         return;
     }
     ReportRequest().Number = number;
     ReportRequest().SelectionFormula = formula;
-    screenHost().reopen(ScreenKey::ReportViewer);
+    screenHost().close(ScreenKey::ReportViewer);
+    screenHost().open(ScreenKey::ReportViewer, modal);
 }

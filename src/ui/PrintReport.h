@@ -10,4 +10,7 @@
 // record), replacing a viewer still open. With a right, a user without it gets
 // "You are not authorised to print the reports" instead. The viewer shows the
 // wait cursor while it reads the report.
-void printReport(int number, const QString& formula = QString(), std::optional<Right> right = Right::Reports);
+// modal: the viewer blocks until it is closed (from a modal window, which would
+// otherwise keep the viewer from taking any click).
+void printReport(int number, const QString& formula = QString(), std::optional<Right> right = Right::Reports,
+                 bool modal = false);

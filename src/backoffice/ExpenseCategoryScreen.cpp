@@ -1,0 +1,194 @@
+#include "backoffice/ExpenseCategoryScreen.h"
+
+#include "backoffice/CategoryTree.h"
+#include "core/Messages.h"
+#include "core/Routines.h"
+#include "ui/FormRows.h"
+#include "ui/KeyFilter.h"
+#include "ui/PrintReport.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QTreeWidget* categoryTree(QWidget* parent, const QString& name) {
+    auto* tree = new QTreeWidget(parent);
+    tree->setObjectName(name);
+    tree->setHeaderHidden(true);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return tree;
+}
+
+}  // namespace
+
+ExpenseCategoryScreen::ExpenseCategoryScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frm_expense_category"));
+    setWindowTitle(QStringLiteral("Expense Category"));
+    parent_ = new QLineEdit(this);
+    parent_->setReadOnly(true);
+    down_ = namedButton(QStringLiteral("▾"), QStringLiteral("cmd_down"), this);
+    down_->setMaximumWidth(28);
+    name_ = new QLineEdit(this);
+    name_->setMaxLength(200);
+    add_ = namedButton(QStringLiteral("Add"), QStringLiteral("cmd_Add"), this);
+    modify_ = namedButton(QStringLiteral("Edit"), QStringLiteral("cmd_modify"), this);
+    save_ = namedButton(QStringLiteral("Save"), QStringLiteral("cmd_save"), this);
+    print_ = namedButton(QStringLiteral("Print"), QStringLiteral("cmd_print"), this);
+    dropdown_ = categoryTree(this, QStringLiteral("trv_dropdown"));
+    dropdown_->hide();
+    tree_ = categoryTree(this, QStringLiteral("trv_exp_category"));
+
+    auto* form = new QGridLayout;
+    form->setColumnStretch(1, 1);
+    auto* parentRow = new QWidget(this);
+    auto* parentLayout = new QHBoxLayout(parentRow);
+    parentLayout->setContentsMargins(0, 0, 0, 0);
+    parentLayout->setSpacing(2);
+    parentLayout->addWidget(parent_, 1);
+    parentLayout->addWidget(down_);
+    FormRows rows(form);
+    rows.add(QStringLiteral("Category"), parentRow, QStringLiteral("fra_parent"));
+    parent_->setObjectName(QStringLiteral("txt_exp_category"));
+    rows.add(QStringLiteral("Name"), name_, QStringLiteral("txt_exp_name"), true);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {add_, modify_, save_, print_}) buttons->addWidget(b);
+    auto* left = new QVBoxLayout;
+    left->addLayout(form);
+    left->addLayout(buttons);
+    left->addStretch();
+    auto* page = new QHBoxLayout(this);
+    page->addLayout(left, 1);
+    page->addWidget(tree_, 1);
+    setMinimumSize(720, 420);
+
+    connect(down_, &QPushButton::clicked, this, [this] { toggleDropDown(dropdown_, parent_); });
+    connect(dropdown_, &QTreeWidget::itemClicked, this, &ExpenseCategoryScreen::parentPicked);
+    connect(tree_, &QTreeWidget::itemClicked, this, &ExpenseCategoryScreen::categoryPicked);
+    connect(name_, &QLineEdit::textChanged, this, &ExpenseCategoryScreen::nameChanged);
+    checkOnLeave(name_, [this] {
+        if (!name_->text().trimmed().isEmpty() && !ValidateText(name_->text(), 1)) {
+            showMessage(QStringLiteral("Please type at least one character in the Category Name"));
+            name_->setFocus();
+        }
+    });
+    connect(add_, &QPushButton::clicked, this, &ExpenseCategoryScreen::add);
+    connect(save_, &QPushButton::clicked, this, &ExpenseCategoryScreen::save);
+    connect(modify_, &QPushButton::clicked, this, &ExpenseCategoryScreen::edit);
+    connect(print_, &QPushButton::clicked, this, [] { printReport(9); });
+    reset();
+}
+
+void ExpenseCategoryScreen::reset() {
+    try {
+        const ExpenseCategories all = store_.categories(true);
+        fillCategoryTree(tree_, all);
+        fillCategoryTree(dropdown_, all);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    parent_->setText(QStringLiteral("ROOT LEVEL"));
+    parentId_ = 0;
+    editedId_ = 0;
+    name_->clear();
+    mode_ = EditMode::Add;
+    save_->setEnabled(false);
+    modify_->setEnabled(false);
+}
+
+void ExpenseCategoryScreen::add() {
+    dropdown_->hide();
+    parent_->clear();
+    parentId_ = 0;
+    name_->clear();
+    editedId_ = 0;
+    mode_ = EditMode::Add;
+    nameChanged();
+}
+
+void ExpenseCategoryScreen::categoryPicked(QTreeWidgetItem* item) {
+    const qint64 id = categoryId(item);
+    if (id <= 0) return;
+    QTreeWidgetItem* above = item->parent();
+    parentId_ = categoryId(above);
+    parent_->setText(above ? above->text(0) : QStringLiteral("ROOT LEVEL"));
+    editedId_ = id;
+    mode_ = EditMode::Edit;
+    name_->setText(item->text(0));
+    name_->setFocus();
+    nameChanged();
+}
+
+void ExpenseCategoryScreen::parentPicked(QTreeWidgetItem* item) {
+    const qint64 id = categoryId(item);
+    if (mode_ == EditMode::Edit && id == editedId_ && id > 0) {
+        showMessage(QStringLiteral("The Expenses Category should be same as the Expense Name"));
+        dropdown_->setFocus();
+        return;
+    }
+    parentId_ = id;
+    parent_->setText(item->text(0));
+    dropdown_->hide();
+    name_->setFocus();
+}
+
+void ExpenseCategoryScreen::nameChanged() {
+    const bool named = !name_->text().trimmed().isEmpty();
+    save_->setEnabled(named && mode_ == EditMode::Add);
+    modify_->setEnabled(named && mode_ == EditMode::Edit);
+}
+
+bool ExpenseCategoryScreen::checksPass() {
+    if (parent_->text().isEmpty()) {
+        showMessage(QStringLiteral("Please select the Expense Category"));
+        down_->setFocus();
+        return false;
+    }
+    if (name_->text().trimmed().isEmpty()) {
+        showMessage(QStringLiteral("Please type the Expense Name"));
+        name_->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void ExpenseCategoryScreen::save() {
+    if (!checksPass()) return;
+    try {
+        store_.insert(name_->text(), parentId_);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    showMessage(QStringLiteral("Save successfully!!!"));
+    reset();
+}
+
+void ExpenseCategoryScreen::edit() {
+    if (!checksPass()) return;
+    try {
+        switch (store_.update(editedId_, name_->text(), parentId_)) {
+            case CategoryWrite::OwnParent:
+                showMessage(QStringLiteral("The Expenses Category should be same as the Expense Name"));
+                return;
+            case CategoryWrite::UnderOwnDescendant:
+                showMessage(QStringLiteral("A category cannot move under one of its own sub-categories."));
+                down_->setFocus();
+                return;
+            case CategoryWrite::Gone:
+                showMessage(QStringLiteral("This category was removed at another workstation."));
+                reset();
+                return;
+            case CategoryWrite::Stored: break;
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    showMessage(QStringLiteral("Edit Successfully!!!"));
+    reset();
+}

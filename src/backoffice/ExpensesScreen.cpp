@@ -1,0 +1,547 @@
+#include "backoffice/ExpensesScreen.h"
+
+#include "backoffice/CategoryTree.h"
+#include "core/Messages.h"
+#include "core/Requests.h"
+#include "core/Session.h"
+#include "ui/Fill.h"
+#include "ui/FormRows.h"
+#include "ui/KeyFilter.h"
+#include "ui/PrintReport.h"
+#include "ui/WaitCursor.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSelect = QStringLiteral("Select");
+const QString kAll = QStringLiteral("All");
+const GridLayout kLayout{
+    QStringLiteral("No|ExpId|CategoryId|ModeId|StatusId|Date|Category|Description|Quantity|Price|Total|Mode|Supplier|"
+                   "Status"),
+    QStringLiteral("500|0|0|0|0|1500|1500|1500|1000|1000|2000|1000|1500|1000"),
+    {{5, ColumnKind::Date}, {8, ColumnKind::Number}, {9, ColumnKind::Amount}, {10, ColumnKind::Amount}}};
+enum ShareColumn { kName = 0, kAmount = 1, kPrevious = 2 };
+constexpr int kEmployeeRole = Qt::UserRole;
+
+// A plain number without separators ("2501", "0.3"), as the balance box shows it.
+QString plain(Money m) {
+    QString t = QString::number(m.toDouble(), 'f', 2);
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    }
+    return t;
+}
+
+QDateEdit* datePicker(QWidget* parent, const QString& name) {
+    auto* d = new QDateEdit(QDate::currentDate(), parent);
+    d->setObjectName(name);
+    d->setDisplayFormat(QStringLiteral("MMM dd, yyyy"));
+    d->setLocale(QLocale::c());
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QLineEdit* numberBox(QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setAlignment(Qt::AlignRight);
+    box->setMaxLength(15);
+    return box;
+}
+
+// A read-only box with its "▾" button, in one row.
+QWidget* withButton(QWidget* parent, QLineEdit* box, QPushButton* button) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(box, 1);
+    button->setMaximumWidth(28);
+    layout->addWidget(button);
+    return row;
+}
+
+}  // namespace
+
+ExpensesScreen::ExpensesScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frm_expenses"));
+    setWindowTitle(QStringLiteral("Expenses"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(6, 6, 6, 6);
+    buildEntry();
+    buildSearch();
+    selectAllOnFocus(this);
+    reset();
+}
+
+void ExpensesScreen::buildEntry() {
+    category_ = new QLineEdit(this);
+    category_->setReadOnly(true);
+    down_ = namedButton(QStringLiteral("▾"), QStringLiteral("cmd_down"), this);
+    units_ = numberBox(this);
+    unitPrice_ = numberBox(this);
+    total_ = numberBox(this);
+    total_->setReadOnly(true);
+    total_->setEnabled(false);
+    description_ = new QLineEdit(this);
+    description_->setMaxLength(200);
+    supplier_ = new QLineEdit(this);
+    supplier_->setMaxLength(100);
+    payMode_ = new QComboBox(this);
+    status_ = new QComboBox(this);
+    date_ = datePicker(this, QStringLiteral("dtp_ExpDate"));
+    accountOf_ = new QLineEdit(this);
+    accountOf_->setEnabled(false);
+    accountOfButton_ = namedButton(QStringLiteral("..."), QStringLiteral("cmd_AccountOf"), this);
+
+    auto* left = new QGridLayout;
+    left->setColumnStretch(1, 1);
+    FormRows a(left);
+    a.add(QStringLiteral("Category"), withButton(this, category_, down_), QStringLiteral("fra_category"));
+    category_->setObjectName(QStringLiteral("txt_Category"));
+    a.add(QStringLiteral("Description"), description_, QStringLiteral("txt_Description"), true);
+    a.add(QStringLiteral("Supplier"), supplier_, QStringLiteral("txt_Supplier"));
+    a.add(QStringLiteral("Account Of"), withButton(this, accountOf_, accountOfButton_), QStringLiteral("fra_account"));
+    accountOf_->setObjectName(QStringLiteral("txt_AccountOf"));
+    a.add(QStringLiteral("Date"), date_, QStringLiteral("dtp_ExpDate"), true);
+    auto* middle = new QGridLayout;
+    middle->setColumnStretch(1, 1);
+    FormRows b(middle);
+    b.add(QStringLiteral("Units"), units_, QStringLiteral("txt_Unit"), true);
+    b.add(QStringLiteral("Unit Price"), unitPrice_, QStringLiteral("txt_UnitPrice"), true);
+    b.add(QStringLiteral("Total"), total_, QStringLiteral("txt_Total"), true);
+    b.add(QStringLiteral("Payment Mode"), payMode_, QStringLiteral("cmb_Mode"), true);
+    b.add(QStringLiteral("Status"), status_, QStringLiteral("cmb_Status"), true);
+
+    accountPanel_ = new QGroupBox(QStringLiteral("Account Of"), this);
+    accountPanel_->setObjectName(QStringLiteral("fra_AccountOf"));
+    shares_ = new QTreeWidget(accountPanel_);
+    shares_->setObjectName(QStringLiteral("lsv_AccountOf"));
+    shares_->setHeaderLabels({QStringLiteral("Account Of"), QStringLiteral("Amount"), QStringLiteral("Prev Amount")});
+    shares_->setRootIsDecorated(false);
+    shares_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    shares_->header()->setSectionResizeMode(kName, QHeaderView::Stretch);
+    shares_->header()->setStretchLastSection(false);
+    shares_->header()->resizeSection(kAmount, 100);
+    shares_->header()->resizeSection(kPrevious, 90);
+    editor_ = new QLineEdit(shares_->viewport());
+    editor_->setObjectName(QStringLiteral("txt_Navigate"));
+    editor_->setAlignment(Qt::AlignRight);
+    editor_->setStyleSheet(
+        QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid rgb(31,78,156); }"));
+    editor_->hide();
+    installKeyFilter(editor_, 3);
+    editor_->installEventFilter(this);
+    balance_ = numberBox(accountPanel_);
+    balance_->setReadOnly(true);
+    balance_->setEnabled(false);
+    auto* panel = new QGridLayout(accountPanel_);
+    panel->addWidget(shares_, 0, 0, 1, 2);
+    panel->addWidget(new QLabel(QStringLiteral("Balance <span style=\"color:#c62828\">*</span>"), accountPanel_), 1, 0);
+    panel->addWidget(balance_, 1, 1);
+    balance_->setObjectName(QStringLiteral("txt_Balance"));
+    accountPanel_->hide();
+
+    add_ = namedButton(QStringLiteral("Add"), QStringLiteral("cmd_Add"), this);
+    modify_ = namedButton(QStringLiteral("Edit"), QStringLiteral("cmd_modify"), this);
+    save_ = namedButton(QStringLiteral("Save"), QStringLiteral("cmd_save"), this);
+    delete_ = namedButton(QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), this);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {add_, modify_, save_, delete_}) buttons->addWidget(button);
+    buttons->addStretch();
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(left, 3);
+    top->addLayout(middle, 2);
+    top->addWidget(accountPanel_, 3);
+    auto* page = static_cast<QVBoxLayout*>(layout());
+    page->addLayout(top);
+    page->addLayout(buttons);
+
+    dropdown_ = new QTreeWidget(this);
+    dropdown_->setObjectName(QStringLiteral("trv_DropDown"));
+    dropdown_->setHeaderHidden(true);
+    dropdown_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dropdown_->hide();
+
+    connect(down_, &QPushButton::clicked, this, [this] { openTree(TreeOwner::Entry); });
+    connect(dropdown_, &QTreeWidget::itemClicked, this, &ExpensesScreen::categoryPicked);
+    connect(units_, &QLineEdit::textChanged, this, &ExpensesScreen::recalculate);
+    connect(unitPrice_, &QLineEdit::textChanged, this, &ExpensesScreen::recalculate);
+    connect(description_, &QLineEdit::textChanged, this, &ExpensesScreen::updateButtons);
+    connect(payMode_, &QComboBox::currentIndexChanged, this, &ExpensesScreen::updateButtons);
+    connect(status_, &QComboBox::currentIndexChanged, this, &ExpensesScreen::updateButtons);
+    connect(accountOfButton_, &QPushButton::clicked, this,
+            [this] { accountPanel_->setVisible(accountPanel_->isHidden()); });
+    connect(shares_, &QTreeWidget::itemClicked, this, &ExpensesScreen::shareClicked);
+    connect(shares_, &QTreeWidget::itemDoubleClicked, this, &ExpensesScreen::shareDoubleClicked);
+    connect(editor_, &QLineEdit::returnPressed, this, &ExpensesScreen::editorEntered);
+    connect(add_, &QPushButton::clicked, this, &ExpensesScreen::reset);
+    connect(save_, &QPushButton::clicked, this, &ExpensesScreen::save);
+    connect(modify_, &QPushButton::clicked, this, &ExpensesScreen::edit);
+    connect(delete_, &QPushButton::clicked, this, &ExpensesScreen::remove);
+}
+
+void ExpensesScreen::buildSearch() {
+    auto* frame = new QGroupBox(QStringLiteral("Search"), this);
+    auto* grid = new QGridLayout(frame);
+    sCategory_ = new QLineEdit(frame);
+    sCategory_->setReadOnly(true);
+    sDown_ = namedButton(QStringLiteral("▾"), QStringLiteral("s_cmd_down"), frame);
+    sMode_ = new QComboBox(frame);
+    sMode_->setObjectName(QStringLiteral("cmb_s_Mode"));
+    sStatus_ = new QComboBox(frame);
+    sStatus_->setObjectName(QStringLiteral("cmb_s_Status"));
+    sMadeBy_ = new QComboBox(frame);
+    sMadeBy_->setObjectName(QStringLiteral("cmb_s_MadeBy"));
+    sMadeBy_->hide();  // expenses are stored without a maker, so the filter has nothing to choose
+    sText_ = new QLineEdit(frame);
+    sText_->setObjectName(QStringLiteral("txt_s_SearchString"));
+    dateFrom_ = datePicker(frame, QStringLiteral("dtp_s_DateFrom"));
+    dateTo_ = datePicker(frame, QStringLiteral("dtp_s_DateTo"));
+    search_ = namedButton(QStringLiteral("Search"), QStringLiteral("cmd_search"), frame);
+    print_ = namedButton(QStringLiteral("Print"), QStringLiteral("cmd_print"), frame);
+    const auto pair = [grid](int row, int column, const QString& caption, QWidget* control) {
+        auto* label = new QLabel(caption);
+        label->setBuddy(control);
+        grid->addWidget(label, row, column, Qt::AlignRight);
+        grid->addWidget(control, row, column + 1);
+    };
+    pair(0, 0, QStringLiteral("Category"), withButton(frame, sCategory_, sDown_));
+    sCategory_->setObjectName(QStringLiteral("txt_s_Category"));
+    pair(0, 2, QStringLiteral("Payment Mode"), sMode_);
+    pair(0, 4, QStringLiteral("Status"), sStatus_);
+    pair(1, 0, QStringLiteral("Search by Description or Supplier"), sText_);
+    pair(1, 2, QStringLiteral("Date from"), dateFrom_);
+    pair(1, 4, QStringLiteral("Date to"), dateTo_);
+    grid->addWidget(search_, 0, 6);
+    grid->addWidget(print_, 1, 6);
+    for (int column : {1, 3, 5}) grid->setColumnStretch(column, 1);
+
+    grid_ = new Grid(this);
+    grid_->setObjectName(QStringLiteral("grd_Expenses"));
+    totalAmount_ = numberBox(this);
+    totalAmount_->setObjectName(QStringLiteral("txt_TotalAmount"));
+    totalAmount_->setReadOnly(true);
+    totalQuantity_ = numberBox(this);
+    totalQuantity_->setObjectName(QStringLiteral("txt_TotalQuantity"));
+    totalQuantity_->setReadOnly(true);
+    totalQuantity_->hide();
+    auto* totals = new QHBoxLayout;
+    totals->addStretch();
+    totals->addWidget(new QLabel(QStringLiteral("Total"), this));
+    totals->addWidget(totalAmount_);
+
+    auto* page = static_cast<QVBoxLayout*>(layout());
+    page->addWidget(frame);
+    page->addWidget(grid_, 1);
+    page->addLayout(totals);
+
+    connect(sDown_, &QPushButton::clicked, this, [this] { openTree(TreeOwner::Search); });
+    connect(dateFrom_, &QDateEdit::dateChanged, this, &ExpensesScreen::datesChanged);
+    connect(dateTo_, &QDateEdit::dateChanged, this, &ExpensesScreen::datesChanged);
+    connect(search_, &QPushButton::clicked, this, &ExpensesScreen::search);
+    connect(print_, &QPushButton::clicked, this, &ExpensesScreen::print);
+    connect(grid_, &Grid::rowClicked, this, &ExpensesScreen::rowPicked);
+}
+
+void ExpensesScreen::reset() {
+    mode_ = EditMode::Add;
+    expenseId_ = 0;
+    {
+        const QSignalBlocker a(dateFrom_), b(dateTo_);
+        dateFrom_->setDate(QDate::currentDate());
+        dateTo_->setDate(QDate::currentDate());
+    }
+    categoryId_ = 0;
+    category_->clear();
+    for (QLineEdit* box : {total_, description_, units_, unitPrice_, supplier_}) box->clear();
+    try {
+        FillCodeNameCombo(payMode_, store_.modes(), kSelect);
+        FillCodeNameCombo(sMode_, store_.modes(), kAll);
+        FillCodeNameCombo(status_, store_.statuses(), kSelect);
+        FillCodeNameCombo(sStatus_, store_.statuses(), kAll);
+        date_->setDate(QDate::currentDate());
+        categories_ = store_.categories();
+        fillCategoryTree(dropdown_, categories_);
+        fillShares(0);
+        ExpenseFilter today;
+        today.from = today.to = QDate::currentDate();
+        listExpenses(today);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    recalculate();
+    save_->setEnabled(false);
+    modify_->setEnabled(false);
+    delete_->setEnabled(false);
+}
+
+void ExpensesScreen::fillShares(qint64 expense) {
+    editor_->hide();
+    editorItem_ = nullptr;
+    shares_->clear();
+    accountOf_->clear();
+    for (const ExpenseShare& s : store_.shares(expense)) {
+        auto* item = new QTreeWidgetItem(shares_, {s.name, QString(), QString()});
+        item->setData(kName, kEmployeeRole, s.employee);
+        item->setTextAlignment(kAmount, Qt::AlignRight | Qt::AlignVCenter);
+        if (s.amount == Money()) continue;
+        item->setText(kAmount, s.amount.toString());
+        accountOf_->setText(accountOf_->text().isEmpty() ? s.name : QStringLiteral("Splitted"));
+    }
+}
+
+Money ExpensesScreen::total() const {
+    return ExpenseStore::total(leadingNumber(units_->text()), leadingNumber(unitPrice_->text()));
+}
+
+Money ExpensesScreen::allocated() const {
+    Money sum;
+    for (int i = 0; i < shares_->topLevelItemCount(); ++i)
+        sum += Money::fromText(shares_->topLevelItem(i)->text(kAmount));
+    return sum;
+}
+
+void ExpensesScreen::recalculate() {
+    const Money t = total();
+    total_->setText(t.toString());
+    balance_->setText(plain(t - allocated()));
+    updateButtons();
+}
+
+void ExpensesScreen::updateButtons() {
+    const bool ready = categoryId_ > 0 && Money::fromText(total_->text()) > Money() &&
+                       !description_->text().trimmed().isEmpty() && payMode_->currentIndex() > 0 &&
+                       status_->currentIndex() > 0 && Money::fromText(balance_->text()) == Money();
+    save_->setEnabled(ready && mode_ == EditMode::Add);
+    modify_->setEnabled(ready && mode_ == EditMode::Edit);
+    delete_->setEnabled(ready && mode_ == EditMode::Edit);
+}
+
+void ExpensesScreen::openTree(TreeOwner owner) {
+    owner_ = owner;
+    toggleDropDown(dropdown_, owner == TreeOwner::Entry ? category_ : sCategory_);
+}
+
+void ExpensesScreen::categoryPicked(QTreeWidgetItem* item) {
+    const qint64 id = categoryId(item);
+    if (owner_ == TreeOwner::Entry) {
+        categoryId_ = id;
+        category_->setText(item->text(0));
+    } else {
+        searchCategoryId_ = id;
+        sCategory_->setText(item->text(0));
+    }
+    dropdown_->hide();
+    updateButtons();
+}
+
+void ExpensesScreen::shareClicked(QTreeWidgetItem* item) {
+    editorItem_ = item;
+    const QRect row = shares_->visualItemRect(item);
+    if (row.bottom() > shares_->viewport()->height()) {
+        editor_->hide();
+        return;
+    }
+    QHeaderView* header = shares_->header();
+    editor_->setGeometry(header->sectionViewportPosition(kAmount), row.top(), header->sectionSize(kAmount),
+                         row.height());
+    editor_->setText(item->text(kAmount));
+    editor_->show();
+    editor_->setFocus();
+    SelectAllText(editor_);
+}
+
+void ExpensesScreen::editorEntered() {
+    QTreeWidgetItem* item = editorItem_;
+    if (!item || editor_->isHidden()) return;
+    const QString text = editor_->text().trimmed();
+    item->setText(kAmount, text.isEmpty() ? QString() : Money::fromText(text).toString());
+    editor_->clear();
+    editor_->hide();
+    shares_->setFocus();
+    recalculate();
+    if (Money::fromText(balance_->text()) != Money()) return;
+    accountOf_->setText(Money::fromText(item->text(kAmount)) != total() ? QStringLiteral("Splitted")
+                                                                        : item->text(kName));
+    accountPanel_->hide();
+}
+
+void ExpensesScreen::shareDoubleClicked(QTreeWidgetItem* item) {
+    // The whole amount to one person, only while nothing is allocated yet.
+    if (allocated() != Money()) return;
+    item->setText(kAmount, total().toString());
+    editor_->hide();
+    accountOf_->setText(item->text(kName));
+    recalculate();
+    accountPanel_->hide();
+}
+
+bool ExpensesScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        editor_->hide();
+        shares_->setFocus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExpensesScreen::rowPicked(int row) {
+    const qint64 id = grid_->idAt(row, 1);
+    if (id <= 0) return;
+    try {
+        const auto e = store_.get(id);
+        if (!e) {
+            showMessage(QStringLiteral("This expense was deleted at another workstation."));
+            reset();
+            return;
+        }
+        mode_ = EditMode::Edit;
+        expenseId_ = id;
+        categoryId_ = e->category;
+        category_->setText(e->categoryName);
+        description_->setText(e->description);
+        units_->setText(QString::number(e->units));
+        // As stored: rounding 0.125 to 0.13 here would unbalance its split.
+        unitPrice_->setText(QString::number(e->unitPrice, 'g', 15));
+        supplier_->setText(e->supplier);
+        SelectComboItem(payMode_, e->mode);
+        date_->setDate(e->date);
+        fillShares(id);
+        SelectComboItem(status_, e->status);
+        recalculate();
+    } catch (const std::exception& ex) {
+        showError(ex);
+    }
+}
+
+void ExpensesScreen::datesChanged() {
+    if (dateTo_->date() >= dateFrom_->date()) return;
+    showMessage(QStringLiteral("The To Date should be greater than the From Date"));
+    dateFrom_->setDate(dateTo_->date());
+    dateFrom_->setFocus();
+}
+
+ExpenseFilter ExpensesScreen::searchFilter() const {
+    ExpenseFilter f;
+    f.from = dateFrom_->date();
+    f.to = dateTo_->date();
+    f.category = searchCategoryId_;
+    f.text = sText_->text().trimmed();
+    f.mode = comboCode(sMode_);
+    f.status = comboCode(sStatus_);
+    return f;
+}
+
+void ExpensesScreen::listExpenses(const ExpenseFilter& filter) {
+    ExpenseList list;
+    try {
+        list = store_.list(filter);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    FillGrid(grid_, list.rows, kLayout);
+    totalAmount_->setText(list.total.toString());
+    totalQuantity_->setText(formatAmount(list.quantity));
+}
+
+void ExpensesScreen::search() {
+    listExpenses(searchFilter());
+    if (grid_->idAt(1, 1) <= 0) showMessage(QStringLiteral("No Search Record Found!!!"));
+}
+
+Expense ExpensesScreen::typedExpense() const {
+    Expense e;
+    e.id = expenseId_;
+    e.category = categoryId_;
+    e.description = description_->text();
+    e.supplier = supplier_->text();
+    e.units = leadingNumber(units_->text());
+    e.unitPrice = leadingNumber(unitPrice_->text());
+    e.mode = comboCode(payMode_);
+    e.status = comboCode(status_);
+    e.date = date_->date();
+    return e;
+}
+
+QList<ExpenseShare> ExpensesScreen::typedShares() const {
+    QList<ExpenseShare> list;
+    for (int i = 0; i < shares_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = shares_->topLevelItem(i);
+        list.append(
+            {item->data(kName, kEmployeeRole).toLongLong(), item->text(kName), Money::fromText(item->text(kAmount))});
+    }
+    return list;
+}
+
+void ExpensesScreen::save() {
+    try {
+        store_.insert(typedExpense(), typedShares());
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    showMessage(QStringLiteral("Stored Successfully!!!"));
+    reset();
+}
+
+void ExpensesScreen::edit() {
+    try {
+        if (!store_.update(typedExpense(), typedShares())) {
+            showMessage(QStringLiteral("This expense was deleted at another workstation."));
+            reset();
+            return;
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    showMessage(QStringLiteral("Edited Successfully!!!"));
+    reset();
+}
+
+void ExpensesScreen::remove() {
+    if (askQuestion(QStringLiteral("Are you sure to delete?")) != Answer::Yes) return;
+    try {
+        store_.remove(expenseId_);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    showMessage(QStringLiteral("Deleted Successfully!!!"));
+    reset();
+}
+
+void ExpensesScreen::print() {
+    if (!session().hasRight(Right::Reports)) {
+        showMessage(QStringLiteral("You are not authorised to print the reports"));
+        return;
+    }
+    const WaitCursor wait;
+    QString formula = QStringLiteral("{expenses.exp_date}>=#%1# and {expenses.exp_date}<=#%2#")
+                          .arg(formatDateDmy(dateFrom_->date()), formatDateDmy(dateTo_->date()));
+    if (searchCategoryId_ > 0) {
+        QStringList ids;
+        for (qint64 id : subtreeOf(categories_, searchCategoryId_)) ids << QString::number(id);
+        formula += QStringLiteral(" and {expenses.exp_category} in [%1]").arg(ids.join(','));
+    }
+    if (comboCode(sMode_) > 0) formula += QStringLiteral(" and {expenses.exp_mode}=%1").arg(comboCode(sMode_));
+    if (comboCode(sStatus_) > 0) formula += QStringLiteral(" and {expenses.exp_status}=%1").arg(comboCode(sStatus_));
+    ReportRequest().Parameter1 = QLatin1Char('\'') + formatDate(dateFrom_->date()) + QLatin1Char('\'');
+    ReportRequest().Parameter2 = QLatin1Char('\'') + formatDate(dateTo_->date()) + QLatin1Char('\'');
+    printReport(10, formula, std::nullopt);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Expenses (frm_expenses): records what the clinic spends, each expense split in
+// full among the staff ("Account Of"), and finds and prints the expenses.
+
+#include "backoffice/ExpenseStore.h"
+#include "ui/EditMode.h"
+#include "ui/Grid.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class ExpensesScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExpensesScreen(QWidget* parent = nullptr);
+
+    void reset();
+    void save();
+    void edit();
+    void remove();
+    void search();
+    void print();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class TreeOwner { Entry, Search };
+
+    void buildEntry();
+    void buildSearch();
+    void fillShares(qint64 expense);
+    void recalculate();
+    void updateButtons();
+    void categoryPicked(QTreeWidgetItem* item);
+    void openTree(TreeOwner owner);
+    void shareClicked(QTreeWidgetItem* item);
+    void shareDoubleClicked(QTreeWidgetItem* item);
+    void editorEntered();
+    void rowPicked(int row);
+    void datesChanged();
+    void listExpenses(const ExpenseFilter& filter);
+    ExpenseFilter searchFilter() const;
+    Expense typedExpense() const;
+    QList<ExpenseShare> typedShares() const;
+    Money total() const;
+    Money allocated() const;
+
+    ExpenseStore store_;
+    ExpenseCategories categories_;
+    EditMode mode_ = EditMode::Add;
+    qint64 expenseId_ = 0;
+    qint64 categoryId_ = 0, searchCategoryId_ = 0;
+    TreeOwner owner_ = TreeOwner::Entry;
+    QTreeWidgetItem* editorItem_ = nullptr;
+
+    QLineEdit *category_, *units_, *unitPrice_, *total_, *description_, *supplier_, *accountOf_, *balance_;
+    QPushButton *down_, *accountOfButton_;
+    QComboBox *payMode_, *status_;
+    QDateEdit* date_;
+    QGroupBox* accountPanel_;
+    QTreeWidget* shares_;
+    QLineEdit* editor_;
+    QTreeWidget* dropdown_;
+    QPushButton *add_, *modify_, *save_, *delete_;
+
+    QLineEdit *sCategory_, *sText_;
+    QPushButton *sDown_, *search_, *print_;
+    QComboBox *sMode_, *sStatus_, *sMadeBy_;
+    QDateEdit *dateFrom_, *dateTo_;
+    Grid* grid_;
+    QLineEdit *totalAmount_, *totalQuantity_;
+};
