@@ -1,7 +1,7 @@
 // The road of one visit through the real screens: booked in the planner, handed
 // from the appointment to the invoice, billed at the insurer's prices with a
-// discount, part paid, printed, found in the search with its balance, paid in
-// full, and shown invoiced in the planner.
+// discount, part paid, printed, found in the search and the reminders with its
+// balance, paid in full, and shown invoiced in the planner.
 #include "app/AllModules.h"
 #include "core/Requests.h"
 #include "core/ScreenKeys.h"
@@ -161,6 +161,13 @@ void TestVisit::roadOfOneVisit() {
     QCOMPARE(list->rows(), 1);
     QCOMPARE(list->textMatrix(1, 16), QStringLiteral("62.50"));
     QCOMPARE(control<QLineEdit>(s, "txt_Tot_Balance")->text(), QStringLiteral("62.50"));
+
+    // The next morning's reminders list it with its balance.
+    QWidget* reminders = clinic.open(ScreenKey::Reminders);
+    auto* due = control<Grid>(reminders, "grd_InvoiceBalance");
+    QCOMPARE(due->textMatrix(1, 5), QStringLiteral("00001"));
+    QCOMPARE(due->textMatrix(1, 3), QStringLiteral("62.50"));
+    clinic.host().close(ScreenKey::Reminders);
 
     // The patient pays the balance.
     TestClinic::clickGridRow(list, {{8, "00001"}});
