@@ -108,13 +108,15 @@ void ExpensesScreen::buildEntry() {
     auto* left = new QGridLayout;
     left->setColumnStretch(1, 1);
     FormRows a(left);
-    a.add(QStringLiteral("Category"), withButton(this, category_, down_), QStringLiteral("fra_category"));
+    a.add(QStringLiteral("Category"), withButton(this, category_, down_), QStringLiteral("fra_category"), true);
     category_->setObjectName(QStringLiteral("txt_Category"));
     a.add(QStringLiteral("Description"), description_, QStringLiteral("txt_Description"), true);
     a.add(QStringLiteral("Supplier"), supplier_, QStringLiteral("txt_Supplier"));
-    a.add(QStringLiteral("Account Of"), withButton(this, accountOf_, accountOfButton_), QStringLiteral("fra_account"));
+    a.add(QStringLiteral("Account Of"), withButton(this, accountOf_, accountOfButton_), QStringLiteral("fra_account"),
+          true);
     accountOf_->setObjectName(QStringLiteral("txt_AccountOf"));
     a.add(QStringLiteral("Date"), date_, QStringLiteral("dtp_ExpDate"), true);
+    left->setRowStretch(a.row(), 1);
     auto* middle = new QGridLayout;
     middle->setColumnStretch(1, 1);
     FormRows b(middle);
@@ -123,6 +125,7 @@ void ExpensesScreen::buildEntry() {
     b.add(QStringLiteral("Total"), total_, QStringLiteral("txt_Total"), true);
     b.add(QStringLiteral("Payment Mode"), payMode_, QStringLiteral("cmb_Mode"), true);
     b.add(QStringLiteral("Status"), status_, QStringLiteral("cmb_Status"), true);
+    middle->setRowStretch(b.row(), 1);
 
     accountPanel_ = new QGroupBox(QStringLiteral("Account Of"), this);
     accountPanel_->setObjectName(QStringLiteral("fra_AccountOf"));
@@ -133,7 +136,7 @@ void ExpensesScreen::buildEntry() {
     shares_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     shares_->header()->setSectionResizeMode(kName, QHeaderView::Stretch);
     shares_->header()->setStretchLastSection(false);
-    shares_->header()->resizeSection(kAmount, 100);
+    shares_->header()->resizeSection(kAmount, 110);
     shares_->header()->resizeSection(kPrevious, 90);
     editor_ = new QLineEdit(shares_->viewport());
     editor_->setObjectName(QStringLiteral("txt_Navigate"));
@@ -151,6 +154,12 @@ void ExpensesScreen::buildEntry() {
     panel->addWidget(new QLabel(QStringLiteral("Balance <span style=\"color:#c62828\">*</span>"), accountPanel_), 1, 0);
     panel->addWidget(balance_, 1, 1);
     balance_->setObjectName(QStringLiteral("txt_Balance"));
+    // The form keeps its place whether the panel is open or not.
+    QSizePolicy keep = accountPanel_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    accountPanel_->setSizePolicy(keep);
+    accountPanel_->setFixedWidth(440);
+    shares_->setMinimumHeight(120);
     accountPanel_->hide();
 
     add_ = namedButton(QStringLiteral("Add"), QStringLiteral("cmd_Add"), this);
@@ -164,7 +173,7 @@ void ExpensesScreen::buildEntry() {
     auto* top = new QHBoxLayout;
     top->addLayout(left, 3);
     top->addLayout(middle, 2);
-    top->addWidget(accountPanel_, 3);
+    top->addWidget(accountPanel_);
     auto* page = static_cast<QVBoxLayout*>(layout());
     page->addLayout(top);
     page->addLayout(buttons);
@@ -254,6 +263,13 @@ void ExpensesScreen::buildSearch() {
     connect(search_, &QPushButton::clicked, this, &ExpensesScreen::search);
     connect(print_, &QPushButton::clicked, this, &ExpensesScreen::print);
     connect(grid_, &Grid::rowClicked, this, &ExpensesScreen::rowPicked);
+}
+
+QSize ExpensesScreen::sizeHint() const {
+    // Room for every column of the list on a 1366 desktop.
+    // and no taller than the space under the menus (the list takes what is left).
+    return {std::max(1300, QWidget::sizeHint().width()),
+            std::max(minimumSizeHint().height(), std::min(QWidget::sizeHint().height(), 580))};
 }
 
 void ExpensesScreen::reset() {
@@ -376,6 +392,12 @@ void ExpensesScreen::editorEntered() {
     if (Money::fromText(balance_->text()) != Money()) return;
     accountOf_->setText(Money::fromText(item->text(kAmount)) != total() ? QStringLiteral("Splitted")
                                                                         : item->text(kName));
+    // The form keeps its place whether the panel is open or not.
+    QSizePolicy keep = accountPanel_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    accountPanel_->setSizePolicy(keep);
+    accountPanel_->setFixedWidth(440);
+    shares_->setMinimumHeight(120);
     accountPanel_->hide();
 }
 
@@ -386,6 +408,12 @@ void ExpensesScreen::shareDoubleClicked(QTreeWidgetItem* item) {
     editor_->hide();
     accountOf_->setText(item->text(kName));
     recalculate();
+    // The form keeps its place whether the panel is open or not.
+    QSizePolicy keep = accountPanel_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    accountPanel_->setSizePolicy(keep);
+    accountPanel_->setFixedWidth(440);
+    shares_->setMinimumHeight(120);
     accountPanel_->hide();
 }
 

@@ -20,6 +20,7 @@ class ExpensesScreen : public QWidget {
     Q_OBJECT
 public:
     explicit ExpensesScreen(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
 
     void reset();
     void save();

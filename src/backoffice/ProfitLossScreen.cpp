@@ -125,10 +125,13 @@ void ProfitLossScreen::refreshChart() {
     }
     bar(QStringLiteral("Profit"), pl.sales - spent);
     set->setColor(QColor(31, 78, 156));
+    set->setLabelColor(Qt::black);
     auto* series = new QBarSeries;
     series->append(set);
     series->setLabelsVisible(true);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPrecision(12);
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(names);

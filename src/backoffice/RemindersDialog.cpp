@@ -92,7 +92,7 @@ RemindersDialog::RemindersDialog(QWidget* parent) : QDialog(parent) {
             [this] { print(10, QStringLiteral("{expenses.exp_status} in [2,3]"), true); });
     showAtStart_->setChecked(session().ShowRemindersAtStart == 1);
     load();
-    resize(sizeHint().expandedTo(QSize(1100, 480)));
+    resize(sizeHint().expandedTo(QSize(1320, 500)));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
