@@ -92,8 +92,8 @@ void ExpensesScreen::buildEntry() {
     units_ = numberBox(this);
     unitPrice_ = numberBox(this);
     total_ = numberBox(this);
+    // Read-only rather than disabled: a greyed figure is hard to read.
     total_->setReadOnly(true);
-    total_->setEnabled(false);
     description_ = new QLineEdit(this);
     description_->setMaxLength(200);
     supplier_ = new QLineEdit(this);
@@ -148,7 +148,6 @@ void ExpensesScreen::buildEntry() {
     editor_->installEventFilter(this);
     balance_ = numberBox(accountPanel_);
     balance_->setReadOnly(true);
-    balance_->setEnabled(false);
     auto* panel = new QGridLayout(accountPanel_);
     panel->addWidget(shares_, 0, 0, 1, 2);
     panel->addWidget(new QLabel(QStringLiteral("Balance <span style=\"color:#c62828\">*</span>"), accountPanel_), 1, 0);
@@ -159,7 +158,8 @@ void ExpensesScreen::buildEntry() {
     keep.setRetainSizeWhenHidden(true);
     accountPanel_->setSizePolicy(keep);
     accountPanel_->setFixedWidth(440);
-    shares_->setMinimumHeight(120);
+    shares_->setMinimumHeight(100);
+    shares_->setMaximumHeight(130);
     accountPanel_->hide();
 
     add_ = namedButton(QStringLiteral("Add"), QStringLiteral("cmd_Add"), this);
@@ -397,7 +397,8 @@ void ExpensesScreen::editorEntered() {
     keep.setRetainSizeWhenHidden(true);
     accountPanel_->setSizePolicy(keep);
     accountPanel_->setFixedWidth(440);
-    shares_->setMinimumHeight(120);
+    shares_->setMinimumHeight(100);
+    shares_->setMaximumHeight(130);
     accountPanel_->hide();
 }
 
@@ -413,7 +414,8 @@ void ExpensesScreen::shareDoubleClicked(QTreeWidgetItem* item) {
     keep.setRetainSizeWhenHidden(true);
     accountPanel_->setSizePolicy(keep);
     accountPanel_->setFixedWidth(440);
-    shares_->setMinimumHeight(120);
+    shares_->setMinimumHeight(100);
+    shares_->setMaximumHeight(130);
     accountPanel_->hide();
 }
 
