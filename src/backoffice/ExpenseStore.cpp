@@ -6,6 +6,13 @@ CodeNames ExpenseStore::modes() {
     return c_.codeNames(QStringLiteral("select modeid as code,mode as name from payment_modes order by lower(mode)"));
 }
 
+CodeNames ExpenseStore::doctors() {
+    return c_.codeNames(
+        QStringLiteral("select empid as code,emp_firstname || ' ' || emp_lastname as name "
+                       "from employees where emp_designation=1 "
+                       "order by lower(emp_firstname),lower(emp_lastname)"));
+}
+
 CodeNames ExpenseStore::statuses() {
     return c_.codeNames(
         QStringLiteral("select payment_statusid as code,payment_status as name from payment_status "
@@ -81,6 +88,10 @@ ExpenseList ExpenseStore::list(const ExpenseFilter& filter) {
     if (filter.status > 0) {
         sql += QStringLiteral(" and a.exp_status=?");
         params << filter.status;
+    }
+    if (filter.madeBy > 0) {
+        sql += QStringLiteral(" and a.exp_madeby=?");
+        params << filter.madeBy;
     }
     sql += QStringLiteral(" order by a.exp_date desc,a.expid desc");
     ExpenseList list;

@@ -34,6 +34,7 @@ struct ExpenseFilter {
     qint64 category = 0;  // with every category below it; 0: all
     QString text;         // in the description or the supplier
     qint64 mode = 0, status = 0;
+    qint64 madeBy = 0;  // expenses are stored with 0, so a doctor finds none
 };
 
 struct ExpenseList {
@@ -47,6 +48,7 @@ public:
     explicit ExpenseStore(DbConnection& connection = db()) : c_(connection) {}
 
     CodeNames modes();
+    CodeNames doctors();
     CodeNames statuses();
     ExpenseCategories categories();  // every category, whatever its status
     // Every member of staff by name, with the share of expense (none for 0).

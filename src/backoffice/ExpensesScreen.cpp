@@ -288,6 +288,7 @@ void ExpensesScreen::reset() {
         FillCodeNameCombo(sMode_, store_.modes(), kAll);
         FillCodeNameCombo(status_, store_.statuses(), kSelect);
         FillCodeNameCombo(sStatus_, store_.statuses(), kAll);
+        FillCodeNameCombo(sMadeBy_, store_.doctors(), kAll);
         date_->setDate(QDate::currentDate());
         categories_ = store_.categories();
         fillCategoryTree(dropdown_, categories_);
@@ -473,6 +474,7 @@ ExpenseFilter ExpensesScreen::searchFilter() const {
     f.text = sText_->text().trimmed();
     f.mode = comboCode(sMode_);
     f.status = comboCode(sStatus_);
+    f.madeBy = comboCode(sMadeBy_);
     return f;
 }
 
@@ -571,6 +573,7 @@ void ExpensesScreen::print() {
     }
     if (comboCode(sMode_) > 0) formula += QStringLiteral(" and {expenses.exp_mode}=%1").arg(comboCode(sMode_));
     if (comboCode(sStatus_) > 0) formula += QStringLiteral(" and {expenses.exp_status}=%1").arg(comboCode(sStatus_));
+    if (comboCode(sMadeBy_) > 0) formula += QStringLiteral(" and {expenses.exp_madeby}=%1").arg(comboCode(sMadeBy_));
     ReportRequest().Parameter1 = QLatin1Char('\'') + formatDate(dateFrom_->date()) + QLatin1Char('\'');
     ReportRequest().Parameter2 = QLatin1Char('\'') + formatDate(dateTo_->date()) + QLatin1Char('\'');
     printReport(10, formula, std::nullopt);
