@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/Requests.h"
 #include "core/Session.h"
+#include "ui/CellEditor.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
@@ -15,7 +16,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,15 +42,6 @@ QString plain(Money m) {
         if (t.endsWith(QLatin1Char('.'))) t.chop(1);
     }
     return t;
-}
-
-QDateEdit* datePicker(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("MMM dd, yyyy"));
-    d->setLocale(QLocale::c());
-    d->setCalendarPopup(true);
-    return d;
 }
 
 QLineEdit* numberBox(QWidget* parent) {
@@ -138,14 +129,7 @@ void ExpensesScreen::buildEntry() {
     shares_->header()->setStretchLastSection(false);
     shares_->header()->resizeSection(kAmount, 110);
     shares_->header()->resizeSection(kPrevious, 90);
-    editor_ = new QLineEdit(shares_->viewport());
-    editor_->setObjectName(QStringLiteral("txt_Navigate"));
-    editor_->setAlignment(Qt::AlignRight);
-    editor_->setStyleSheet(
-        QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid rgb(31,78,156); }"));
-    editor_->hide();
-    installKeyFilter(editor_, 3);
-    editor_->installEventFilter(this);
+    editor_ = new CellEditor(shares_);
     balance_ = numberBox(accountPanel_);
     balance_->setReadOnly(true);
     auto* panel = new QGridLayout(accountPanel_);
@@ -195,7 +179,7 @@ void ExpensesScreen::buildEntry() {
             [this] { accountPanel_->setVisible(accountPanel_->isHidden()); });
     connect(shares_, &QTreeWidget::itemClicked, this, &ExpensesScreen::shareClicked);
     connect(shares_, &QTreeWidget::itemDoubleClicked, this, &ExpensesScreen::shareDoubleClicked);
-    connect(editor_, &QLineEdit::returnPressed, this, &ExpensesScreen::editorEntered);
+    connect(editor_, &CellEditor::entered, this, &ExpensesScreen::editorEntered);
     connect(add_, &QPushButton::clicked, this, &ExpensesScreen::reset);
     connect(save_, &QPushButton::clicked, this, &ExpensesScreen::save);
     connect(modify_, &QPushButton::clicked, this, &ExpensesScreen::edit);
@@ -307,7 +291,6 @@ void ExpensesScreen::reset() {
 
 void ExpensesScreen::fillShares(qint64 expense) {
     editor_->hide();
-    editorItem_ = nullptr;
     shares_->clear();
     accountOf_->clear();
     for (const ExpenseShare& s : store_.shares(expense)) {
@@ -366,40 +349,18 @@ void ExpensesScreen::categoryPicked(QTreeWidgetItem* item) {
 }
 
 void ExpensesScreen::shareClicked(QTreeWidgetItem* item) {
-    editorItem_ = item;
-    const QRect row = shares_->visualItemRect(item);
-    if (row.bottom() > shares_->viewport()->height()) {
-        editor_->hide();
-        return;
-    }
-    QHeaderView* header = shares_->header();
-    editor_->setGeometry(header->sectionViewportPosition(kAmount), row.top(), header->sectionSize(kAmount),
-                         row.height());
-    editor_->setText(item->text(kAmount));
-    editor_->show();
-    editor_->setFocus();
-    SelectAllText(editor_);
+    editor_->openOver(item, kAmount);
 }
 
 void ExpensesScreen::editorEntered() {
-    QTreeWidgetItem* item = editorItem_;
-    if (!item || editor_->isHidden()) return;
+    QTreeWidgetItem* item = editor_->item();
     const QString text = editor_->text().trimmed();
     item->setText(kAmount, text.isEmpty() ? QString() : Money::fromText(text).toString());
-    editor_->clear();
-    editor_->hide();
-    shares_->setFocus();
+    editor_->close();
     recalculate();
     if (Money::fromText(balance_->text()) != Money()) return;
     accountOf_->setText(Money::fromText(item->text(kAmount)) != total() ? QStringLiteral("Splitted")
                                                                         : item->text(kName));
-    // The form keeps its place whether the panel is open or not.
-    QSizePolicy keep = accountPanel_->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    accountPanel_->setSizePolicy(keep);
-    accountPanel_->setFixedWidth(440);
-    shares_->setMinimumHeight(100);
-    shares_->setMaximumHeight(130);
     accountPanel_->hide();
 }
 
@@ -418,16 +379,6 @@ void ExpensesScreen::shareDoubleClicked(QTreeWidgetItem* item) {
     shares_->setMinimumHeight(100);
     shares_->setMaximumHeight(130);
     accountPanel_->hide();
-}
-
-bool ExpensesScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == editor_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        editor_->hide();
-        shares_->setFocus();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void ExpensesScreen::rowPicked(int row) {

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class CellEditor;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -28,9 +29,6 @@ public:
     void remove();
     void search();
     void print();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class TreeOwner { Entry, Search };
@@ -60,7 +58,6 @@ private:
     qint64 expenseId_ = 0;
     qint64 categoryId_ = 0, searchCategoryId_ = 0;
     TreeOwner owner_ = TreeOwner::Entry;
-    QTreeWidgetItem* editorItem_ = nullptr;
 
     QLineEdit *category_, *units_, *unitPrice_, *total_, *description_, *supplier_, *accountOf_, *balance_;
     QPushButton *down_, *accountOfButton_;
@@ -68,7 +65,7 @@ private:
     QDateEdit* date_;
     QGroupBox* accountPanel_;
     QTreeWidget* shares_;
-    QLineEdit* editor_;
+    CellEditor* editor_;
     QTreeWidget* dropdown_;
     QPushButton *add_, *modify_, *save_, *delete_;
 

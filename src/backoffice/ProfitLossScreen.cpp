@@ -20,18 +20,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
-namespace {
-
-QDateEdit* datePicker(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("MMM dd, yyyy"));
-    d->setLocale(QLocale::c());
-    d->setCalendarPopup(true);
-    return d;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ProfitLossScreen::ProfitLossScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frm_ProfitAndLoss"));

@@ -42,9 +42,7 @@ BookingDialog::BookingDialog(QWidget* parent)
     name_->setMaxLength(100);
     mobile_->setMaxLength(50);
     installKeyFilter(mobile_, 4);
-    date_->setDisplayFormat(QStringLiteral("MMM dd, yyyy"));
-    date_->setLocale(QLocale::c());
-    date_->setCalendarPopup(true);
+    showAsDate(date_);
     status_->addItems(
         {QStringLiteral("Select"), QStringLiteral("Booked"), QStringLiteral("Waiting"), QStringLiteral("Cancelled")});
 

@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/Requests.h"
 #include "core/Session.h"
+#include "ui/CellEditor.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -59,14 +59,6 @@ QLineEdit* amountBox(QWidget* parent) {
     box->setAlignment(Qt::AlignRight);
     box->setMaxLength(15);
     return box;
-}
-
-QDateEdit* datePicker(QWidget* parent) {
-    auto* picker = new QDateEdit(QDate::currentDate(), parent);
-    picker->setDisplayFormat(QStringLiteral("MMM dd, yyyy"));
-    picker->setLocale(QLocale::c());
-    picker->setCalendarPopup(true);
-    return picker;
 }
 
 void keepNarrow(std::initializer_list<QComboBox*> boxes) {
@@ -175,16 +167,7 @@ void InvoiceScreen::buildInvoice() {
     treatments_->header()->setSectionResizeMode(kName, QHeaderView::Stretch);
     treatments_->header()->resizeSection(kQty, 60);
     treatments_->header()->resizeSection(kAmount, 100);
-    editor_ = new QLineEdit(treatments_->viewport());
-    editor_->setObjectName(QStringLiteral("txt_Navigate"));
-    editor_->setFrame(false);
-    editor_->setAlignment(Qt::AlignRight);
-    // Plain white over the row's selection colour, so the cell reads as being edited.
-    editor_->setStyleSheet(
-        QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid rgb(31,78,156); }"));
-    editor_->hide();
-    installKeyFilter(editor_, 3);
-    editor_->installEventFilter(this);
+    editor_ = new CellEditor(treatments_);
 
     panels_ = new QStackedWidget(this);
     amountsPanel_ = buildAmounts();
@@ -232,8 +215,7 @@ void InvoiceScreen::buildInvoice() {
     connect(madeBy_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::updateButtons);
     connect(treatments_, &QTreeWidget::itemChanged, this, &InvoiceScreen::treatmentChanged);
     connect(treatments_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { treatmentClicked(item); });
-    connect(treatments_->verticalScrollBar(), &QScrollBar::valueChanged, editor_, &QWidget::hide);
-    connect(editor_, &QLineEdit::returnPressed, this, &InvoiceScreen::editorEntered);
+    connect(editor_, &CellEditor::entered, this, &InvoiceScreen::editorEntered);
     connect(screenType_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::screenTypeChosen);
     connect(add_, &QPushButton::clicked, this, &InvoiceScreen::newInvoice);
     connect(save_, &QPushButton::clicked, this, &InvoiceScreen::save);
@@ -434,12 +416,6 @@ bool InvoiceScreen::eventFilter(QObject* watched, QEvent* event) {
                     patients_->hide();
             });
     }
-    if (watched == editor_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        editor_->hide();
-        treatments_->setFocus();
-        return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -483,7 +459,6 @@ void InvoiceScreen::patientPicked(int row) {
 
 void InvoiceScreen::loadTreatments() {
     editor_->hide();
-    editorItem_ = nullptr;
     filling_ = true;
     treatments_->clear();
     const qint64 doctor = comboCode(doctor_);
@@ -520,49 +495,28 @@ void InvoiceScreen::treatmentChanged(QTreeWidgetItem* item, int column) {
     item->setData(kName, kWasTickedRole, ticked);
     if (ticked && leadingNumber(item->text(kQty)) == 0) item->setText(kQty, QStringLiteral("1"));
     filling_ = false;
-    if (!ticked && item == editorItem_) editor_->hide();
+    if (!ticked && item == editor_->item()) editor_->hide();
     recalculate();
 }
 
 void InvoiceScreen::treatmentClicked(QTreeWidgetItem* item) {
-    if (item && item->checkState(kName) == Qt::Checked && treatments_->isEnabled()) openEditor(item, kQty);
-}
-
-void InvoiceScreen::openEditor(QTreeWidgetItem* item, int column) {
-    editorItem_ = item;
-    editorColumn_ = column;
-    const QRect row = treatments_->visualItemRect(item);
-    // Below the list's visible part the editor stays hidden.
-    if (row.bottom() > treatments_->viewport()->height()) {
-        editor_->hide();
-        return;
-    }
-    QHeaderView* header = treatments_->header();
-    editor_->setGeometry(header->sectionViewportPosition(column), row.top(), header->sectionSize(column), row.height());
-    editor_->setText(item->text(column));
-    editor_->show();
-    editor_->setFocus();
-    SelectAllText(editor_);
+    if (item && item->checkState(kName) == Qt::Checked && treatments_->isEnabled()) editor_->openOver(item, kQty);
 }
 
 void InvoiceScreen::editorEntered() {
-    QTreeWidgetItem* item = editorItem_;
-    if (!item || !editor_->isVisible()) return;
+    QTreeWidgetItem* item = editor_->item();
     const QString text = editor_->text().trimmed();
     filling_ = true;
-    if (editorColumn_ == kQty) {
+    if (editor_->column() == kQty) {
         item->setText(kQty, text);
         filling_ = false;
-        openEditor(item, kAmount);
+        editor_->openOver(item, kAmount);
     } else {
         item->setText(kAmount, Money::fromText(text).toString());
         item->setCheckState(kName, Qt::Checked);
         item->setData(kName, kWasTickedRole, true);
         filling_ = false;
-        editor_->clear();
-        editor_->hide();
-        editorItem_ = nullptr;
-        treatments_->setFocus();
+        editor_->close();
     }
     recalculate();
 }

@@ -13,6 +13,7 @@
 
 #include <QWidget>
 
+class CellEditor;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -60,7 +61,6 @@ private:
     void loadTreatments();
     void treatmentChanged(QTreeWidgetItem* item, int column);
     void treatmentClicked(QTreeWidgetItem* item);
-    void openEditor(QTreeWidgetItem* item, int column);
     void editorEntered();
     void recalculate();
     void discountChanged();
@@ -115,9 +115,7 @@ private:
     QLineEdit *speciality_, *insuranceNo_, *invoiceNo_, *notes_;
     QLabel* insuranceStar_;
     QTreeWidget* treatments_;
-    QLineEdit* editor_;
-    QTreeWidgetItem* editorItem_ = nullptr;
-    int editorColumn_ = 0;
+    CellEditor* editor_;
     QDateEdit* date_;
     QStackedWidget* panels_;
     QWidget *amountsPanel_, *balancePanel_;

@@ -93,15 +93,8 @@ void InvoiceScreen::buildSearch() {
     sMode_ = searchBox(frame, QStringLiteral("cmb_s_PaymentMode"));
     sStatus_ = searchBox(frame, QStringLiteral("cmb_s_PaymentStatus"));
     groupBy_ = searchBox(frame, QStringLiteral("cmb_s_GroupBy"));
-    dateFrom_ = new QDateEdit(QDate::currentDate(), frame);
-    dateTo_ = new QDateEdit(QDate::currentDate(), frame);
-    for (QDateEdit* d : {dateFrom_, dateTo_}) {
-        d->setDisplayFormat(QStringLiteral("MMM dd, yyyy"));
-        d->setLocale(QLocale::c());
-        d->setCalendarPopup(true);
-    }
-    dateFrom_->setObjectName(QStringLiteral("dtp_s_DateFrom"));
-    dateTo_->setObjectName(QStringLiteral("dtp_s_DateTo"));
+    dateFrom_ = datePicker(frame, QStringLiteral("dtp_s_DateFrom"));
+    dateTo_ = datePicker(frame, QStringLiteral("dtp_s_DateTo"));
     search_ = namedButton(QStringLiteral("Search"), QStringLiteral("cmd_Search"), frame);
     print_ = namedButton(QStringLiteral("Print"), QStringLiteral("cmd_print"), frame);
     printBalance_ = namedButton(QStringLiteral("Print Balance"), QStringLiteral("cmd_balance"), frame);

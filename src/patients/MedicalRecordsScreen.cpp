@@ -84,9 +84,7 @@ MedicalRecordsScreen::MedicalRecordsScreen(QWidget* parent)
     patient_->setMaxLength(100);
     searchName_->setMaxLength(100);
     findText_->setMaxLength(100);
-    date_->setDisplayFormat(QStringLiteral("MMM dd, yyyy"));
-    date_->setLocale(QLocale::c());
-    date_->setCalendarPopup(true);
+    showAsDate(date_);
     time_->setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
     time_->setLocale(QLocale::c());
     doctor_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -90,9 +90,7 @@ void PatientFileScreen::buildRecord() {
     fileNo_ = textBox(this, 50);
     sex_ = new QComboBox(this);
     dob_ = new QDateEdit(this);
-    dob_->setDisplayFormat(QStringLiteral("MMM dd, yyyy"));
-    dob_->setLocale(QLocale::c());
-    dob_->setCalendarPopup(true);
+    showAsDate(dob_);
     nationality_ = new QComboBox(this);
     doctor_ = new QComboBox(this);
     mobile_ = textBox(this, 50);

@@ -47,9 +47,7 @@ PhotoRecordsScreen::PhotoRecordsScreen(QWidget* parent)
     patient_->setMaxLength(100);
     searchText_->setMaxLength(100);
     notes_->setMaxLength(20);
-    date_->setDisplayFormat(QStringLiteral("MMM dd, yyyy"));
-    date_->setLocale(QLocale::c());
-    date_->setCalendarPopup(true);
+    showAsDate(date_);
 
     auto* form = new QGridLayout;
     FormRows rows(form);

@@ -2,8 +2,10 @@
 // Builds the rows of a data screen: a caption, a red "*" for required fields,
 // and the control, named as the screens name them.
 
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QString>
 
@@ -46,4 +48,19 @@ inline QPushButton* namedButton(const QString& caption, const QString& objectNam
     b->setObjectName(objectName);
     b->setAutoDefault(false);
     return b;
+}
+
+// Dates as every screen shows them: "MMM dd, yyyy" in English, with a calendar.
+inline void showAsDate(QDateEdit* box) {
+    box->setDisplayFormat(QStringLiteral("MMM dd, yyyy"));
+    box->setLocale(QLocale::c());
+    box->setCalendarPopup(true);
+}
+
+// A date picker on today, shown as showAsDate does.
+inline QDateEdit* datePicker(QWidget* parent, const QString& objectName = QString()) {
+    auto* box = new QDateEdit(QDate::currentDate(), parent);
+    if (!objectName.isEmpty()) box->setObjectName(objectName);
+    showAsDate(box);
+    return box;
 }
