@@ -371,13 +371,6 @@ void ExpensesScreen::shareDoubleClicked(QTreeWidgetItem* item) {
     editor_->hide();
     accountOf_->setText(item->text(kName));
     recalculate();
-    // The form keeps its place whether the panel is open or not.
-    QSizePolicy keep = accountPanel_->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    accountPanel_->setSizePolicy(keep);
-    accountPanel_->setFixedWidth(440);
-    shares_->setMinimumHeight(100);
-    shares_->setMaximumHeight(130);
     accountPanel_->hide();
 }
 

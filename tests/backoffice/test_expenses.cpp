@@ -33,9 +33,7 @@ void seed(TestClinic& clinic) {
 
 QWidget* openScreen(TestClinic& clinic) {
     QWidget* s = clinic.open(ScreenKey::Expenses);
-    s->window()->show();
-    s->window()->activateWindow();
-    if (!QTest::qWaitForWindowActive(s->window())) qWarning("the window did not become active");
+    TestClinic::showActive(s);
     return s;
 }
 
@@ -46,9 +44,7 @@ QPushButton* button(QWidget* s, const char* name) {
     return control<QPushButton>(s, name);
 }
 void choose(QWidget* s, const char* name, const QString& text) {
-    auto* combo = control<QComboBox>(s, name);
-    combo->setCurrentIndex(combo->findText(text));
-    QCOMPARE(combo->currentText(), text);
+    TestClinic::choose(s, name, text);
 }
 void pickCategory(QWidget* s, const char* down, qint64 id) {
     TestClinic::click(button(s, down));

@@ -137,7 +137,8 @@ void TestProfitLoss::twoStatementsAtOnce() {
     QVERIFY(october.first > november.last);
     QCOMPARE(clinic.db().scalar("select report_value from p_l_report where sl_no=?", {november.first}).toDouble(),
              1250.1);
-    QCOMPARE(clinic.db().scalar("select report_value from p_l_report where sl_no=?", {october.first}).toDouble(), 400.0);
+    QCOMPARE(clinic.db().scalar("select report_value from p_l_report where sl_no=?", {october.first}).toDouble(),
+             400.0);
     ReportRequest().Parameter1 = "'" + formatDate(kFrom) + "'";
     ReportRequest().Parameter2 = "'" + formatDate(kTo) + "'";
     printReport(

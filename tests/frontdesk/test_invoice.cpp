@@ -51,12 +51,9 @@ void seed(TestClinic& clinic) {
     session().CurrentDiscountLimit = 20;
 }
 
-// Shown and active, as the cashier sees it: the list's editor and the focus need it.
 InvoiceScreen* openInvoices(TestClinic& clinic) {
     auto* s = qobject_cast<InvoiceScreen*>(clinic.open(ScreenKey::Invoices));
-    s->window()->show();
-    s->window()->activateWindow();
-    if (!QTest::qWaitForWindowActive(s->window())) qWarning("the invoice window did not become active");
+    TestClinic::showActive(s);
     return s;
 }
 
@@ -67,10 +64,7 @@ QPushButton* button(QWidget* s, const char* name) {
     return control<QPushButton>(s, name);
 }
 void choose(QWidget* s, const char* name, const QString& text) {
-    auto* combo = control<QComboBox>(s, name);
-    const int index = combo->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    combo->setCurrentIndex(index);
+    TestClinic::choose(s, name, text);
 }
 
 void pickPatient(QWidget* s, const QString& typed, const QString& name) {

@@ -72,9 +72,8 @@ QTreeWidgetItem* treatment(QWidget* s, const QString& name) {
 }
 
 void choose(QWidget* s, const char* name, const QString& text) {
-    auto* combo = control<QComboBox>(s, name);
-    combo->setCurrentIndex(combo->findText(text));
-    QCOMPARE(combo->currentText(), text);
+    TestClinic::choose(s, name, text);
+    QCOMPARE(control<QComboBox>(s, name)->currentText(), text);
 }
 
 }  // namespace
@@ -119,9 +118,7 @@ void TestVisit::roadOfOneVisit() {
     QTRY_VERIFY(clinic.host().find(ScreenKey::Invoices));
     auto* s = qobject_cast<InvoiceScreen*>(clinic.host().find(ScreenKey::Invoices));
     QCOMPARE(AppointmentRequest().AppointmentId, appointment);
-    s->window()->show();
-    s->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s->window()));
+    TestClinic::showActive(s);
     QCOMPARE(control<QLineEdit>(s, "txt_Patient")->text(), QStringLiteral("Zoë Berg"));
     QCOMPARE(control<QComboBox>(s, "cmb_Doctor")->currentText(), QStringLiteral("Hana Ito"));
     QCOMPARE(control<QComboBox>(s, "cmb_Insurance")->currentText(), QStringLiteral("Aetna"));

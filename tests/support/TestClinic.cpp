@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -200,6 +201,22 @@ QWidget* TestClinic::visibleWindow(const QString& name) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == name && w->isVisible()) return w;
     return nullptr;
+}
+
+void TestClinic::showActive(QWidget* screen) {
+    screen->window()->show();
+    screen->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(screen->window())) qWarning("the window did not become active");
+}
+
+void TestClinic::choose(QWidget* screen, const char* name, const QString& text) {
+    auto* combo = child<QComboBox>(screen, QString::fromLatin1(name));
+    const int index = combo ? combo->findText(text) : -1;
+    if (index < 0) {
+        QTest::qFail(qPrintable(QStringLiteral("%1 offers no %2").arg(QLatin1String(name), text)), __FILE__, __LINE__);
+        return;
+    }
+    combo->setCurrentIndex(index);
 }
 
 void TestClinic::whenWindowOpens(const QString& name, std::function<void(QDialog*)> act) {

@@ -86,6 +86,11 @@ public:
     // Writes a JPEG of one colour into folder (made when missing) and returns its
     // path; fails the test when it cannot.
     static QString writePicture(const QString& folder, const QString& name, QSize size, Qt::GlobalColor color);
+    // Shows the screen's window and makes it active, as the user sees it: in-place
+    // editors and the focus need a window that is shown and active.
+    static void showActive(QWidget* screen);
+    // Selects the drop-down entry with exactly this text; fails the test when none.
+    static void choose(QWidget* screen, const char* name, const QString& text);
     // The visible top-level window with this object name, or nullptr.
     static QWidget* visibleWindow(const QString& name);
     // Runs act on the window named name once it is visible (a modal dialog blocks
