@@ -1,6 +1,7 @@
 #include "backup/Backup.h"
 
 #include "backup/Huffman.h"
+#include "backup/StreamFiles.h"
 #include "core/Db.h"
 #include "core/Files.h"
 #include "core/Schema.h"
@@ -26,10 +27,41 @@ constexpr std::size_t kHashSize = 32;
 const char* const kDamaged =
     "The backup file is damaged: its contents do not match the check written with it. Use another backup.";
 
-std::array<std::uint8_t, kHashSize> hashOf(std::span<const std::uint8_t> bytes) {
-    std::array<std::uint8_t, kHashSize> hash{};
+using Hash = std::array<std::uint8_t, kHashSize>;
+
+Hash hashOf(std::span<const std::uint8_t> bytes) {
+    Hash hash{};
     crypto_generichash(hash.data(), hash.size(), bytes.data(), bytes.size(), nullptr, 0);
     return hash;
+}
+
+// BLAKE2b-256 of bytes that come in pieces.
+class Hasher {
+public:
+    Hasher() { crypto_generichash_init(&state_, nullptr, 0, kHashSize); }
+    void add(const std::uint8_t* p, std::size_t n) { crypto_generichash_update(&state_, p, n); }
+    Hash final() {
+        Hash hash{};
+        crypto_generichash_final(&state_, hash.data(), hash.size());
+        return hash;
+    }
+
+private:
+    crypto_generichash_state state_;
+};
+
+huffman::Bytes trailerOf(const Hash& database, const Hash& stream) {
+    huffman::Bytes t(kTrailerMark.begin(), kTrailerMark.end());
+    t.insert(t.end(), database.begin(), database.end());
+    t.insert(t.end(), stream.begin(), stream.end());
+    return t;
+}
+
+// What follows a stream: nothing (an older backup), or the trailer that matches it.
+void checkTrailer(std::span<const std::uint8_t> rest, const Hash& database, const Hash& stream) {
+    if (rest.empty()) return;
+    if (rest.size() != kTrailerSize || !std::equal(rest.begin(), rest.end(), trailerOf(database, stream).begin()))
+        throw BackupError(QString::fromLatin1(kDamaged));
 }
 
 // A folder of this run's own in the private temporary folder, removed when done.
@@ -77,11 +109,8 @@ bool samePath(const QString& a, const QString& b) {
 huffman::Bytes encodeBackup(std::span<const std::uint8_t> database, const huffman::ProgressFn& progress) {
     huffman::Bytes out = huffman::encode(database, progress);
     if (out.size() >= 4 && out[2] == '0') return out;  // stored: runs to the end of the file
-    const auto databaseHash = hashOf(database);
-    const auto streamHash = hashOf(out);
-    out.insert(out.end(), kTrailerMark.begin(), kTrailerMark.end());
-    out.insert(out.end(), databaseHash.begin(), databaseHash.end());
-    out.insert(out.end(), streamHash.begin(), streamHash.end());
+    const huffman::Bytes trailer = trailerOf(hashOf(database), hashOf(out));
+    out.insert(out.end(), trailer.begin(), trailer.end());
     return out;
 }
 
@@ -90,16 +119,54 @@ huffman::Bytes decodeBackup(std::span<const std::uint8_t> file, const huffman::P
     huffman::Bytes database;
     huffman::decode(file, database, progress, &consumed);
     const std::span<const std::uint8_t> rest = file.subspan(consumed);
-    if (rest.empty()) return database;  // an older backup: the format's checksum is all it has
-    const auto mark = rest.first(std::min(rest.size(), kTrailerMark.size()));
-    if (rest.size() != kTrailerSize || !std::equal(mark.begin(), mark.end(), kTrailerMark.begin()))
-        throw BackupError(QString::fromLatin1(kDamaged));
-    const auto databaseHash = hashOf(database);
-    const auto streamHash = hashOf(file.first(consumed));
-    if (std::memcmp(rest.data() + kTrailerMark.size(), databaseHash.data(), kHashSize) != 0 ||
-        std::memcmp(rest.data() + kTrailerMark.size() + kHashSize, streamHash.data(), kHashSize) != 0)
-        throw BackupError(QString::fromLatin1(kDamaged));
+    if (!rest.empty()) checkTrailer(rest, hashOf(database), hashOf(file.first(consumed)));
     return database;
+}
+
+void encodeBackupFile(const QString& source, const QString& destination, const huffman::ProgressFn& progress,
+                      bool plain) {
+    FileInput in(source, plain ? "clsHuffman.EncodeFile()" : "Backup::create()");
+    Hasher database, stream;
+    in.onFirstRead([&database](const std::uint8_t* p, std::size_t n) { database.add(p, n); });
+    FileOutput out(destination, true);
+    bool stored = false, first = true;
+    out.onWrite([&](const std::uint8_t* p, std::size_t n) {
+        if (first) stored = n >= 3 && p[2] == '0';
+        first = false;
+        stream.add(p, n);
+    });
+    huffman::encode(in, out, progress);
+    out.flush();
+    if (!plain && !stored && out.written() > 0) {
+        out.onWrite({});
+        const huffman::Bytes trailer = trailerOf(database.final(), stream.final());
+        std::memcpy(out.room(trailer.size()), trailer.data(), trailer.size());
+        out.commit(trailer.size());
+    }
+    out.finish();
+}
+
+void decodeBackupFile(const QString& source, const QString& destination, const huffman::ProgressFn& progress,
+                      bool plain) {
+    FileInput in(source, "clsHuffman.DecodeFile()");
+    Hasher stream, database;
+    std::uint64_t dropped = 0;
+    in.onDrop([&](const std::uint8_t* p, std::size_t n) {
+        stream.add(p, n);
+        dropped += n;
+    });
+    FileOutput out(destination, true);
+    out.onWrite([&database](const std::uint8_t* p, std::size_t n) { database.add(p, n); });
+    const std::uint64_t consumed = huffman::decode(in, out, progress);
+    out.flush();
+    if (!plain) {
+        // The stream's bytes still in the window, then what follows them in the file.
+        const auto inWindow = static_cast<std::size_t>(consumed - dropped);
+        stream.add(in.data(), inWindow);
+        if (!in.readRest(kTrailerSize)) throw BackupError(QString::fromLatin1(kDamaged));
+        checkTrailer({in.data() + inWindow, in.size() - inWindow}, database.final(), stream.final());
+    }
+    out.finish();
 }
 
 void create(DbConnection& connection, const QString& destination, const huffman::ProgressFn& progress) {
@@ -115,8 +182,7 @@ void create(DbConnection& connection, const QString& destination, const huffman:
     else
         connection.copyInto(snapshot);
     Files::makePrivate(snapshot);
-    const auto database = clsHuffman::readWholeFile(snapshot, "Backup::create()");
-    clsHuffman::writeWholeFile(destination, encodeBackup(database, progress), true);
+    encodeBackupFile(snapshot, destination, progress);
 }
 
 QString clinicDatabaseProblem(const QString& path) {
@@ -144,10 +210,9 @@ QString clinicDatabaseProblem(const QString& path) {
 void restore(const QString& backupFile, const QString& databasePath, DbConnection& connection,
              const huffman::ProgressFn& progress) {
     removeLeftWork();
-    const auto file = clsHuffman::readWholeFile(backupFile, "clsHuffman.DecodeFile()");
     const WorkFolder work;
     const QString candidate = work.file(QStringLiteral("restored.mdb"));
-    clsHuffman::writeWholeFile(candidate, decodeBackup(file, progress), true);
+    decodeBackupFile(backupFile, candidate, progress);
     const QString problem = clinicDatabaseProblem(candidate);
     if (!problem.isEmpty()) throw BackupError(problem);
 
@@ -180,14 +245,12 @@ void restore(const QString& backupFile, const QString& databasePath, DbConnectio
 
 qint64 verify(const QString& backupFile, const huffman::ProgressFn& progress) {
     removeLeftWork();
-    const auto file = clsHuffman::readWholeFile(backupFile, "clsHuffman.DecodeFile()");
     const WorkFolder work;
     const QString path = work.file(QStringLiteral("clinic.mdb"));
-    const auto database = decodeBackup(file, progress);
-    clsHuffman::writeWholeFile(path, database, true);
+    decodeBackupFile(backupFile, path, progress);
     const QString problem = clinicDatabaseProblem(path);
     if (!problem.isEmpty()) throw BackupError(problem);
-    return qint64(database.size());
+    return QFileInfo(path).size();
 }
 
 }  // namespace Backup

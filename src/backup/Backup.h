@@ -33,6 +33,15 @@ huffman::Bytes encodeBackup(std::span<const std::uint8_t> database, const huffma
 // that matches it.
 huffman::Bytes decodeBackup(std::span<const std::uint8_t> file, const huffman::ProgressFn& progress = {});
 
+// The same between files, in memory that does not grow with them; the destination
+// (readable by its owner only) is put in place only when complete and, for a
+// decode, only after every check passed. plain: the bare stream, without the
+// trailer (and a trailer is neither written nor checked).
+void encodeBackupFile(const QString& source, const QString& destination, const huffman::ProgressFn& progress = {},
+                      bool plain = false);
+void decodeBackupFile(const QString& source, const QString& destination, const huffman::ProgressFn& progress = {},
+                      bool plain = false);
+
 // Copies the open database consistently into a private temporary folder, encodes
 // it into destination (readable by its owner only, replaced only when complete)
 // and removes the copy. Copies left by a killed run are removed first.

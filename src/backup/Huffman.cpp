@@ -1,5 +1,7 @@
 #include "backup/Huffman.h"
 
+#include "backup/Backup.h"
+
 #include "core/Files.h"
 #include "core/Messages.h"
 
@@ -75,9 +77,7 @@ QString clsHuffman::failureText(const std::exception& error) {
 
 bool clsHuffman::EncodeFile(const QString& sourceFile, const QString& destFile) {
     try {
-        const auto input = readWholeFile(sourceFile, "clsHuffman.EncodeFile()");
-        const auto output = huffman::encode(input, progressFn());
-        writeWholeFile(destFile, output);
+        Backup::encodeBackupFile(sourceFile, destFile, progressFn(), true);
         showMessage(
             QStringLiteral("Your database is now Backed up and saved.\nRemember to Back your database everyday"));
         return true;
@@ -88,9 +88,7 @@ bool clsHuffman::EncodeFile(const QString& sourceFile, const QString& destFile) 
 }
 
 void clsHuffman::DecodeFile(const QString& sourceFile, const QString& destFile) {
-    const auto input = readWholeFile(sourceFile, "clsHuffman.DecodeFile()");
-    const auto output = huffman::decode(input, progressFn());
-    writeWholeFile(destFile, output);
+    Backup::decodeBackupFile(sourceFile, destFile, progressFn(), true);
 }
 
 void clsHuffman::CopyFile(const QString& sourceFile, const QString& destFile) {

@@ -87,77 +87,108 @@ private:
 constexpr int kLengthShift = 58;
 constexpr std::uint64_t kBitsMask = (std::uint64_t(1) << kLengthShift) - 1;
 
-// Packs the data K codes per 8-byte store; 7 + K * longest code must fit 64 bits.
-template <int K>
-std::uint8_t* packData(const std::uint8_t* in, std::size_t n, const std::array<std::uint64_t, 256>& codes,
-                       std::uint8_t* out, Reporter& reporter) {
+// Packs codes K per 8-byte store (7 + K * longest code must fit 64 bits); the
+// bits of a partly filled byte wait in acc for the next call.
+struct Packer {
     std::uint64_t acc = 0;
     unsigned used = 0;
-    std::size_t i = 0;
-    auto put = [&](std::uint8_t value) {
-        const std::uint64_t c = codes[value];
-        acc |= (c & kBitsMask) << used;
-        used += static_cast<unsigned>(c >> kLengthShift);
-    };
-    auto flush = [&] {
-        store64(out, acc);
-        const unsigned bytes = used >> 3;
-        out += bytes;
-        acc = bytes == 8 ? 0 : acc >> (bytes * 8);
-        used &= 7;
-    };
-    while (i < n) {
-        reporter.report(static_cast<double>(i) / static_cast<double>(n) * 88.0 + 12.0);
-        const std::size_t end = std::min<std::size_t>(i + 10000, n);
-        for (; i + K <= end; i += K) {
+
+    template <int K>
+    std::uint8_t* pack(const std::uint8_t* in, std::size_t n, const std::array<std::uint64_t, 256>& codes,
+                       std::uint8_t* out) {
+        auto put = [&](std::uint8_t value) {
+            const std::uint64_t c = codes[value];
+            acc |= (c & kBitsMask) << used;
+            used += static_cast<unsigned>(c >> kLengthShift);
+        };
+        auto flush = [&] {
+            store64(out, acc);
+            const unsigned bytes = used >> 3;
+            out += bytes;
+            acc = bytes == 8 ? 0 : acc >> (bytes * 8);
+            used &= 7;
+        };
+        std::size_t i = 0;
+        for (; i + K <= n; i += K) {
             for (int k = 0; k < K; ++k) put(in[i + k]);
             flush();
         }
-        for (; i < end; ++i) {
+        for (; i < n; ++i) {
             put(in[i]);
             flush();
         }
+        return out;
     }
-    if (used) *out++ = static_cast<std::uint8_t>(acc);
-    return out;
+};
+
+// Runs work over every window of the input from its first byte, in pieces that
+// end on the multiples of `every` (counted over the whole input), and reports at
+// each such multiple. Returns the bytes seen.
+template <class Work>
+std::uint64_t eachPiece(Input& input, std::uint64_t every, const std::function<void(std::uint64_t)>& report,
+                        Work&& work) {
+    input.rewind();
+    std::uint64_t seen = 0;
+    do {
+        const std::uint8_t* p = input.data();
+        const std::size_t size = input.size();
+        std::size_t off = 0;
+        while (off < size) {
+            const std::uint64_t at = seen + off;
+            if (at % every == 0) report(at);
+            const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(size - off, every - at % every));
+            work(p + off, step);
+            off += step;
+        }
+        seen += size;
+    } while (input.more(input.size()));
+    return seen;
+}
+
+void write(Output& out, const std::uint8_t* bytes, std::size_t n) {
+    if (n == 0) return;
+    std::memcpy(out.room(n), bytes, n);
+    out.commit(n);
 }
 
 }  // namespace
 
-void encode(std::span<const std::uint8_t> input, Bytes& out, const ProgressFn& progress) {
-    const std::size_t n = input.size();
-    if (n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+void encode(Input& input, Output& out, const ProgressFn& progress) {
+    const std::uint64_t total = input.length();
+    if (total > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
         throw Error("clsHuffman.Encode()", "The data is too large to compress (2 GiB or more)");
+    const std::size_t n = static_cast<std::size_t>(total);
     Reporter reporter(progress);
     if (n == 0) {
-        out.assign(kStored, kStored + 4);
+        write(out, kStored, 4);
         return;
     }
-    const std::uint8_t* in = input.data();
+    const double dn = static_cast<double>(n);
+    const auto changed = [] { throw Error("clsHuffman.Encode()", "The data changed while it was read"); };
 
     // 2. Counts, in four tables so that runs of one value do not stall the pass.
     std::array<std::array<std::uint32_t, 256>, 4> partial{};
-    for (std::size_t i = 0; i < n; i += 1000) {
-        reporter.report(static_cast<double>(i) / static_cast<double>(n) * 7.0);
-        const std::size_t end = std::min<std::size_t>(i + 1000, n);
-        std::size_t j = i;
-        for (; j + 8 <= end; j += 8) {
-            const std::uint64_t w = load64(in + j);
-            ++partial[0][w & 0xff];
-            ++partial[1][w >> 8 & 0xff];
-            ++partial[2][w >> 16 & 0xff];
-            ++partial[3][w >> 24 & 0xff];
-            ++partial[0][w >> 32 & 0xff];
-            ++partial[1][w >> 40 & 0xff];
-            ++partial[2][w >> 48 & 0xff];
-            ++partial[3][w >> 56];
-        }
-        for (; j < end; ++j) ++partial[0][in[j]];
-    }
+    const std::uint64_t counted = eachPiece(
+        input, 1000, [&](std::uint64_t at) { reporter.report(static_cast<double>(at) / dn * 7.0); },
+        [&](const std::uint8_t* in, std::size_t len) {
+            std::size_t j = 0;
+            for (; j + 8 <= len; j += 8) {
+                const std::uint64_t w = load64(in + j);
+                ++partial[0][w & 0xff];
+                ++partial[1][w >> 8 & 0xff];
+                ++partial[2][w >> 16 & 0xff];
+                ++partial[3][w >> 24 & 0xff];
+                ++partial[0][w >> 32 & 0xff];
+                ++partial[1][w >> 40 & 0xff];
+                ++partial[2][w >> 48 & 0xff];
+                ++partial[3][w >> 56];
+            }
+            for (; j < len; ++j) ++partial[0][in[j]];
+        });
+    if (counted != n) changed();
     std::array<std::int64_t, 256> count{};
     for (int v = 0; v < 256; ++v)
         count[v] = std::int64_t(partial[0][v]) + partial[1][v] + partial[2][v] + partial[3][v];
-
     // 3. Leaves in ascending order of value.
     struct Node {
         int parent = -1, left = -1, right = -1, value = -1;
@@ -220,9 +251,11 @@ void encode(std::span<const std::uint8_t> input, Bytes& out, const ProgressFn& p
     }
     const std::uint64_t dataSize = (dataBits + 7) / 8;
     if (dataSize == 0 || dataSize > n) {
-        out.resize(n + 4);
-        std::memcpy(out.data(), kStored, 4);
-        std::memcpy(out.data() + 4, in, n);
+        write(out, kStored, 4);
+        const std::uint64_t copied = eachPiece(
+            input, std::uint64_t(1) << 62, [](std::uint64_t) {},
+            [&](const std::uint8_t* in, std::size_t len) { write(out, in, len); });
+        if (copied != n) changed();
         reporter.finish();
         return;
     }
@@ -231,56 +264,69 @@ void encode(std::span<const std::uint8_t> input, Bytes& out, const ProgressFn& p
     std::uint8_t sum = 0;
     for (int v = 0; v < 256; ++v)
         if (count[v] & 1) sum ^= static_cast<std::uint8_t>(v);
-    for (std::size_t i = 0; i < n; i += 10000)
-        reporter.report(static_cast<double>(i) / static_cast<double>(n) * 5.0 + 7.0);
+    for (std::size_t i = 0; i < n; i += 10000) reporter.report(static_cast<double>(i) / dn * 5.0 + 7.0);
 
-    // 8. Header, entries, code bits, data bits (8 spare bytes for the wide stores).
+    // 8. Header, entries, code bits, then the data bits.
     const std::size_t tableSize = kHeaderSize + 2 * std::size_t(distinct) + (codeBits + 7) / 8;
-    out.resize(tableSize + dataSize + 8);
-    std::memset(out.data(), 0, tableSize + 1);
-    std::memcpy(out.data(), kCompressed, 4);
-    out[4] = sum;
+    out.expect(tableSize + dataSize);
+    std::uint8_t* head = out.room(tableSize + 8);
+    std::memset(head, 0, tableSize + 8);
+    std::memcpy(head, kCompressed, 4);
+    head[4] = sum;
     const auto length = static_cast<std::uint32_t>(n);
-    for (int i = 0; i < 4; ++i) out[5 + i] = static_cast<std::uint8_t>(length >> (8 * i));
-    out[9] = static_cast<std::uint8_t>(distinct & 0xff);
-    out[10] = static_cast<std::uint8_t>(distinct >> 8);
+    for (int i = 0; i < 4; ++i) head[5 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    head[9] = static_cast<std::uint8_t>(distinct & 0xff);
+    head[10] = static_cast<std::uint8_t>(distinct >> 8);
     std::size_t at = kHeaderSize;
     for (int v = 0; v < 256; ++v) {
         if (!count[v]) continue;
-        out[at++] = static_cast<std::uint8_t>(v);
-        out[at++] = static_cast<std::uint8_t>(codes[v].length);
+        head[at++] = static_cast<std::uint8_t>(v);
+        head[at++] = static_cast<std::uint8_t>(codes[v].length);
     }
-    BitWriter table(out.data() + at);
+    BitWriter table(head + at);
     for (int v = 0; v < 256; ++v)
         if (count[v]) table.put(codes[v].bits, codes[v].length);
-    std::uint8_t* data = out.data() + tableSize;
-    std::uint8_t* end = nullptr;
+    out.commit(tableSize);
+
+    const auto report = [&](std::uint64_t at) { reporter.report(static_cast<double>(at) / dn * 88.0 + 12.0); };
+    std::uint64_t packed = 0;
     if (allBytes) {
         // Every code is one byte long: the data are the input with each byte replaced.
         std::array<std::uint8_t, 256> map{};
         for (int v = 0; v < 256; ++v) map[v] = static_cast<std::uint8_t>(codes[v].bits);
-        for (std::size_t i = 0; i < n; i += 10000) {
-            reporter.report(static_cast<double>(i) / static_cast<double>(n) * 88.0 + 12.0);
-            const std::size_t stop = std::min<std::size_t>(i + 10000, n);
-            for (std::size_t j = i; j < stop; ++j) data[j] = map[in[j]];
-        }
-        end = data + n;
+        packed = eachPiece(input, 10000, report, [&](const std::uint8_t* in, std::size_t len) {
+            std::uint8_t* o = out.room(len);
+            for (std::size_t j = 0; j < len; ++j) o[j] = map[in[j]];
+            out.commit(len);
+        });
     } else {
         std::array<std::uint64_t, 256> packedCodes{};
         for (int v = 0; v < 256; ++v) packedCodes[v] = codes[v].bits | std::uint64_t(codes[v].length) << kLengthShift;
         // As many codes per store as the longest code allows.
         const int perStore = (64 - 7) / longest;
-        if (perStore >= 4)
-            end = packData<4>(in, n, packedCodes, data, reporter);
-        else if (perStore == 3)
-            end = packData<3>(in, n, packedCodes, data, reporter);
-        else if (perStore == 2)
-            end = packData<2>(in, n, packedCodes, data, reporter);
-        else
-            end = packData<1>(in, n, packedCodes, data, reporter);
+        Packer packer;
+        packed = eachPiece(input, 10000, report, [&](const std::uint8_t* in, std::size_t len) {
+            std::uint8_t* o = out.room(len * std::size_t(longest) / 8 + 16);
+            std::uint8_t* end = perStore >= 4   ? packer.pack<4>(in, len, packedCodes, o)
+                                : perStore == 3 ? packer.pack<3>(in, len, packedCodes, o)
+                                : perStore == 2 ? packer.pack<2>(in, len, packedCodes, o)
+                                                : packer.pack<1>(in, len, packedCodes, o);
+            out.commit(static_cast<std::size_t>(end - o));
+        });
+        if (packer.used) {
+            const auto last = static_cast<std::uint8_t>(packer.acc);
+            write(out, &last, 1);
+        }
     }
-    out.resize(static_cast<std::size_t>(end - out.data()));
+    if (packed != n) changed();
     reporter.finish();
+}
+
+void encode(std::span<const std::uint8_t> input, Bytes& out, const ProgressFn& progress) {
+    SpanInput in(input);
+    BytesOutput bytes(out);
+    encode(in, bytes, progress);
+    bytes.finish();
 }
 
 namespace {
@@ -334,19 +380,62 @@ std::vector<Entry> buildTable(const Tree& tree) {
     return table;
 }
 
-void decodeInto(std::span<const std::uint8_t> stream, Bytes& out, const ProgressFn& progress, std::size_t& consumed) {
-    const std::size_t m = stream.size();
-    const std::uint8_t* s = stream.data();
-    Reporter reporter(progress);
-    if (m >= 4 && std::memcmp(s, kStored, 4) == 0) {
-        out.assign(s + 4, s + m);
-        consumed = m;
-        reporter.finish();
-        return;
+// The lookup table packed into one word per entry: the bits it uses in the low 6
+// bits, up to three values above, their count in the top two bits.
+std::vector<std::uint32_t> packTable(const std::vector<Entry>& table, const Tree& tree, bool& everyLookupDecodes) {
+    everyLookupDecodes = true;
+    std::vector<std::uint32_t> packed(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        Entry e = table[i];
+        everyLookupDecodes = everyLookupDecodes && e.count > 0;
+        if (e.count == 4) {
+            e.count = 3;
+            std::int32_t node = 0;
+            int depth = 0, seen = 0;
+            for (; seen < 3; ++depth) {
+                node = tree.child[i >> depth & 1][node];
+                if (tree.value[node] >= 0) {
+                    ++seen;
+                    node = 0;
+                }
+            }
+            e.bits = static_cast<std::uint8_t>(depth);
+            e.symbols &= 0xffffff;
+        }
+        packed[i] = std::uint32_t(e.bits) | (e.symbols & 0xffffff) << 6 | std::uint32_t(e.count) << 30;
     }
-    if (m < 4 || std::memcmp(s, kCompressed, 4) != 0) throw Error("HuffmanDecode()", kIdentificationError);
-    if (m < kHeaderSize) damaged("the header is incomplete");
+    return packed;
+}
 
+// Output is written in pieces of at most this many bytes.
+constexpr std::size_t kOutPiece = std::size_t(8) << 20;
+// Fewer bits than this left in the window: read more first (more than any code).
+constexpr std::size_t kRefillBits = 4096;
+
+}  // namespace
+
+std::uint64_t decode(Input& input, Output& out, const ProgressFn& progress) {
+    Reporter reporter(progress);
+    const std::uint64_t m = input.length();
+    const double dm = static_cast<double>(m);
+    // The window holds at least `bytes`, or the stream is shorter.
+    const auto have = [&input](std::size_t bytes) {
+        while (input.size() < bytes && input.more(0)) {
+        }
+        return input.size() >= bytes;
+    };
+    have(4);
+    if (input.size() >= 4 && std::memcmp(input.data(), kStored, 4) == 0) {
+        write(out, input.data() + 4, input.size() - 4);
+        while (input.more(input.size())) write(out, input.data(), input.size());
+        reporter.finish();
+        return m;
+    }
+    if (input.size() < 4 || std::memcmp(input.data(), kCompressed, 4) != 0)
+        throw Error("HuffmanDecode()", kIdentificationError);
+    if (!have(kHeaderSize)) damaged("the header is incomplete");
+
+    const std::uint8_t* s = input.data();
     const std::uint8_t expectedSum = s[4];
     const std::int32_t length = static_cast<std::int32_t>(std::uint32_t(s[5]) | std::uint32_t(s[6]) << 8 |
                                                           std::uint32_t(s[7]) << 16 | std::uint32_t(s[8]) << 24);
@@ -354,14 +443,13 @@ void decodeInto(std::span<const std::uint8_t> stream, Bytes& out, const Progress
     if (length < 0) damaged("the length is negative");
     if (length == 0) {
         // The encoder writes empty input as a stored stream; an empty compressed one holds nothing.
-        out.clear();
-        consumed = kHeaderSize;
         reporter.finish();
-        return;
+        return kHeaderSize;
     }
     if (distinct < 1 || distinct > 256) damaged("the number of values is out of range");
     std::size_t at = kHeaderSize;
-    if (m - at < 2 * std::size_t(distinct)) damaged("the code table is incomplete");
+    if (!have(at + 2 * std::size_t(distinct))) damaged("the code table is incomplete");
+    s = input.data();
 
     // 4. Entries, values strictly ascending.
     std::vector<std::uint8_t> values(distinct), lengths(distinct);
@@ -376,7 +464,8 @@ void decodeInto(std::span<const std::uint8_t> stream, Bytes& out, const Progress
         allBytes = allBytes && lengths[i] == 8;
     }
     const std::size_t codeBytes = (codeBits + 7) / 8;
-    if (m - at < codeBytes) damaged("the code table is incomplete");
+    if (!have(at + codeBytes)) damaged("the code table is incomplete");
+    s = input.data();
 
     // 5.-6. Codes into the tree; a code may not pass through or end on another.
     Tree tree;
@@ -397,139 +486,155 @@ void decodeInto(std::span<const std::uint8_t> stream, Bytes& out, const Progress
     }
     at += codeBytes;
 
-    // 7. The data.
-    const std::uint8_t* data = s + at;
-    const std::size_t dataBytes = m - at;
-    const std::uint64_t totalBits = std::uint64_t(dataBytes) * 8;
+    // 7. The data: `pos` counts bits from the start of the window, which begins
+    // `windowStart` bytes into the stream.
+    const std::uint64_t dataStart = at;
     const std::size_t n = static_cast<std::size_t>(length);
-    if (n > totalBits) damaged("the stream ends before all bytes were decoded");
-    const double streamLength = static_cast<double>(m);
-    out.resize(n + 4);
-    std::uint8_t* o = out.data();
+    if (m < dataStart || n > (m - dataStart) * 8) damaged("the stream ends before all bytes were decoded");
+    out.expect(n);
+    std::uint64_t windowStart = 0;
+    std::uint64_t pos = at * 8;
+    bool ended = false;
     std::uint8_t sum = 0;
+    std::uint64_t done = 0;  // values handed to the output before the current piece
+    std::uint8_t* o = nullptr;
+    std::size_t used = 0, capacity = 0;
+    const auto nextPiece = [&] {
+        if (o && used) {
+            sum ^= xorBytes(o, used);
+            out.commit(used);
+            done += used;
+        }
+        capacity = static_cast<std::size_t>(std::min<std::uint64_t>(kOutPiece, n - done));
+        o = out.room(capacity + 16);  // the fast paths write up to three values past the end
+        used = 0;
+    };
+    nextPiece();
+    // Progress each time a multiple of 10000 data bytes has been finished.
+    std::uint64_t nextReport = 10000 * 8;  // in data bits
 
+    std::array<std::uint8_t, 256> byteMap{};
+    std::vector<Entry> table;
+    std::vector<std::uint32_t> packed;
+    bool everyLookupDecodes = false;
     if (allBytes && distinct == 256) {
-        // Every code is one byte long: each data byte maps back to one value.
-        if (dataBytes < n) damaged("the stream ends before all bytes were decoded");
-        std::array<std::uint8_t, 256> map{};
         for (int v = 0; v < 256; ++v) {
             std::int32_t node = 0;
             for (int k = 0; k < 8; ++k) node = tree.child[v >> k & 1][node];
-            map[v] = static_cast<std::uint8_t>(tree.value[node]);
+            byteMap[v] = static_cast<std::uint8_t>(tree.value[node]);
         }
-        for (std::size_t i = 0; i < n; i += 10000) {
-            const std::size_t stop = std::min<std::size_t>(i + 10000, n);
-            for (std::size_t j = i; j < stop; ++j) o[j] = map[data[j]];
-            if (stop % 10000 == 0) reporter.report(static_cast<double>(stop) / streamLength * 89.0);
-        }
-        consumed = at + n;
     } else {
-        const std::vector<Entry> table = buildTable(tree);
-        constexpr std::uint64_t kMask = (1u << kTableBits) - 1;
-        bool everyLookupDecodes = true;
-        std::vector<std::uint32_t> packed(table.size());
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            // At most three values, so that the count fits the top two bits.
-            Entry e = table[i];
-            everyLookupDecodes = everyLookupDecodes && e.count > 0;
-            if (e.count == 4) {
-                e.count = 3;
-                std::int32_t node = 0;
-                int depth = 0, seen = 0;
-                for (; seen < 3; ++depth) {
-                    node = tree.child[i >> depth & 1][node];
-                    if (tree.value[node] >= 0) {
-                        ++seen;
-                        node = 0;
-                    }
-                }
-                e.bits = static_cast<std::uint8_t>(depth);
-                e.symbols &= 0xffffff;
-            }
-            packed[i] = std::uint32_t(e.bits) | (e.symbols & 0xffffff) << 6 | std::uint32_t(e.count) << 30;
-        }
-        std::size_t produced = 0;
-        std::uint64_t pos = 0;
-        std::uint64_t nextReport = 10000 * 8;
-        const std::uint64_t fastEnd = totalBits >= 64 ? totalBits - 64 : 0;
-        while (produced < n) {
-            // Progress each time a multiple of 10000 data bytes has been finished.
-            while (pos >= nextReport) {
-                reporter.report(static_cast<double>(nextReport / 8) / streamLength * 89.0);
-                nextReport += 10000 * 8;
-            }
-            const std::uint64_t stop = std::min(nextReport, fastEnd);
-            // Fastest path: every code fits the table, so every lookup yields a value.
-            // A packed entry holds the bits it uses in its low 6 bits (the shift
-            // takes them as they are), up to three values above, their count on top.
-            bool stuck = false;
-            if (everyLookupDecodes) {
-                while (pos < stop && produced + 16 <= n) {
-                    std::uint64_t window = load64(data + (pos >> 3)) >> (pos & 7);
-                    std::uint32_t used = 0;
-                    for (int lookup = 0; lookup < 4; ++lookup) {
-                        const std::uint32_t e = packed[window & kMask];
-                        window >>= (e & 63);
-                        used += e & 63;
-                        const std::uint32_t symbols = e >> 6;
-                        std::memcpy(o + produced, &symbols, 4);
-                        produced += e >> 30;
-                    }
-                    pos += used;
-                }
-            }
-            // Fast path: four table lookups out of one 64-bit window.
-            while (pos < stop && produced + 16 <= n) {
-                std::uint64_t window = load64(data + (pos >> 3)) >> (pos & 7);
-                int used = 0;
-                for (int lookup = 0; lookup < 4; ++lookup) {
-                    const Entry& e = table[window & kMask];
-                    if (e.count == 0) {
-                        stuck = true;
-                        break;
-                    }
-                    std::memcpy(o + produced, &e.symbols, 4);
-                    produced += e.count;
-                    window >>= e.bits;
-                    used += e.bits;
-                }
-                pos += used;
-                if (stuck) break;
-            }
-            if (produced >= n) break;
-            if (!stuck && pos >= nextReport) continue;
-            // Slow path: one value through the tree, with every bound checked.
-            std::int32_t node = 0;
-            while (tree.value[node] < 0) {
-                if (pos >= totalBits) damaged("the stream ends before all bytes were decoded");
-                node = tree.child[data[pos >> 3] >> (pos & 7) & 1][node];
-                ++pos;
-                if (node < 0) damaged("a code leads nowhere");
-            }
-            o[produced++] = static_cast<std::uint8_t>(tree.value[node]);
-        }
-        // The fast paths stop 16 values short of the end, so pos counts exactly the bits of n values.
-        consumed = at + static_cast<std::size_t>((pos + 7) / 8);
+        table = buildTable(tree);
+        packed = packTable(table, tree, everyLookupDecodes);
     }
-    // The fast path may write up to three values past the end; they are not data.
-    out.resize(n);
+    const bool byteCodes = allBytes && distinct == 256;
+    constexpr std::uint64_t kMask = (1u << kTableBits) - 1;
+
+    while (done + used < n) {
+        if (used == capacity) nextPiece();
+        // Enough of the stream in the window for the next values, unless it has ended.
+        if (!ended && input.size() * 8 - pos <= kRefillBits) {
+            const std::size_t drop = static_cast<std::size_t>(pos >> 3);
+            ended = !input.more(drop);
+            windowStart += drop;
+            pos &= 7;
+        }
+        const std::uint8_t* data = input.data();
+        const std::uint64_t totalBits = std::uint64_t(input.size()) * 8;
+        const std::uint64_t dataBit = windowStart * 8 + pos - dataStart * 8;
+        while (dataBit >= nextReport) {
+            reporter.report(static_cast<double>(nextReport / 8) / dm * 89.0);
+            nextReport += 10000 * 8;
+        }
+        const std::uint64_t reportAt = nextReport + dataStart * 8 - windowStart * 8;  // in window bits
+        const std::uint64_t fastEnd = totalBits >= 64 ? totalBits - 64 : 0;
+        // Where the fast paths stop: the next report, or near the end of the window.
+        const std::uint64_t limit = ended ? fastEnd : (totalBits > kRefillBits ? totalBits - kRefillBits : 0);
+        const std::uint64_t stop = std::min(reportAt, limit);
+        const std::size_t room = capacity;
+        std::uint8_t* w = o;
+
+        if (byteCodes) {
+            // Every code is one byte long: each data byte maps back to one value.
+            if (pos & 7) damaged("the data are misaligned");
+            while (pos + 8 <= totalBits && used < room && pos < reportAt) {
+                w[used++] = byteMap[data[pos >> 3]];
+                pos += 8;
+            }
+            if (used < room && pos + 8 > totalBits && ended) damaged("the stream ends before all bytes were decoded");
+            continue;
+        }
+
+        bool stuck = false;
+        // Fastest path: every code fits the table, so every lookup yields a value.
+        if (everyLookupDecodes) {
+            while (pos < stop && used + 16 <= room) {
+                std::uint64_t window = load64(data + (pos >> 3)) >> (pos & 7);
+                std::uint32_t bits = 0;
+                for (int lookup = 0; lookup < 4; ++lookup) {
+                    const std::uint32_t e = packed[window & kMask];
+                    window >>= (e & 63);
+                    bits += e & 63;
+                    const std::uint32_t symbols = e >> 6;
+                    std::memcpy(w + used, &symbols, 4);
+                    used += e >> 30;
+                }
+                pos += bits;
+            }
+        }
+        // Fast path: four table lookups out of one 64-bit window.
+        while (pos < stop && used + 16 <= room) {
+            std::uint64_t window = load64(data + (pos >> 3)) >> (pos & 7);
+            int bits = 0;
+            for (int lookup = 0; lookup < 4; ++lookup) {
+                const Entry& e = table[window & kMask];
+                if (e.count == 0) {
+                    stuck = true;
+                    break;
+                }
+                std::memcpy(w + used, &e.symbols, 4);
+                used += e.count;
+                window >>= e.bits;
+                bits += e.bits;
+            }
+            pos += bits;
+            if (stuck) break;
+        }
+        if (done + used >= n) break;
+        // At a report or the window's refill point: round again. Else one value the slow
+        // way: a code longer than the table, the last values of a piece, or the stream's end.
+        if (!stuck && used + 16 <= room && (pos >= reportAt || !ended)) continue;
+        if (used == room) continue;
+        // Slow path: one value through the tree, with every bound checked.
+        std::int32_t node = 0;
+        while (tree.value[node] < 0) {
+            if (pos >= totalBits) damaged("the stream ends before all bytes were decoded");
+            node = tree.child[data[pos >> 3] >> (pos & 7) & 1][node];
+            ++pos;
+            if (node < 0) damaged("a code leads nowhere");
+        }
+        w[used++] = static_cast<std::uint8_t>(tree.value[node]);
+    }
+    // The fast paths stop 16 values short of a piece's end, so pos counts exactly the bits of n values.
+    const std::uint64_t consumed = windowStart + (pos + 7) / 8;
+    sum ^= xorBytes(o, used);
+    out.commit(used);
 
     // 8. Checksum of what was decoded.
-    for (std::size_t j = 0; j < n; j += 10000) {
+    for (std::size_t j = 0; j < n; j += 10000)
         reporter.report(static_cast<double>(j) / static_cast<double>(n) * 11.0 + 89.0);
-        sum ^= xorBytes(o + j, std::min<std::size_t>(10000, n - j));
-    }
     if (sum != expectedSum) throw Error("clsHuffman.Decode()", kChecksumError);
     reporter.finish();
+    return consumed;
 }
-
-}  // namespace
 
 void decode(std::span<const std::uint8_t> stream, Bytes& out, const ProgressFn& progress, std::size_t* consumed) {
     try {
-        std::size_t used = 0;
-        decodeInto(stream, out, progress, used);
-        if (consumed) *consumed = used;
+        SpanInput in(stream);
+        BytesOutput bytes(out);
+        const std::uint64_t used = decode(in, bytes, progress);
+        bytes.finish();
+        if (consumed) *consumed = static_cast<std::size_t>(used);
     } catch (...) {
         out.clear();
         throw;

@@ -107,10 +107,11 @@ int run(QStringList args) {
         return 0;
     }
     if ((command == "encode" || command == "decode") && args.size() == 2) {
-        const auto input = clsHuffman::readWholeFile(args.at(0), "harborlind-backup");
-        const auto output = command == "encode" ? huffman::encode(input, progressPrinter("encoding"))
-                                                : huffman::decode(input, progressPrinter("decoding"));
-        clsHuffman::writeWholeFile(args.at(1), output);
+        // The bare stream, in memory that does not grow with the file.
+        if (command == "encode")
+            Backup::encodeBackupFile(args.at(0), args.at(1), progressPrinter("encoding"), true);
+        else
+            Backup::decodeBackupFile(args.at(0), args.at(1), progressPrinter("decoding"), true);
         return 0;
     }
     throw UsageError{};

@@ -1,0 +1,93 @@
+#include "backup/StreamFiles.h"
+
+#include "core/Files.h"
+
+#include <QFileInfo>
+#include <cstring>
+
+FileInput::FileInput(const QString& path, const char* source, std::size_t window)
+    : file_(path), source_(source), buffer_(window) {
+    if (!QFileInfo(path).isFile() || !file_.open(QIODevice::ReadOnly))
+        throw huffman::Error(source, "Source file does not exist");
+    length_ = static_cast<std::uint64_t>(file_.size());
+    rewind();
+}
+
+void FileInput::rewind() {
+    if (!file_.seek(0))
+        throw huffman::Error(source_, "The file could not be read: " + file_.errorString().toStdString());
+    read_ = 0;
+    data_ = buffer_.data();
+    size_ = 0;
+}
+
+bool FileInput::more(std::size_t drop) {
+    if (dropped_ && drop) dropped_(data_, drop);
+    // What is left moves to the front, and the rest of the buffer is read.
+    const std::size_t keep = size_ - drop;
+    if (keep && data_ + drop != buffer_.data()) std::memmove(buffer_.data(), data_ + drop, keep);
+    data_ = buffer_.data();
+    size_ = keep;
+    const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data() + keep), qint64(buffer_.size() - keep));
+    if (got < 0) throw huffman::Error(source_, "The file could not be read: " + file_.errorString().toStdString());
+    if (got == 0) return false;
+    if (firstRead_ && read_ + std::uint64_t(got) > firstReadTo_) {
+        const std::uint64_t from = std::max(read_, firstReadTo_);
+        firstRead_(buffer_.data() + keep + (from - read_), static_cast<std::size_t>(read_ + got - from));
+        firstReadTo_ = read_ + std::uint64_t(got);
+    }
+    read_ += std::uint64_t(got);
+    size_ += std::size_t(got);
+    return true;
+}
+
+bool FileInput::readRest(std::size_t limit) {
+    if (buffer_.size() < size_ + limit + 1) {
+        const std::size_t offset = static_cast<std::size_t>(data_ - buffer_.data());
+        buffer_.resize(size_ + offset + limit + 1);
+        data_ = buffer_.data() + offset;
+    }
+    std::uint8_t* end = const_cast<std::uint8_t*>(data_) + size_;
+    const qint64 got = file_.read(reinterpret_cast<char*>(end), qint64(limit + 1));
+    if (got < 0) throw huffman::Error(source_, "The file could not be read: " + file_.errorString().toStdString());
+    size_ += std::size_t(got);
+    return std::size_t(got) <= limit;
+}
+
+FileOutput::FileOutput(const QString& path, bool ownerOnly, std::size_t piece)
+    : path_(path), file_(path), buffer_(piece) {
+    // Written beside the destination and renamed over it: a failure leaves the old file.
+    if (!file_.open(QIODevice::WriteOnly)) failed();
+    if (ownerOnly) file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void FileOutput::failed() {
+    throw huffman::Error("clsHuffman.WriteFile()", "The file \"" + path_.toStdString() +
+                                                       "\" could not be written: " + file_.errorString().toStdString());
+}
+
+std::uint8_t* FileOutput::room(std::size_t bytes) {
+    if (used_ + bytes > buffer_.size()) {
+        flush();
+        if (bytes > buffer_.size()) buffer_.resize(bytes);
+    }
+    return buffer_.data() + used_;
+}
+
+void FileOutput::commit(std::size_t bytes) {
+    used_ += bytes;
+    total_ += bytes;
+}
+
+void FileOutput::flush() {
+    if (!used_) return;
+    if (written_) written_(buffer_.data(), used_);
+    if (file_.write(reinterpret_cast<const char*>(buffer_.data()), qint64(used_)) != qint64(used_)) failed();
+    used_ = 0;
+}
+
+void FileOutput::finish() {
+    flush();
+    if (!file_.commit()) failed();
+    Files::syncFolder(QFileInfo(path_).absolutePath());
+}
