@@ -4,7 +4,9 @@
 #include "core/Schema.h"
 #include "support/TestClinic.h"
 
+#include <sys/resource.h>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -40,6 +42,7 @@ private slots:
     void refusals_data();
     void refusals();
     void encodeDecodeRoundTrip();
+    void largeFileInConstantMemory();
 };
 
 void TestBackupTool::wrongCalls_data() {
@@ -159,6 +162,54 @@ void TestBackupTool::encodeDecodeRoundTrip() {
     const Result r = tool({"decode", dir.filePath("in"), dir.filePath("out2")});
     QCOMPARE(r.code, 1);
     QVERIFY(!QFileInfo::exists(dir.filePath("out2")));
+}
+
+void TestBackupTool::largeFileInConstantMemory() {
+    // 96 MiB, eight times the codec's buffers: holding the file would need more
+    // than the limit, streaming needs the same few MiB at any size.
+    constexpr qint64 kSize = 96ll << 20;
+    constexpr long kLimitKiB = 64 * 1024;
+    QTemporaryDir dir;
+    const QString in = dir.filePath("big.mdb"), packed = dir.filePath("big.bk"), out = dir.filePath("big.out");
+    {
+        QFile f(in);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QRandomGenerator random(5);
+        QByteArray page(1 << 20, '\0');
+        for (qint64 written = 0; written < kSize; written += page.size()) {
+            // Database-like pages: mostly zeros and small numbers, some text.
+            for (qsizetype i = 0; i < page.size(); ++i) {
+                const quint32 r = random.bounded(100);
+                page[i] = r < 60 ? '\0' : r < 80 ? char(random.bounded(16)) : char('a' + random.bounded(26));
+            }
+            QCOMPARE(f.write(page), page.size());
+        }
+    }
+    QCOMPARE(tool({"encode", in, packed}).code, 0);
+    QVERIFY(QFileInfo(packed).size() < kSize);
+    QCOMPARE(tool({"decode", packed, out}).code, 0);
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    QVERIFY2(children.ru_maxrss < kLimitKiB, qPrintable(QString("peak %1 KiB").arg(children.ru_maxrss)));
+    QFile a(in), b(out);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(a.size(), b.size());
+    while (!a.atEnd()) QVERIFY(a.read(1 << 20) == b.read(1 << 20));
+    // A damaged stream is refused before anything replaces the destination.
+    {
+        QFile f(packed);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(4);
+        char sum = 0;
+        f.getChar(&sum);
+        f.seek(4);
+        f.putChar(char(sum ^ 1));
+    }
+    clsHuffman::writeWholeFile(out, {'k', 'e', 'e', 'p'});
+    const Result r = tool({"decode", packed, out});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("checksum did not match"), qPrintable(r.err));
+    QCOMPARE(clsHuffman::readWholeFile(out, "test"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
 }
 
 QTEST_MAIN(TestBackupTool)

@@ -60,6 +60,32 @@ Bytes generated(const QString& kind, int size, quint32 seed) {
     return out;
 }
 
+// A stream read a few bytes at a time, as a file is: each more() appends at most
+// `piece` bytes, so that every window edge falls somewhere new.
+class PieceInput final : public huffman::Input {
+public:
+    PieceInput(const Bytes& all, std::size_t piece) : all_(all), piece_(piece) { rewind(); }
+    bool more(std::size_t drop) override {
+        start_ += drop;
+        const std::size_t end = std::min(all_.size(), start_ + size_ - drop + piece_);
+        const bool grew = end > start_ + size_ - drop;
+        data_ = all_.data() + start_;
+        size_ = end - start_;
+        return grew;
+    }
+    void rewind() override {
+        start_ = 0;
+        size_ = 0;
+        data_ = all_.data();
+    }
+    std::uint64_t length() const override { return all_.size(); }
+
+private:
+    const Bytes& all_;
+    std::size_t piece_;
+    std::size_t start_ = 0;
+};
+
 }  // namespace
 
 class TestHuffman : public QObject {
@@ -77,6 +103,8 @@ private slots:
     void roundTrips_data();
     void roundTrips();
     void byteLongCodes();
+    void readInPieces_data();
+    void readInPieces();
     void truncatedStreamsRefused();
     void randomStreamsNeverCrash();
     void malformedTables_data();
@@ -182,6 +210,46 @@ void TestHuffman::roundTrips() {
     const Bytes out = huffman::encode(in);
     QCOMPARE(huffman::decode(out), in);
     if (kind != "uniform" && size >= 1000) QVERIFY(out.size() < in.size());
+}
+
+void TestHuffman::readInPieces_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("piece");
+    for (const char* kind : {"uniform", "skewed", "text", "two values", "fibonacci"})
+        for (int piece : {1, 7, 509, 4096, 65536}) QTest::addRow("%s in %d", kind, piece) << kind << piece;
+}
+
+void TestHuffman::readInPieces() {
+    QFETCH(QString, kind);
+    QFETCH(int, piece);
+    // Pieces of every size put the window's edge at every place in a code, a
+    // table entry and the header; the bytes must be those of one whole buffer.
+    const Bytes in = generated(kind, 300007, quint32(piece) + quint32(kind.size()));
+    const Bytes whole = huffman::encode(in);
+    PieceInput source(in, std::size_t(piece));
+    Bytes encoded;
+    huffman::BytesOutput encodedOut(encoded);
+    huffman::encode(source, encodedOut);
+    encodedOut.finish();
+    QCOMPARE(encoded, whole);
+    Bytes withTail = whole;
+    withTail.insert(withTail.end(), {1, 2, 3});
+    PieceInput stream(withTail, std::size_t(piece));
+    Bytes decoded;
+    huffman::BytesOutput decodedOut(decoded);
+    const std::uint64_t used = huffman::decode(stream, decodedOut);
+    decodedOut.finish();
+    QCOMPARE(decoded, in);
+    // A compressed stream ends where its data end; a stored one takes everything.
+    QCOMPARE(used, whole[2] == '0' ? withTail.size() : whole.size());
+    // Cut short, read in pieces: refused, never read past the end.
+    const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 2 / 3));
+    if (whole[2] == '3') {
+        PieceInput shortStream(cut, std::size_t(piece));
+        Bytes ignored;
+        huffman::BytesOutput ignoredOut(ignored);
+        QVERIFY_THROWS_EXCEPTION(huffman::Error, huffman::decode(shortStream, ignoredOut));
+    }
 }
 
 void TestHuffman::byteLongCodes() {
