@@ -407,6 +407,96 @@ std::vector<std::uint32_t> packTable(const std::vector<Entry>& table, const Tree
     return packed;
 }
 
+// Walks decoded side by side per block, the bits of input each takes, and how far
+// past its part a walk may go to meet the next before the block falls back to one walk.
+constexpr int kWalks = 4;
+constexpr std::uint64_t kPartBits = 1 << 15;
+constexpr std::uint64_t kBlockBits = kWalks * kPartBits;
+constexpr std::uint64_t kSyncBits = 1 << 12;
+constexpr int kRecorded = 256;
+constexpr std::size_t kSideStride = kPartBits + 128;
+
+// One group of four lookups from pos; every lookup yields a value.
+inline void fourLookups(const std::uint8_t* data, std::uint64_t& pos, std::uint8_t* out, std::size_t& used,
+                        const std::uint32_t* packed) {
+    constexpr std::uint64_t kMask = (1u << kTableBits) - 1;
+    std::uint64_t window = load64(data + (pos >> 3)) >> (pos & 7);
+    std::uint32_t bits = 0;
+    for (int lookup = 0; lookup < 4; ++lookup) {
+        const std::uint32_t e = packed[window & kMask];
+        window >>= (e & 63);
+        bits += e & 63;
+        const std::uint32_t symbols = e >> 6;
+        std::memcpy(out + used, &symbols, 4);
+        used += e >> 30;
+    }
+    pos += bits;
+}
+
+// Decodes a block of kWalks parts from pos (a code boundary) as interleaved walks:
+// the first from pos, each other from the start of its part, a guess that Huffman
+// codes correct by themselves within a few codes. Then each walk, from its end,
+// goes on one value at a time until it stands where the next walk stood after one
+// of its groups: from there on the next walk's values are the true ones. Appends
+// the values to out and moves pos to the end of the block; false (nothing moved)
+// when two walks never met, and the caller decodes the block with one walk.
+bool manyWalks(const std::uint8_t* data, std::uint64_t& pos, std::uint8_t* out, std::size_t& used,
+               const std::vector<std::uint32_t>& packed, const Tree& tree, std::vector<std::uint8_t>& side) {
+    std::uint64_t at[kWalks], end[kWalks];
+    std::uint8_t* dest[kWalks];
+    std::size_t count[kWalks];
+    for (int w = 0; w < kWalks; ++w) {
+        at[w] = pos + std::uint64_t(w) * kPartBits;
+        end[w] = at[w] + kPartBits;
+        dest[w] = w == 0 ? out : side.data() + std::size_t(w - 1) * kSideStride;
+        count[w] = w == 0 ? used : 0;
+    }
+    std::uint64_t seenAt[kWalks][kRecorded];
+    std::size_t seenOut[kWalks][kRecorded];
+    int seen = 0;
+    const std::uint32_t* table = packed.data();
+    for (bool going = true; going;) {
+        for (int w = 0; w < kWalks; ++w) fourLookups(data, at[w], dest[w], count[w], table);
+        if (seen < kRecorded) {
+            for (int w = 1; w < kWalks; ++w) {
+                seenAt[w][seen] = at[w];
+                seenOut[w][seen] = count[w];
+            }
+            ++seen;
+        }
+        for (int w = 0; w < kWalks; ++w) going = going && at[w] < end[w];
+    }
+    for (int w = 0; w < kWalks; ++w)
+        while (at[w] < end[w]) fourLookups(data, at[w], dest[w], count[w], table);
+
+    // Join: the true walk so far goes on to meet the next one.
+    std::uint64_t a = at[0];
+    std::size_t produced = count[0];
+    for (int w = 1; w < kWalks; ++w) {
+        const std::uint64_t limit = end[w - 1] + kSyncBits;
+        int k = 0;
+        for (;;) {
+            while (k < seen && seenAt[w][k] < a) ++k;
+            if (k == seen || a > limit) return false;
+            if (seenAt[w][k] == a) break;
+            std::int32_t node = 0;
+            while (tree.value[node] < 0) {
+                node = tree.child[data[a >> 3] >> (a & 7) & 1][node];
+                ++a;
+                if (node < 0) return false;
+            }
+            out[produced++] = static_cast<std::uint8_t>(tree.value[node]);
+        }
+        const std::size_t from = seenOut[w][k];
+        std::memcpy(out + produced, dest[w] + from, count[w] - from);
+        produced += count[w] - from;
+        a = at[w];
+    }
+    used = produced;
+    pos = a;
+    return true;
+}
+
 // Output is written in pieces of at most this many bytes.
 constexpr std::size_t kOutPiece = std::size_t(8) << 20;
 // Fewer bits than this left in the window: read more first (more than any code).
@@ -528,6 +618,7 @@ std::uint64_t decode(Input& input, Output& out, const ProgressFn& progress) {
         packed = packTable(table, tree, everyLookupDecodes);
     }
     const bool byteCodes = allBytes && distinct == 256;
+    std::vector<std::uint8_t> side(byteCodes ? 0 : (kWalks - 1) * kSideStride);
     constexpr std::uint64_t kMask = (1u << kTableBits) - 1;
 
     while (done + used < n) {
@@ -557,15 +648,24 @@ std::uint64_t decode(Input& input, Output& out, const ProgressFn& progress) {
         if (byteCodes) {
             // Every code is one byte long: each data byte maps back to one value.
             if (pos & 7) damaged("the data are misaligned");
-            while (pos + 8 <= totalBits && used < room && pos < reportAt) {
-                w[used++] = byteMap[data[pos >> 3]];
-                pos += 8;
-            }
+            const std::uint64_t bytes = std::min<std::uint64_t>(
+                {(totalBits - pos) / 8, room - used, reportAt > pos ? (reportAt - pos + 7) / 8 : 1});
+            const std::uint8_t* from = data + (pos >> 3);
+            for (std::uint64_t k = 0; k < bytes; ++k) w[used + k] = byteMap[from[k]];
+            used += static_cast<std::size_t>(bytes);
+            pos += bytes * 8;
             if (used < room && pos + 8 > totalBits && ended) damaged("the stream ends before all bytes were decoded");
             continue;
         }
 
         bool stuck = false;
+        // Several walks at once: the parts of a block decoded side by side, all but
+        // the first from a guessed start, joined where each meets the next.
+        if (everyLookupDecodes)
+            while (pos < reportAt && pos + kBlockBits + kSyncBits <= limit && used + kBlockBits + 64 <= room &&
+                   done + used + kBlockBits + 64 <= n) {
+                if (!manyWalks(data, pos, w, used, packed, tree, side)) break;
+            }
         // Fastest path: every code fits the table, so every lookup yields a value.
         if (everyLookupDecodes) {
             while (pos < stop && used + 16 <= room) {
