@@ -2,15 +2,21 @@
 // inputs in the same run, one core each:
 //   (a) a clinic database filled with generated records,
 //   (b) English-like text,
-//   (c) random bytes,
-// each at least 64 MiB. Inputs are cached in the folder given as the first
-// argument (default: ./bench-data).
+//   (c) skewed bytes (mostly zeros, a long tail),
+//   (d) random bytes,
+// each at least 64 MiB: in memory (MB/s, single-threaded), and file to file
+// through harborlind-backup with that process's peak resident memory. Inputs are
+// cached in the folder given as the first argument (default: ./bench-data).
+// Goal: decoding in memory at least 0.8x zstd -b1 -T1 decompression on the clinic
+// database; file to file in under 64 MiB.
 
 #include "ClinicDataGenerator.h"
 #include "backup/Huffman.h"
 #include "backup/HuffmanCodec.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -68,6 +74,18 @@ void englishText(const QString& path) {
     f.write(text);
 }
 
+void skewedBytes(const QString& path) {
+    QByteArray bytes(kMinimum, Qt::Uninitialized);
+    QRandomGenerator random(11);
+    for (char& b : bytes) {
+        const quint32 r = random.bounded(1000);
+        b = r < 700 ? 0 : r < 850 ? char(random.bounded(8)) : char(random.bounded(256));
+    }
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
 void randomBytes(const QString& path) {
     QByteArray bytes(kMinimum, Qt::Uninitialized);
     QRandomGenerator random(7);
@@ -118,10 +136,25 @@ double timeCommand(const QString& program, const QStringList& args) {
     });
 }
 
-long peakRssMiB() {
+// Runs the tool as a child of its own: seconds and that child's peak resident MiB.
+std::pair<double, long> toolRun(const QStringList& args) {
+    QElapsedTimer t;
+    t.start();
+    std::vector<QByteArray> owned{QByteArray(HARBORLIND_BACKUP_TOOL)};
+    for (const QString& a : args) owned.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : owned) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {0, -1};
+    return {t.nsecsElapsed() / 1e9, usage.ru_maxrss / 1024};
 }
 
 }  // namespace
@@ -136,6 +169,7 @@ int main(int argc, char* argv[]) {
     };
     const Input inputs[] = {{"clinic.mdb", QDir(folder).filePath("clinic.mdb")},
                             {"english text", QDir(folder).filePath("english.txt")},
+                            {"skewed bytes", QDir(folder).filePath("skewed.bin")},
                             {"random bytes", QDir(folder).filePath("random.bin")}};
     if (QFileInfo(inputs[0].path).size() < kMinimum) {
         QFile::remove(inputs[0].path);
@@ -143,18 +177,39 @@ int main(int argc, char* argv[]) {
         bench::generateClinicDatabase(inputs[0].path, kMinimum);
     }
     if (QFileInfo(inputs[1].path).size() < kMinimum) englishText(inputs[1].path);
-    if (QFileInfo(inputs[2].path).size() < kMinimum) randomBytes(inputs[2].path);
+    if (QFileInfo(inputs[2].path).size() < kMinimum) skewedBytes(inputs[2].path);
+    if (QFileInfo(inputs[3].path).size() < kMinimum) randomBytes(inputs[3].path);
 
-    std::printf("%-14s %9s %7s | %9s %9s | %9s %9s | %9s %9s | %s\n", "input", "MiB", "ratio", "enc MB/s", "dec MB/s",
-                "zstd-1 c", "zstd-1 d", "gzip-1 c", "gzip-1 d", "goals (enc>=2x zstd c, dec>=0.5x zstd d)");
+    // File to file first, before any other child has run (their memory does not count).
+    std::printf("%-14s | %9s %9s | %9s %9s (harborlind-backup, file to file)\n", "input", "enc MB/s", "enc MiB",
+                "dec MB/s", "dec MiB");
+    bool memoryMet = true;
+    // A second argument measures only the inputs whose name starts with it.
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     for (const Input& input : inputs) {
+        if (!QString::fromLatin1(input.name).startsWith(only)) continue;
+        const qint64 size = QFileInfo(input.path).size();
+        const QString packed = input.path + ".bk", unpacked = input.path + ".out";
+        const auto [ec, em] = toolRun({"encode", input.path, packed});
+        const auto [dc, dm] = toolRun({"decode", packed, unpacked});
+        QFile::remove(packed);
+        QFile::remove(unpacked);
+        memoryMet = memoryMet && em >= 0 && dm >= 0 && em < 64 && dm < 64;
+        std::printf("%-14s | %9.0f %9ld | %9.0f %9ld\n", input.name, mbps(size, ec), em, mbps(size, dc), dm);
+    }
+
+    std::printf("\n%-14s %9s %7s | %9s %9s | %9s %9s | %9s %9s | %s\n", "input", "MiB", "ratio", "enc MB/s", "dec MB/s",
+                "zstd-1 c", "zstd-1 d", "gzip-1 c", "gzip-1 d", "dec / zstd-1 d (in memory, one thread)");
+    bool decodeMet = true;
+    for (const Input& input : inputs) {
+        if (!QString::fromLatin1(input.name).startsWith(only)) continue;
         const Bytes data = clsHuffman::readWholeFile(input.path, "bench");
         const qint64 size = qint64(data.size());
         // Output buffers are reused between rounds, as zstd's own benchmark does.
         Bytes encoded;
         const double enc = bestSeconds([&] { huffman::encode(data, encoded); });
         Bytes decoded;
-        const double dec = bestSeconds([&] { huffman::decode(encoded, decoded); });
+        const double dec = bestSeconds([&] { huffman::decode(encoded, decoded); }, 5);
         if (decoded != data) {
             std::fprintf(stderr, "round trip failed for %s\n", input.name);
             return 1;
@@ -165,11 +220,12 @@ int main(int argc, char* argv[]) {
         const double gd = timeCommand("gzip", {"-dc", gz});
         QFile::remove(gz);
         const double encMBs = mbps(size, enc), decMBs = mbps(size, dec);
-        std::printf("%-14s %9.1f %7.3f | %9.0f %9.0f | %9.0f %9.0f | %9.0f %9.0f | enc %s, dec %s\n", input.name,
+        if (&input == &inputs[0]) decodeMet = decMBs >= 0.8 * zd;
+        std::printf("%-14s %9.1f %7.3f | %9.0f %9.0f | %9.0f %9.0f | %9.0f %9.0f | %.2f\n", input.name,
                     size / 1048576.0, double(encoded.size()) / double(size), encMBs, decMBs, zc, zd, mbps(size, gc),
-                    mbps(size, gd), encMBs >= 2 * zc ? "met" : "NOT met", decMBs >= 0.5 * zd ? "met" : "NOT met");
+                    mbps(size, gd), zd > 0 ? decMBs / zd : 0.0);
     }
-    std::printf("peak resident memory: %ld MiB (all three inputs with their encoded and decoded copies)\n",
-                peakRssMiB());
+    std::printf("clinic decode >= 0.8x zstd -1: %s; file to file under 64 MiB: %s\n", decodeMet ? "met" : "NOT met",
+                memoryMet ? "met" : "NOT met");
     return 0;
 }

@@ -433,6 +433,20 @@ inline void fourLookups(const std::uint8_t* data, std::uint64_t& pos, std::uint8
     pos += bits;
 }
 
+// The first value of each table pattern: its value and, above, its length (0 when
+// the code is longer than the table).
+std::vector<std::uint16_t> firstValues(const Tree& tree) {
+    std::vector<std::uint16_t> first(std::size_t(1) << kTableBits);
+    for (std::uint32_t pattern = 0; pattern < first.size(); ++pattern) {
+        std::int32_t node = 0;
+        int depth = 0;
+        while (node >= 0 && tree.value[node] < 0 && depth < kTableBits) node = tree.child[pattern >> depth++ & 1][node];
+        if (node >= 0 && tree.value[node] >= 0)
+            first[pattern] = static_cast<std::uint16_t>(tree.value[node] | depth << 8);
+    }
+    return first;
+}
+
 // Decodes a block of kWalks parts from pos (a code boundary) as interleaved walks:
 // the first from pos, each other from the start of its part, a guess that Huffman
 // codes correct by themselves within a few codes. Then each walk, from its end,
@@ -441,7 +455,8 @@ inline void fourLookups(const std::uint8_t* data, std::uint64_t& pos, std::uint8
 // the values to out and moves pos to the end of the block; false (nothing moved)
 // when two walks never met, and the caller decodes the block with one walk.
 bool manyWalks(const std::uint8_t* data, std::uint64_t& pos, std::uint8_t* out, std::size_t& used,
-               const std::vector<std::uint32_t>& packed, const Tree& tree, std::vector<std::uint8_t>& side) {
+               const std::vector<std::uint32_t>& packed, const std::vector<std::uint16_t>& first,
+               std::vector<std::uint8_t>& side) {
     std::uint64_t at[kWalks], end[kWalks];
     std::uint8_t* dest[kWalks];
     std::size_t count[kWalks];
@@ -464,6 +479,7 @@ bool manyWalks(const std::uint8_t* data, std::uint64_t& pos, std::uint8_t* out, 
             }
             ++seen;
         }
+        // Every walk stops at its part's end: past it, its values would overrun its buffer.
         for (int w = 0; w < kWalks; ++w) going = going && at[w] < end[w];
     }
     for (int w = 0; w < kWalks; ++w)
@@ -479,13 +495,10 @@ bool manyWalks(const std::uint8_t* data, std::uint64_t& pos, std::uint8_t* out, 
             while (k < seen && seenAt[w][k] < a) ++k;
             if (k == seen || a > limit) return false;
             if (seenAt[w][k] == a) break;
-            std::int32_t node = 0;
-            while (tree.value[node] < 0) {
-                node = tree.child[data[a >> 3] >> (a & 7) & 1][node];
-                ++a;
-                if (node < 0) return false;
-            }
-            out[produced++] = static_cast<std::uint8_t>(tree.value[node]);
+            // Every code fits the table here (the walks run only then).
+            const std::uint16_t one = first[(load64(data + (a >> 3)) >> (a & 7)) & ((1u << kTableBits) - 1)];
+            out[produced++] = static_cast<std::uint8_t>(one & 0xff);
+            a += one >> 8;
         }
         const std::size_t from = seenOut[w][k];
         std::memcpy(out + produced, dest[w] + from, count[w] - from);
@@ -606,6 +619,7 @@ std::uint64_t decode(Input& input, Output& out, const ProgressFn& progress) {
     std::array<std::uint8_t, 256> byteMap{};
     std::vector<Entry> table;
     std::vector<std::uint32_t> packed;
+    std::vector<std::uint16_t> first;
     bool everyLookupDecodes = false;
     if (allBytes && distinct == 256) {
         for (int v = 0; v < 256; ++v) {
@@ -616,6 +630,7 @@ std::uint64_t decode(Input& input, Output& out, const ProgressFn& progress) {
     } else {
         table = buildTable(tree);
         packed = packTable(table, tree, everyLookupDecodes);
+        first = firstValues(tree);
     }
     const bool byteCodes = allBytes && distinct == 256;
     std::vector<std::uint8_t> side(byteCodes ? 0 : (kWalks - 1) * kSideStride);
@@ -664,7 +679,7 @@ std::uint64_t decode(Input& input, Output& out, const ProgressFn& progress) {
         if (everyLookupDecodes)
             while (pos < reportAt && pos + kBlockBits + kSyncBits <= limit && used + kBlockBits + 64 <= room &&
                    done + used + kBlockBits + 64 <= n) {
-                if (!manyWalks(data, pos, w, used, packed, tree, side)) break;
+                if (!manyWalks(data, pos, w, used, packed, first, side)) break;
             }
         // Fastest path: every code fits the table, so every lookup yields a value.
         if (everyLookupDecodes) {

@@ -4,7 +4,6 @@
 #include "core/Schema.h"
 #include "support/TestClinic.h"
 
-#include <sys/resource.h>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -16,7 +15,7 @@ struct Result {
     QString out, err;
 };
 
-Result tool(const QStringList& args, const QString& programDir = QString()) {
+Result tool(const QStringList& args, const QString& programDir = QString(), const QString& via = QString()) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (programDir.isEmpty())
@@ -24,10 +23,22 @@ Result tool(const QStringList& args, const QString& programDir = QString()) {
     else
         env.insert("HARBORLIND_PROGRAM_DIR", programDir);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(HARBORLIND_BACKUP_TOOL), args);
+    if (via.isEmpty())
+        p.start(QStringLiteral(HARBORLIND_BACKUP_TOOL), args);
+    else
+        p.start(via, QStringList{"-f", "peak %M", QStringLiteral(HARBORLIND_BACKUP_TOOL)} + args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The tool's own peak resident KiB, measured by GNU time: a child forked from
+// this (large) test process would report this process's pages as its own.
+long peakKiB(const QStringList& args) {
+    const Result r = tool(args, QString(), QStringLiteral("/usr/bin/time"));
+    if (r.code != 0) return -1;
+    const QString last = r.err.trimmed().section('\n', -1);
+    return last.startsWith("peak ") ? last.mid(5).toLong() : -1;
 }
 
 }  // namespace
@@ -185,12 +196,11 @@ void TestBackupTool::largeFileInConstantMemory() {
             QCOMPARE(f.write(page), page.size());
         }
     }
-    QCOMPARE(tool({"encode", in, packed}).code, 0);
+    const long encodePeak = peakKiB({"encode", in, packed});
+    QVERIFY2(encodePeak > 0 && encodePeak < kLimitKiB, qPrintable(QString("encode peak %1 KiB").arg(encodePeak)));
     QVERIFY(QFileInfo(packed).size() < kSize);
-    QCOMPARE(tool({"decode", packed, out}).code, 0);
-    rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
-    QVERIFY2(children.ru_maxrss < kLimitKiB, qPrintable(QString("peak %1 KiB").arg(children.ru_maxrss)));
+    const long decodePeak = peakKiB({"decode", packed, out});
+    QVERIFY2(decodePeak > 0 && decodePeak < kLimitKiB, qPrintable(QString("decode peak %1 KiB").arg(decodePeak)));
     QFile a(in), b(out);
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     QCOMPARE(a.size(), b.size());
