@@ -114,7 +114,7 @@ double mbps(qint64 bytes, double seconds) {
 // zstd's own in-memory benchmark (one thread): compression and decompression MB/s.
 std::pair<double, double> zstdSpeeds(const QString& file) {
     QProcess p;
-    p.start("zstd", {"-b1", "-i3", "-T1", file});
+    p.start("zstd", {"-b1", "-i1", "-T1", file});
     p.waitForFinished(-1);
     const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     static const QRegularExpression speeds(QStringLiteral("([0-9.]+) MB/s,\\s*([0-9.]+) MB/s"));
@@ -205,16 +205,22 @@ int main(int argc, char* argv[]) {
         if (!QString::fromLatin1(input.name).startsWith(only)) continue;
         const Bytes data = clsHuffman::readWholeFile(input.path, "bench");
         const qint64 size = qint64(data.size());
-        // Output buffers are reused between rounds, as zstd's own benchmark does.
-        Bytes encoded;
-        const double enc = bestSeconds([&] { huffman::encode(data, encoded); });
-        Bytes decoded;
-        const double dec = bestSeconds([&] { huffman::decode(encoded, decoded); }, 5);
+        // Output buffers are reused between rounds, as zstd's own benchmark does. This
+        // machine's speed drifts from second to second, so ours and zstd's figures are
+        // taken in alternating rounds and the best of each kept.
+        Bytes encoded, decoded;
+        double enc = 1e9, dec = 1e9, zc = 0, zd = 0;
+        for (int round = 0; round < 3; ++round) {
+            enc = std::min(enc, bestSeconds([&] { huffman::encode(data, encoded); }, 2));
+            dec = std::min(dec, bestSeconds([&] { huffman::decode(encoded, decoded); }, 3));
+            const auto [c, d] = zstdSpeeds(input.path);
+            zc = std::max(zc, c);
+            zd = std::max(zd, d);
+        }
         if (decoded != data) {
             std::fprintf(stderr, "round trip failed for %s\n", input.name);
             return 1;
         }
-        const auto [zc, zd] = zstdSpeeds(input.path);
         const QString gz = input.path + ".gz";
         const double gc = timeCommand("sh", {"-c", QString("gzip -1 -c '%1' > '%2'").arg(input.path, gz)});
         const double gd = timeCommand("gzip", {"-dc", gz});
