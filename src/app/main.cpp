@@ -1,10 +1,13 @@
 // Harborlind: start-up sequence.
 #include "app/AllModules.h"
 #include "core/Db.h"
+#include "core/Version.h"
 #include "shell/AppFlow.h"
 #include "ui/DialogMessages.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -23,9 +26,16 @@ struct ProgramScope {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Asked from a terminal or by a package script: no window, no display needed.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("harborlind %s\n", HARBORLIND_VERSION);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Harborlind"));
     QApplication::setOrganizationName(QStringLiteral("Harborlind"));
+    // Desktops match the windows to the menu entry (harborlind.desktop) and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("harborlind"));
     const ProgramScope scope;
     registerAllModules();
     if (!AppFlow::start()) return 1;

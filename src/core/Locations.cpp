@@ -20,6 +20,12 @@ bool isWritableFolder(const QString& path) {
     return info.isDir() && info.isWritable();
 }
 
+// Installed under a prefix (bin/ beside share/harborlind/): the folder belongs to
+// the system and its users share it, even where root could write to it.
+bool isInstalled(const QString& program) {
+    return QFileInfo(QDir(program).filePath(QStringLiteral("../share/harborlind"))).isDir();
+}
+
 }  // namespace
 
 QString programFolder() {
@@ -30,7 +36,8 @@ QString programFolder() {
 
 QString localDatabaseFolder() {
     const QString program = programFolder();
-    if (isWritableFolder(program) || isWritableFolder(QDir(program).filePath(QStringLiteral("Database"))))
+    if (!isInstalled(program) &&
+        (isWritableFolder(program) || isWritableFolder(QDir(program).filePath(QStringLiteral("Database")))))
         return QDir(program).filePath(QStringLiteral("Database"));
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
         .filePath(QStringLiteral("harborlind/Database"));

@@ -10,7 +10,8 @@ namespace Locations {
 // Folder of the executable, or HARBORLIND_PROGRAM_DIR when set.
 QString programFolder();
 // <program folder>/Database, or $XDG_DATA_HOME/harborlind/Database when the
-// program folder is not writable.
+// program folder is not writable or the program is installed (its folder has
+// ../share/harborlind beside it, as in /usr/bin).
 QString localDatabaseFolder();
 QString localDatabasePath();
 

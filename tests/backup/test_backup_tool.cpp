@@ -60,6 +60,7 @@ void TestBackupTool::wrongCalls_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("nothing") << QStringList{};
     QTest::newRow("unknown command") << QStringList{"backup", "x.bk"};
+    QTest::newRow("version with more") << QStringList{"--version", "x.bk"};
     QTest::newRow("create without output") << QStringList{"create"};
     QTest::newRow("database without path") << QStringList{"create", "x.bk", "--database"};
     QTest::newRow("encode with one file") << QStringList{"encode", "a"};

@@ -27,7 +27,8 @@ private slots:
     void databaseFolderFromSettings_data();
     void databaseFolderFromSettings();
     void createsMissingLocalDatabase();
-    void localFolderFallsBackWhenProgramFolderIsNotWritable();
+    void localDatabaseFolder_data();
+    void localDatabaseFolder();
     void badLocalDatabaseIsReportedAndKept_data();
     void badLocalDatabaseIsReportedAndKept();
     void lockedLocalDatabaseIsReported();
@@ -83,15 +84,31 @@ void TestStartup::createsMissingLocalDatabase() {
     QVERIFY(clinic.messages().seen().isEmpty());
 }
 
-void TestStartup::localFolderFallsBackWhenProgramFolderIsNotWritable() {
-    QTemporaryDir data;
+void TestStartup::localDatabaseFolder_data() {
+    QTest::addColumn<QString>("program");  // relative to a temporary folder, or absolute
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<bool>("beside");  // the database beside the program, else the user's
+    QTest::newRow("writable build folder") << "build/src" << QStringList{"build/src"} << true;
+    QTest::newRow("not writable") << "/nonexistent/harborlind" << QStringList{} << false;
+    QTest::newRow("installed under a prefix") << "usr/bin" << QStringList{"usr/bin", "usr/share/harborlind"} << false;
+    QTest::newRow("bin without share/harborlind") << "opt/bin" << QStringList{"opt/bin", "opt/share"} << true;
+}
+
+void TestStartup::localDatabaseFolder() {
+    QFETCH(QString, program);
+    QFETCH(QStringList, folders);
+    QFETCH(bool, beside);
+    QTemporaryDir root, data;
+    for (const QString& folder : folders) QVERIFY(QDir(root.path()).mkpath(folder));
+    const QString programPath = QDir(root.path()).filePath(program);
     const QByteArray oldProgram = qgetenv("HARBORLIND_PROGRAM_DIR");
     const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("HARBORLIND_PROGRAM_DIR", QByteArray("/nonexistent/harborlind"));
+    qputenv("HARBORLIND_PROGRAM_DIR", programPath.toUtf8());
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
-    QCOMPARE(Locations::localDatabaseFolder(), data.path() + "/harborlind/Database");
+    const QString folder = Locations::localDatabaseFolder();
     qputenv("HARBORLIND_PROGRAM_DIR", oldProgram);
     qputenv("XDG_DATA_HOME", oldData);
+    QCOMPARE(folder, beside ? programPath + "/Database" : data.path() + "/harborlind/Database");
 }
 
 void TestStartup::badLocalDatabaseIsReportedAndKept_data() {

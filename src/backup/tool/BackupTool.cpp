@@ -5,6 +5,7 @@
 //   harborlind-backup verify IN.bk
 //   harborlind-backup encode IN OUT
 //   harborlind-backup decode IN OUT
+//   harborlind-backup --version
 //
 // Without --database or --server the working database is the one the program
 // uses (the location recorded in the local database beside the program). CONN is
@@ -18,6 +19,7 @@
 #include "core/Locations.h"
 #include "core/Messages.h"
 #include "core/SettingsStore.h"
+#include "core/Version.h"
 
 #include <unistd.h>
 #include <QCoreApplication>
@@ -32,7 +34,8 @@ const char* kUsage =
     "       harborlind-backup restore IN.bk [--database PATH | --server CONN]\n"
     "       harborlind-backup verify IN.bk\n"
     "       harborlind-backup encode IN OUT\n"
-    "       harborlind-backup decode IN OUT\n";
+    "       harborlind-backup decode IN OUT\n"
+    "       harborlind-backup --version\n";
 
 struct UsageError {};
 
@@ -76,6 +79,10 @@ QString takeOption(QStringList& args, const QString& name, const QString& comman
 int run(QStringList args) {
     if (args.isEmpty()) throw UsageError{};
     const QString command = args.takeFirst();
+    if (command == "--version" && args.isEmpty()) {
+        std::printf("harborlind-backup %s\n", HARBORLIND_VERSION);
+        return 0;
+    }
     Working target{takeOption(args, QStringLiteral("--database"), command),
                    takeOption(args, QStringLiteral("--server"), command)};
     if (!target.file.isEmpty() && !target.server.isEmpty()) throw UsageError{};
