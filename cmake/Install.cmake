@@ -13,13 +13,20 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/harborlind.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/icons/hicolor/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor FILES_MATCHING PATTERN "*.png")
-# Manual pages go in compressed, without a time stamp (the same bytes every build).
-set(manual ${CMAKE_CURRENT_BINARY_DIR}/harborlind-backup.1.gz)
-add_custom_command(OUTPUT ${manual}
-  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/resources/linux/harborlind-backup.1 > ${manual}
-  DEPENDS ${PROJECT_SOURCE_DIR}/resources/linux/harborlind-backup.1 VERBATIM)
-add_custom_target(harborlind_manual ALL DEPENDS ${manual})
-install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Manual pages and the changelog go in compressed, without a time stamp (the same
+# bytes every build).
+set(compressed)
+foreach(source linux/harborlind.1 linux/harborlind-backup.1 linux/changelog)
+  get_filename_component(name ${source} NAME)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
+  add_custom_command(OUTPUT ${output}
+    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/resources/${source} > ${output}
+    DEPENDS ${PROJECT_SOURCE_DIR}/resources/${source} VERBATIM)
+  list(APPEND compressed ${output})
+endforeach()
+add_custom_target(harborlind_compressed ALL DEPENDS ${compressed})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/harborlind.1.gz ${CMAKE_CURRENT_BINARY_DIR}/harborlind-backup.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The nightly backup as a systemd user timer (systemctl --user enable --now
 # harborlind-backup.timer). The service names the tool where it is installed, so it
@@ -35,24 +42,19 @@ install(CODE "
 ")
 
 # Debian's own files for the package: copyright and changelog.
-set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
-add_custom_command(OUTPUT ${changelog}
-  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/resources/linux/changelog > ${changelog}
-  DEPENDS ${PROJECT_SOURCE_DIR}/resources/linux/changelog VERBATIM)
-add_custom_target(harborlind_changelog ALL DEPENDS ${changelog})
-install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/harborlind)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME harborlind)
 set(CPACK_PACKAGE_VENDOR "Tolvaran")
 set(CPACK_PACKAGE_CONTACT "Tolvaran <support@tolvaran.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop program that runs a small medical clinic")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "desktop program that runs a small medical clinic
- Harborlind keeps a small clinic's front desk (patients, day planner,
- bookings), doctors' visit records and photographs, the cashier's invoices,
- insurer prices, payments and refunds, and the manager's expenses, profit and
- loss and reminders, with printable reports and compressed backups. The data
- live in one SQLite file or on a PostgreSQL server shared by several desks.")
+set(CPACK_PACKAGE_DESCRIPTION "Harborlind keeps a small clinic's front desk (patients, day planner,
+bookings), doctors' visit records and photographs, the cashier's invoices,
+insurer prices, payments and refunds, and the manager's expenses, profit and
+loss and reminders, with printable reports and compressed backups. The data
+live in one SQLite file or on a PostgreSQL server shared by several desks.")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tolvaran.com")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

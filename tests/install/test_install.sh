@@ -23,7 +23,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/harborlind bin/harborlind-backup share/harborlind/harborlind.html \
   share/applications/harborlind.desktop share/icons/hicolor/scalable/apps/harborlind.svg \
   share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/harborlind.png \
-  share/man/man1/harborlind-backup.1.gz lib/systemd/user/harborlind-backup.service \
+  share/man/man1/harborlind.1.gz share/man/man1/harborlind-backup.1.gz \
+  share/doc/harborlind/copyright lib/systemd/user/harborlind-backup.service \
   lib/systemd/user/harborlind-backup.timer; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
@@ -50,9 +51,11 @@ if command -v systemd-analyze >/dev/null; then
     fail "systemd-analyze verify: $out"
 fi
 
-# The manual page renders without a warning.
-out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/harborlind-backup.1.gz" 2>&1 >/dev/null)"
-[ -z "$out" ] || fail "man: $out"
+# The manual pages render without a warning.
+for page in harborlind harborlind-backup; do
+  out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null)"
+  [ -z "$out" ] || fail "man $page: $out"
+done
 
 # Started headless, the installed program creates the user's local database.
 home="$tmp/home"
