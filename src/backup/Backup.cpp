@@ -51,9 +51,11 @@ private:
 };
 
 huffman::Bytes trailerOf(const Hash& database, const Hash& stream) {
-    huffman::Bytes t(kTrailerMark.begin(), kTrailerMark.end());
-    t.insert(t.end(), database.begin(), database.end());
-    t.insert(t.end(), stream.begin(), stream.end());
+    static_assert(kTrailerMark.size() + 2 * kHashSize == kTrailerSize);
+    huffman::Bytes t(kTrailerSize);
+    auto at = std::copy(kTrailerMark.begin(), kTrailerMark.end(), t.begin());
+    at = std::copy(database.begin(), database.end(), at);
+    std::copy(stream.begin(), stream.end(), at);
     return t;
 }
 
