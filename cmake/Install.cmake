@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 install(TARGETS harborlind harborlind-backup RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/help/harborlind.html DESTINATION ${CMAKE_INSTALL_DATADIR}/harborlind)
 
-# The desktop menu: entry, icon in every size, and the backup tool's manual page.
+# The desktop menu: the entry and its icon in every size.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/linux/harborlind.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/harborlind.svg
