@@ -2,6 +2,7 @@
 #include "app/AllModules.h"
 #include "core/Db.h"
 #include "core/Version.h"
+#include "menus/SmallImages.h"
 #include "shell/AppFlow.h"
 #include "ui/DialogMessages.h"
 
@@ -36,6 +37,8 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Harborlind"));
     // Desktops match the windows to the menu entry (harborlind.desktop) and its icon.
     QApplication::setDesktopFileName(QStringLiteral("harborlind"));
+    // The clinic cross on every window (login, messages), as on the main window.
+    QApplication::setWindowIcon(Menus::smallImage(1));
     const ProgramScope scope;
     registerAllModules();
     if (!AppFlow::start()) return 1;

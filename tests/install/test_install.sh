@@ -60,11 +60,11 @@ done
 # Started headless, the installed program creates the user's local database.
 home="$tmp/home"
 mkdir -p "$home"
-run() {
-  env -u HARBORLIND_PROGRAM_DIR HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
-    XDG_RUNTIME_DIR="$tmp" QT_QPA_PLATFORM=offscreen "$@"
-}
-run "$prefix/bin/harborlind" >"$tmp/program.log" 2>&1 &
+# The user's environment, and no program folder of its own.
+as_user=(env -u HARBORLIND_PROGRAM_DIR HOME="$home" XDG_DATA_HOME="$home/.local/share"
+  XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$tmp" QT_QPA_PLATFORM=offscreen)
+# A simple command, so that $! is the program itself (env execs it) and kill reaches it.
+"${as_user[@]}" "$prefix/bin/harborlind" >"$tmp/program.log" 2>&1 &
 pid=$!
 database="$home/.local/share/harborlind/Database/clinic.mdb"
 for _ in $(seq 300); do
@@ -76,6 +76,8 @@ done
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
+# Ended, not left behind.
+[ -z "$(pgrep -f "^$prefix/bin/harborlind\$")" ] || fail "the program still runs after it was ended"
 [ "$(head -c 15 "$database")" = "SQLite format 3" ] || fail "$database is not an SQLite database"
 [ ! -e "$prefix/bin/Database" ] || fail "the installed program made a database in its bin folder"
 
@@ -86,8 +88,8 @@ command="${command//%h/$home}"
 command="${command//\$\$/\$}"
 command="${command//%%/%}"
 mkdir -p "$home/Harborlind backups"
-run sh -c "$command" >/dev/null || fail "the service's command failed: $command"
+"${as_user[@]}" sh -c "$command" >/dev/null || fail "the service's command failed: $command"
 backup="$home/Harborlind backups/clinic-$(date +%a).bk"
 [ -s "$backup" ] || fail "the service's command left no $backup"
-run "$prefix/bin/harborlind-backup" verify "$backup" >/dev/null || fail "harborlind-backup verify failed"
+"${as_user[@]}" "$prefix/bin/harborlind-backup" verify "$backup" >/dev/null || fail "harborlind-backup verify failed"
 echo "installed program: all checks passed"
