@@ -1,5 +1,6 @@
 #include "backup/HuffmanCodec.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -348,24 +349,26 @@ struct Tree {
     throw Error("clsHuffman.Decode()", std::string("The data might be corrupted (") + what + ")");
 }
 
-// One lookup of kTableBits stream bits: up to four whole symbols with their xor,
-// or none when the first code is longer than the table or leads nowhere.
+// One lookup of `bits` stream bits (kTableBits, or one more when that makes every
+// code fit): up to four whole symbols with their xor, or none when the first code
+// is longer than the table or leads nowhere.
 constexpr int kTableBits = 13;
+constexpr int kWideTableBits = 14;
 struct Entry {
     std::uint32_t symbols = 0;
     std::uint8_t count = 0;
     std::uint8_t bits = 0;
 };
 
-std::vector<Entry> buildTable(const Tree& tree) {
-    std::vector<Entry> table(std::size_t(1) << kTableBits);
+std::vector<Entry> buildTable(const Tree& tree, int bits) {
+    std::vector<Entry> table(std::size_t(1) << bits);
     for (std::uint32_t pattern = 0; pattern < table.size(); ++pattern) {
         Entry& e = table[pattern];
         int used = 0;
         while (e.count < 4) {
             std::int32_t node = 0;
             int depth = used;
-            while (depth < kTableBits && tree.value[node] < 0) {
+            while (depth < bits && tree.value[node] < 0) {
                 node = tree.child[pattern >> depth & 1][node];
                 ++depth;
                 if (node < 0) break;
@@ -417,13 +420,13 @@ constexpr int kRecorded = 256;
 constexpr std::size_t kSideStride = kPartBits + 128;
 
 // One group of four lookups from pos; every lookup yields a value.
+template <std::uint64_t mask>
 inline void fourLookups(const std::uint8_t* data, std::uint64_t& pos, std::uint8_t* out, std::size_t& used,
                         const std::uint32_t* packed) {
-    constexpr std::uint64_t kMask = (1u << kTableBits) - 1;
     std::uint64_t window = load64(data + (pos >> 3)) >> (pos & 7);
     std::uint32_t bits = 0;
     for (int lookup = 0; lookup < 4; ++lookup) {
-        const std::uint32_t e = packed[window & kMask];
+        const std::uint32_t e = packed[window & mask];
         window >>= (e & 63);
         bits += e & 63;
         const std::uint32_t symbols = e >> 6;
@@ -435,12 +438,12 @@ inline void fourLookups(const std::uint8_t* data, std::uint64_t& pos, std::uint8
 
 // The first value of each table pattern: its value and, above, its length (0 when
 // the code is longer than the table).
-std::vector<std::uint16_t> firstValues(const Tree& tree) {
-    std::vector<std::uint16_t> first(std::size_t(1) << kTableBits);
+std::vector<std::uint16_t> firstValues(const Tree& tree, int bits) {
+    std::vector<std::uint16_t> first(std::size_t(1) << bits);
     for (std::uint32_t pattern = 0; pattern < first.size(); ++pattern) {
         std::int32_t node = 0;
         int depth = 0;
-        while (node >= 0 && tree.value[node] < 0 && depth < kTableBits) node = tree.child[pattern >> depth++ & 1][node];
+        while (node >= 0 && tree.value[node] < 0 && depth < bits) node = tree.child[pattern >> depth++ & 1][node];
         if (node >= 0 && tree.value[node] >= 0)
             first[pattern] = static_cast<std::uint16_t>(tree.value[node] | depth << 8);
     }
@@ -454,9 +457,12 @@ std::vector<std::uint16_t> firstValues(const Tree& tree) {
 // of its groups: from there on the next walk's values are the true ones. Appends
 // the values to out and moves pos to the end of the block; false (nothing moved)
 // when two walks never met, and the caller decodes the block with one walk.
+// The table's width is a constant here: this loop is where decoding spends its time.
+template <int tableBits>
 bool manyWalks(const std::uint8_t* data, std::uint64_t& pos, std::uint8_t* out, std::size_t& used,
                const std::vector<std::uint32_t>& packed, const std::vector<std::uint16_t>& first,
                std::vector<std::uint8_t>& side) {
+    constexpr std::uint64_t mask = (std::uint64_t(1) << tableBits) - 1;
     std::uint64_t at[kWalks], end[kWalks];
     std::uint8_t* dest[kWalks];
     std::size_t count[kWalks];
@@ -471,7 +477,7 @@ bool manyWalks(const std::uint8_t* data, std::uint64_t& pos, std::uint8_t* out, 
     int seen = 0;
     const std::uint32_t* table = packed.data();
     for (bool going = true; going;) {
-        for (int w = 0; w < kWalks; ++w) fourLookups(data, at[w], dest[w], count[w], table);
+        for (int w = 0; w < kWalks; ++w) fourLookups<mask>(data, at[w], dest[w], count[w], table);
         if (seen < kRecorded) {
             for (int w = 1; w < kWalks; ++w) {
                 seenAt[w][seen] = at[w];
@@ -483,7 +489,7 @@ bool manyWalks(const std::uint8_t* data, std::uint64_t& pos, std::uint8_t* out, 
         for (int w = 0; w < kWalks; ++w) going = going && at[w] < end[w];
     }
     for (int w = 0; w < kWalks; ++w)
-        while (at[w] < end[w]) fourLookups(data, at[w], dest[w], count[w], table);
+        while (at[w] < end[w]) fourLookups<mask>(data, at[w], dest[w], count[w], table);
 
     // Join: the true walk so far goes on to meet the next one.
     std::uint64_t a = at[0];
@@ -496,7 +502,7 @@ bool manyWalks(const std::uint8_t* data, std::uint64_t& pos, std::uint8_t* out, 
             if (k == seen || a > limit) return false;
             if (seenAt[w][k] == a) break;
             // Every code fits the table here (the walks run only then).
-            const std::uint16_t one = first[(load64(data + (a >> 3)) >> (a & 7)) & ((1u << kTableBits) - 1)];
+            const std::uint16_t one = first[(load64(data + (a >> 3)) >> (a & 7)) & mask];
             out[produced++] = static_cast<std::uint8_t>(one & 0xff);
             a += one >> 8;
         }
@@ -620,6 +626,7 @@ std::uint64_t decode(Input& input, Output& out, const ProgressFn& progress) {
     std::vector<Entry> table;
     std::vector<std::uint32_t> packed;
     std::vector<std::uint16_t> first;
+    int tableBits = kTableBits;
     bool everyLookupDecodes = false;
     if (allBytes && distinct == 256) {
         for (int v = 0; v < 256; ++v) {
@@ -628,13 +635,16 @@ std::uint64_t decode(Input& input, Output& out, const ProgressFn& progress) {
             byteMap[v] = static_cast<std::uint8_t>(tree.value[node]);
         }
     } else {
-        table = buildTable(tree);
+        // Four lookups of up to 14 bits fit the 57 bits a window always holds.
+        const int longest = *std::max_element(lengths.begin(), lengths.end());
+        tableBits = longest == kWideTableBits ? kWideTableBits : kTableBits;
+        table = buildTable(tree, tableBits);
         packed = packTable(table, tree, everyLookupDecodes);
-        first = firstValues(tree);
+        first = firstValues(tree, tableBits);
     }
     const bool byteCodes = allBytes && distinct == 256;
     std::vector<std::uint8_t> side(byteCodes ? 0 : (kWalks - 1) * kSideStride);
-    constexpr std::uint64_t kMask = (1u << kTableBits) - 1;
+    const std::uint64_t mask = (std::uint64_t(1) << tableBits) - 1;
 
     while (done + used < n) {
         if (used == capacity) nextPiece();
@@ -679,7 +689,9 @@ std::uint64_t decode(Input& input, Output& out, const ProgressFn& progress) {
         if (everyLookupDecodes)
             while (pos < reportAt && pos + kBlockBits + kSyncBits <= limit && used + kBlockBits + 64 <= room &&
                    done + used + kBlockBits + 64 <= n) {
-                if (!manyWalks(data, pos, w, used, packed, first, side)) break;
+                if (!(tableBits == kWideTableBits ? manyWalks<kWideTableBits>(data, pos, w, used, packed, first, side)
+                                                  : manyWalks<kTableBits>(data, pos, w, used, packed, first, side)))
+                    break;
             }
         // Fastest path: every code fits the table, so every lookup yields a value.
         if (everyLookupDecodes) {
@@ -687,7 +699,7 @@ std::uint64_t decode(Input& input, Output& out, const ProgressFn& progress) {
                 std::uint64_t window = load64(data + (pos >> 3)) >> (pos & 7);
                 std::uint32_t bits = 0;
                 for (int lookup = 0; lookup < 4; ++lookup) {
-                    const std::uint32_t e = packed[window & kMask];
+                    const std::uint32_t e = packed[window & mask];
                     window >>= (e & 63);
                     bits += e & 63;
                     const std::uint32_t symbols = e >> 6;
@@ -702,7 +714,7 @@ std::uint64_t decode(Input& input, Output& out, const ProgressFn& progress) {
             std::uint64_t window = load64(data + (pos >> 3)) >> (pos & 7);
             int bits = 0;
             for (int lookup = 0; lookup < 4; ++lookup) {
-                const Entry& e = table[window & kMask];
+                const Entry& e = table[window & mask];
                 if (e.count == 0) {
                     stuck = true;
                     break;

@@ -56,8 +56,34 @@ Bytes generated(const QString& kind, int size, quint32 seed) {
             b = next;
         }
         std::fill(out.begin() + i, out.end(), 0);
+    } else if (kind.startsWith("depth ")) {
+        // 31 values of 5-bit codes, then one each of 6 to N-1 bits and two of N:
+        // weights 2^(N-length), in random order. Three 5-bit codes fill 15 bits, so
+        // a lookup uses about as many bits as the table has.
+        const int depth = kind.mid(6).toInt();
+        std::vector<std::pair<std::uint8_t, std::size_t>> weights;
+        for (int v = 0; v < 31; ++v) weights.push_back({std::uint8_t(v), std::size_t(1) << (depth - 5)});
+        for (int length = 6; length < depth; ++length)
+            weights.push_back({std::uint8_t(25 + length), std::size_t(1) << (depth - length)});
+        weights.push_back({std::uint8_t(25 + depth), 1});
+        weights.push_back({std::uint8_t(26 + depth), 1});
+        const std::size_t times = std::max<std::size_t>(1, out.size() >> depth);
+        std::size_t i = 0;
+        for (const auto& [value, weight] : weights)
+            for (std::size_t c = 0; c < weight * times && i < out.size(); ++c) out[i++] = value;
+        std::fill(out.begin() + i, out.end(), 0);
+        for (std::size_t j = out.size(); j > 1; --j) std::swap(out[j - 1], out[random.bounded(quint32(j))]);
     }
     return out;
+}
+
+// The longest code in a compressed stream's table (0 for a stored one).
+int longestCode(const Bytes& stream) {
+    if (stream.size() < 11 || stream[2] != '3') return 0;
+    const int distinct = stream[9] | stream[10] << 8;
+    int longest = 0;
+    for (int i = 0; i < distinct; ++i) longest = std::max<int>(longest, stream[12 + 2 * i]);
+    return longest;
 }
 
 // A stream read a few bytes at a time, as a file is: each more() appends at most
@@ -201,6 +227,10 @@ void TestHuffman::roundTrips_data() {
     for (const char* kind : {"uniform", "skewed", "text", "two values", "fibonacci"})
         for (int size : {1, 2, 3, 17, 1000, 10007, 65536, 1 << 20, 3 << 20})
             QTest::addRow("%s %d", kind, size) << kind << size;
+    // Codes as long as the decoder's table, one bit longer (a wider table), and
+    // longer still (the walks give way to the careful path).
+    for (const char* kind : {"depth 13", "depth 14", "depth 15"})
+        for (int size : {65536, 1 << 20}) QTest::addRow("%s %d", kind, size) << kind << size;
 }
 
 void TestHuffman::roundTrips() {
@@ -210,6 +240,7 @@ void TestHuffman::roundTrips() {
     const Bytes out = huffman::encode(in);
     QCOMPARE(huffman::decode(out), in);
     if (kind != "uniform" && size >= 1000) QVERIFY(out.size() < in.size());
+    if (kind.startsWith("depth ")) QCOMPARE(longestCode(out), kind.mid(6).toInt());
 }
 
 void TestHuffman::readInPieces_data() {
