@@ -5,10 +5,9 @@
 // under 50 ms; Save, which reads every invoice number to number the new one, under
 // 100 ms.
 
-#include "BenchSupport.h"
+#include "BothEngines.h"
 #include "core/Session.h"
 #include "frontdesk/InvoiceStore.h"
-#include "support/PgCluster.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
@@ -113,25 +112,13 @@ Figures measure() {
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    bench::openFreshClinic(dir);
-    fill(db());
-    db().exec("analyze");
-    const Figures local = measure();
-    db().close();
-
-    PgCluster cluster;
-    Figures remote;
-    const bool server = cluster.problem().isEmpty();
-    if (server) {
-        db().openServer(cluster.freshClinic());
-        fill(db());
-        db().exec("analyze");
-        remote = measure();
-        db().close();
-    } else {
-        std::fprintf(stderr, "no server: %s\n", qPrintable(cluster.problem()));
-    }
+    const auto [local, server] = bench::onBothEngines(
+        [](DbConnection& c) {
+            fill(c);
+            c.exec("analyze");
+        },
+        measure);
+    const Figures remote = server.value_or(Figures{});
 
     std::printf("%d invoices over %d days                 %12s %12s\n", kInvoices, kDays, "SQLite", "PostgreSQL");
     auto row = [&](const char* what, double a, double b) {

@@ -3,13 +3,12 @@
 // call, the counter check included), the first read of the look-up, the list a
 // reset shows, Search, and the file number proposal.
 
-#include "BenchSupport.h"
+#include "BothEngines.h"
 #include "core/Db.h"
 #include "core/PatientLookupStore.h"
 #include "core/Routines.h"
 #include "core/Schema.h"
 #include "patients/PatientStore.h"
-#include "support/PgCluster.h"
 #include "ui/Fill.h"
 
 #include <QApplication>
@@ -98,24 +97,8 @@ Figures measure() {
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    bench::openFreshClinic(dir);
-    fill(db());
-    const Figures local = measure();
-    db().close();
-
-    PgCluster cluster;
-    Figures remote;
-    const bool server = cluster.problem().isEmpty();
-    if (server) {
-        db().openServer(cluster.freshClinic());
-        fill(db());
-        db().exec("analyze");
-        remote = measure();
-        db().close();
-    } else {
-        std::fprintf(stderr, "no server: %s\n", qPrintable(cluster.problem()));
-    }
+    const auto [local, server] = bench::onBothEngines(fill, measure);
+    const Figures remote = server.value_or(Figures{});
 
     std::printf("%d patients                            %12s %12s\n", kPatients, "SQLite", "PostgreSQL");
     auto row = [&](const QString& what, double a, double b) {

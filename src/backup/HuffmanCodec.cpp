@@ -420,9 +420,9 @@ constexpr int kRecorded = 256;
 constexpr std::size_t kSideStride = kPartBits + 128;
 
 // One group of four lookups from pos; every lookup yields a value.
-template <std::uint64_t mask>
+// Inlined, so that a constant mask stays a constant.
 inline void fourLookups(const std::uint8_t* data, std::uint64_t& pos, std::uint8_t* out, std::size_t& used,
-                        const std::uint32_t* packed) {
+                        const std::uint32_t* packed, std::uint64_t mask) {
     std::uint64_t window = load64(data + (pos >> 3)) >> (pos & 7);
     std::uint32_t bits = 0;
     for (int lookup = 0; lookup < 4; ++lookup) {
@@ -477,7 +477,7 @@ bool manyWalks(const std::uint8_t* data, std::uint64_t& pos, std::uint8_t* out, 
     int seen = 0;
     const std::uint32_t* table = packed.data();
     for (bool going = true; going;) {
-        for (int w = 0; w < kWalks; ++w) fourLookups<mask>(data, at[w], dest[w], count[w], table);
+        for (int w = 0; w < kWalks; ++w) fourLookups(data, at[w], dest[w], count[w], table, mask);
         if (seen < kRecorded) {
             for (int w = 1; w < kWalks; ++w) {
                 seenAt[w][seen] = at[w];
@@ -489,7 +489,7 @@ bool manyWalks(const std::uint8_t* data, std::uint64_t& pos, std::uint8_t* out, 
         for (int w = 0; w < kWalks; ++w) going = going && at[w] < end[w];
     }
     for (int w = 0; w < kWalks; ++w)
-        while (at[w] < end[w]) fourLookups<mask>(data, at[w], dest[w], count[w], table);
+        while (at[w] < end[w]) fourLookups(data, at[w], dest[w], count[w], table, mask);
 
     // Join: the true walk so far goes on to meet the next one.
     std::uint64_t a = at[0];
@@ -694,21 +694,8 @@ std::uint64_t decode(Input& input, Output& out, const ProgressFn& progress) {
                     break;
             }
         // Fastest path: every code fits the table, so every lookup yields a value.
-        if (everyLookupDecodes) {
-            while (pos < stop && used + 16 <= room) {
-                std::uint64_t window = load64(data + (pos >> 3)) >> (pos & 7);
-                std::uint32_t bits = 0;
-                for (int lookup = 0; lookup < 4; ++lookup) {
-                    const std::uint32_t e = packed[window & mask];
-                    window >>= (e & 63);
-                    bits += e & 63;
-                    const std::uint32_t symbols = e >> 6;
-                    std::memcpy(w + used, &symbols, 4);
-                    used += e >> 30;
-                }
-                pos += bits;
-            }
-        }
+        if (everyLookupDecodes)
+            while (pos < stop && used + 16 <= room) fourLookups(data, pos, w, used, packed.data(), mask);
         // Fast path: four table lookups out of one 64-bit window.
         while (pos < stop && used + 16 <= room) {
             std::uint64_t window = load64(data + (pos >> 3)) >> (pos & 7);

@@ -16,8 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-#include <latch>
-#include <thread>
 
 namespace {
 
@@ -319,18 +317,8 @@ void TestBooking::twoDesksBookTheSameSlot() {
     seed(clinic);
     constexpr int kRounds = 25;
     std::atomic<int> stored{0}, refused{0}, failed{0};
-    std::latch ready(2);
-    auto desk = [&](int who) {
-        DbConnection c;
-        try {
-            clinic.connectAnotherDesk(c);
-        } catch (const DbError&) {
-            ++failed;
-            ready.count_down();
-            return;
-        }
+    failed += clinic.atTwoDesks([&](DbConnection& c, int who) {
         AppointmentStore store(c);
-        ready.arrive_and_wait();
         for (int round = 0; round < kRounds; ++round) {
             Booking b;
             b.patient = 1;
@@ -345,10 +333,7 @@ void TestBooking::twoDesksBookTheSameSlot() {
                 ++failed;
             }
         }
-    };
-    std::thread one(desk, 0), two(desk, 1);
-    one.join();
-    two.join();
+    });
     QCOMPARE(failed.load(), 0);
     QCOMPARE(stored.load(), kRounds);
     QCOMPARE(refused.load(), kRounds);

@@ -20,8 +20,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
-#include <latch>
-#include <thread>
 
 namespace {
 
@@ -909,18 +907,8 @@ void TestInvoice::twoDesksNeverShareANumber() {
     const Numbering numbering{2, QStringLiteral("H")};
     constexpr int kRounds = 20;
     std::atomic<int> failed{0};
-    std::latch ready(2);
-    auto desk = [&] {
-        DbConnection c;
-        try {
-            clinic.connectAnotherDesk(c);
-        } catch (const DbError&) {
-            ++failed;
-            ready.count_down();
-            return;
-        }
+    failed += clinic.atTwoDesks([&](DbConnection& c, int) {
         InvoiceStore store(c);
-        ready.arrive_and_wait();
         for (int round = 0; round < kRounds; ++round) {
             Invoice inv;
             inv.patient = 2;
@@ -938,10 +926,7 @@ void TestInvoice::twoDesksNeverShareANumber() {
                 ++failed;
             }
         }
-    };
-    std::thread one(desk), two(desk);
-    one.join();
-    two.join();
+    });
     QCOMPARE(failed.load(), 0);
     QCOMPARE(count(clinic, "select count(distinct inv_number) from invoices"), 2 * kRounds);
     QCOMPARE(count(clinic, "select count(*) from invoices where inv_number=?", {QStringLiteral("H00040")}), 1);

@@ -15,7 +15,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
-#include <thread>
 
 namespace {
 
@@ -216,29 +215,14 @@ void TestInsprice::searchAndPrint() {
 void TestInsprice::twoDesksSaveTheSamePairOnce() {
     TestClinic clinic;
     seed(clinic);
-    const bool server = db().engine() == Engine::PostgreSQL;
-    const QString file = clinic.databasePath();
-    const QString address = session().ServerAddress;
-    std::atomic<int> stored{0}, refused{0}, failed{0};
-    auto desk = [&] {
-        try {
-            DbConnection own;
-            if (server)
-                own.openServer(ServerAddress::parse(address));
-            else
-                own.open(file);
-            if (InsurancePriceStore(own).insert(1, {2}, Money::fromCents(3000)))
-                ++stored;
-            else
-                ++refused;
-        } catch (const std::exception&) {
-            ++failed;
-        }
-    };
-    std::thread a(desk), b(desk);
-    a.join();
-    b.join();
-    QCOMPARE(failed.load(), 0);
+    std::atomic<int> stored{0}, refused{0};
+    const int failed = clinic.atTwoDesks([&](DbConnection& own, int) {
+        if (InsurancePriceStore(own).insert(1, {2}, Money::fromCents(3000)))
+            ++stored;
+        else
+            ++refused;
+    });
+    QCOMPARE(failed, 0);
     QCOMPARE(stored.load(), 1);
     QCOMPARE(refused.load(), 1);
     QCOMPARE(prices(clinic), 1);

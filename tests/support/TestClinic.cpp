@@ -18,6 +18,9 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTimer>
+#include <atomic>
+#include <latch>
+#include <thread>
 
 namespace {
 
@@ -239,6 +242,33 @@ void TestClinic::connectAnotherDesk(DbConnection& c) const {
         c.openServer(ServerAddress::parse(session().ServerAddress));
     else
         c.open(databasePath());
+}
+
+int TestClinic::atTwoDesks(const std::function<void(DbConnection&, int desk)>& work) const {
+    std::atomic<int> failed{0};
+    std::latch ready(2);
+    auto desk = [&](int who) {
+        DbConnection c;
+        try {
+            connectAnotherDesk(c);
+        } catch (const std::exception& e) {
+            qWarning("%s", e.what());
+            ++failed;
+            ready.count_down();
+            return;
+        }
+        ready.arrive_and_wait();
+        try {
+            work(c, who);
+        } catch (const std::exception& e) {
+            qWarning("%s", e.what());
+            ++failed;
+        }
+    };
+    std::thread one(desk, 0), two(desk, 1);
+    one.join();
+    two.join();
+    return failed.load();
 }
 
 QString TestClinic::pdfText(const QString& path) {

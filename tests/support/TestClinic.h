@@ -100,6 +100,11 @@ public:
     // Another workstation: opens c on this clinic's database file or server.
     // Throws DbError.
     void connectAnotherDesk(DbConnection& c) const;
+    // Two workstations at once: work(connection, desk) for desks 0 and 1 on
+    // threads of their own, each on its own connection, both starting only when
+    // both are connected. Returns how many desks could not connect or ended with
+    // an exception (told with qWarning).
+    int atTwoDesks(const std::function<void(DbConnection&, int desk)>& work) const;
     // The text of a PDF file (pdftotext -layout), empty when it cannot be read.
     static QString pdfText(const QString& path);
     // Closes every top-level window without the exit question and deletes what
