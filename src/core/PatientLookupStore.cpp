@@ -193,3 +193,11 @@ PatientLookup& patientLookup() {
     static PatientLookup lookup;
     return lookup;
 }
+
+QueryRows patientPopupRows(const QString& text, PatientScope scope, const QStringList& headers) {
+    QueryRows rows;
+    rows.columns = headers;
+    for (const PatientMatch& m : patientLookup().find(text, scope, 200))
+        rows.rows.append({m.id, m.name, m.mobile, m.fileNumber});
+    return rows;
+}

@@ -8,6 +8,8 @@
 // raised by a trigger on every change of patient_details (from any workstation),
 // says they changed.
 
+#include "core/Db.h"
+
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -63,3 +65,7 @@ private:
 
 // The one look-up of the process (it keys itself on the open database).
 PatientLookup& patientLookup();
+
+// A patient pop-up's rows from the look-up: id, name, mobile and file number, at
+// most 200, under the headers the screen shows.
+QueryRows patientPopupRows(const QString& text, PatientScope scope, const QStringList& headers);

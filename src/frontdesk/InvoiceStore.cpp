@@ -62,12 +62,9 @@ std::optional<CodeName> InvoiceStore::speciality(qint64 doctor) {
 }
 
 QueryRows InvoiceStore::patients(const QString& text) {
-    QueryRows rows;
-    rows.columns = {QStringLiteral("PatientId"), QStringLiteral("Patient Name"), QStringLiteral("Mobile"),
-                    QStringLiteral("File #")};
-    for (const PatientMatch& m : patientLookup().find(text, PatientScope::WithFileNumber, 200))
-        rows.rows.append({m.id, m.name, m.mobile, m.fileNumber});
-    return rows;
+    return patientPopupRows(text, PatientScope::WithFileNumber,
+                            {QStringLiteral("PatientId"), QStringLiteral("Patient Name"), QStringLiteral("Mobile"),
+                             QStringLiteral("File #")});
 }
 
 void InvoiceStore::prepareLookup() {

@@ -26,12 +26,9 @@ QueryRows MedicalRecordStore::list(const QString& patientName) {
 }
 
 QueryRows MedicalRecordStore::patients(const QString& text) {
-    QueryRows rows;
-    rows.columns = {QStringLiteral("patientid"), QStringLiteral("Patient Name"), QStringLiteral("Mobile#"),
-                    QStringLiteral("File#")};
-    for (const PatientMatch& m : patientLookup().find(text, PatientScope::WithFileNumber, 200))
-        rows.rows.append({m.id, m.name, m.mobile, m.fileNumber});
-    return rows;
+    return patientPopupRows(text, PatientScope::WithFileNumber,
+                            {QStringLiteral("patientid"), QStringLiteral("Patient Name"), QStringLiteral("Mobile#"),
+                             QStringLiteral("File#")});
 }
 
 std::optional<Visit> MedicalRecordStore::get(qint64 id) {

@@ -131,12 +131,9 @@ QueryRows PatientStore::list(const PatientFilter& filter) {
 }
 
 QueryRows PatientStore::popup(const QString& text) {
-    QueryRows rows;
-    rows.columns = {QStringLiteral("patientid"), QStringLiteral("Name"), QStringLiteral("Mobile"),
-                    QStringLiteral("File #")};
-    for (const PatientMatch& m : patientLookup().find(text, PatientScope::All, 200))
-        rows.rows.append({m.id, m.name, m.mobile, m.fileNumber});
-    return rows;
+    return patientPopupRows(
+        text, PatientScope::All,
+        {QStringLiteral("patientid"), QStringLiteral("Name"), QStringLiteral("Mobile"), QStringLiteral("File #")});
 }
 
 void PatientStore::prepareLookup() {
