@@ -4,13 +4,17 @@
 #include "backup/StreamFiles.h"
 #include "core/Db.h"
 #include "core/Files.h"
+#include "core/Messages.h"
 #include "core/Schema.h"
+#include "core/SettingsStore.h"
 
 #include <sodium.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -197,52 +201,133 @@ QString clinicDatabaseProblem(const QString& path) {
             if (problems.size() > 1) first += QStringLiteral("; and %1 more problems").arg(problems.size() - 1);
             return QStringLiteral("The database is damaged (%1).").arg(first);
         }
+        const int version = check.schemaVersion();
+        if (version > Schema::kVersion)
+            return QStringLiteral(
+                       "The backup was made by a newer version of the program (schema %1; this program "
+                       "knows %2). Install the newer version to restore it.")
+                .arg(version)
+                .arg(Schema::kVersion);
         QStringList missing;
         for (const QString& table : Schema::tableNames())
             if (!check.hasTable(table)) missing << table;
         if (!missing.isEmpty())
             return QStringLiteral("This is not a clinic database (missing tables: %1).")
                 .arg(missing.join(QStringLiteral(", ")));
+        const QStringList foreign = Schema::foreignObjects(check);
+        if (!foreign.isEmpty()) {
+            QString list = foreign.mid(0, 3).join(QStringLiteral("; "));
+            if (foreign.size() > 3) list += QStringLiteral("; and %1 more").arg(foreign.size() - 3);
+            return QStringLiteral("This is not a backup of this program: its database holds %1.").arg(list);
+        }
         return {};
     } catch (const DbError& e) {
         return QStringLiteral("This is not a clinic database (%1).").arg(e.description());
     }
 }
 
-void restore(const QString& backupFile, const QString& databasePath, DbConnection& connection,
-             const huffman::ProgressFn& progress) {
-    removeLeftWork();
-    const WorkFolder work;
-    const QString candidate = work.file(QStringLiteral("restored.mdb"));
-    decodeBackupFile(backupFile, candidate, progress);
-    const QString problem = clinicDatabaseProblem(candidate);
-    if (!problem.isEmpty()) throw BackupError(problem);
+namespace {
 
+// Decodes and checks the stream of a backup this program just wrote.
+void verifyWritten(const QString& backupFile) {
+    const WorkFolder work;
+    const QString path = work.file(QStringLiteral("check.mdb"));
+    decodeBackupFile(backupFile, path);
+    DbConnection check;
+    check.open(path);
+    if (check.integrityProblems().value(0) != QLatin1String("ok"))
+        throw BackupError(QStringLiteral("The backup \"%1\" was written, but reading it back found it damaged. "
+                                         "Check the disk and back up again.")
+                              .arg(QDir::toNativeSeparators(backupFile)));
+}
+
+QString undoCopyPath(const QString& folder) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    QString path = QDir(folder).filePath(kUndoPrefix + stamp + QStringLiteral(".bk"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(kUndoPrefix + stamp + QStringLiteral("-%1.bk").arg(n));
+    return path;
+}
+
+}  // namespace
+
+struct PreparedRestore::Work {
+    WorkFolder folder;
+    QString candidate = folder.file(QStringLiteral("restored.mdb"));
     DbConnection source;
-    source.open(candidate);
-    if (connection.isOpen() && connection.engine() == Engine::PostgreSQL) {
-        // A backup moves onto the server: all rows or, on any failure, none.
-        Schema::copyClinic(source, connection);
-        return;
-    }
+};
+
+PreparedRestore::PreparedRestore(const QString& backupFile, const huffman::ProgressFn& progress) {
+    removeLeftWork();
+    work_ = std::make_unique<Work>();
+    decodeBackupFile(backupFile, work_->candidate, progress);
+    const QString problem = clinicDatabaseProblem(work_->candidate);
+    if (!problem.isEmpty()) throw BackupError(problem);
+    work_->source.open(work_->candidate);
+    const Schema::ClinicSummary summary = Schema::summaryOf(work_->source);
+    contents_.written = QFileInfo(backupFile).lastModified();
+    contents_.patients = summary.patients;
+    contents_.invoices = summary.invoices;
+    contents_.newestInvoice = summary.newestInvoice;
+    contents_.schemaVersion = work_->source.schemaVersion();
+    // An older backup comes in at this program's schema, so that every running
+    // workstation keeps finding what it uses.
+    Schema::upgrade(work_->source);
+}
+
+PreparedRestore::~PreparedRestore() = default;
+
+RestoreReport PreparedRestore::apply(const QString& databasePath, DbConnection& connection, const QString& undoFolder,
+                                     const huffman::ProgressFn& progress) {
+    RestoreReport report;
+    report.contents = contents_;
+    const bool server = connection.isOpen() && connection.engine() == Engine::PostgreSQL;
     // The live database is written through a connection on it, never renamed over:
-    // others may hold it open.
+    // others may hold it open. A file the program did not make keeps its journal.
     DbConnection own;
     DbConnection* target = &connection;
-    if (!connection.isOpen() || !samePath(connection.path(), databasePath)) {
+    if (!server && (!connection.isOpen() || !samePath(connection.path(), databasePath))) {
         if (QFileInfo::exists(databasePath)) {
-            own.openClinic(databasePath);
+            own.openClinic(databasePath, Journal::Keep);
         } else {
             own.create(databasePath);
             Files::makePrivate(databasePath);
+            target = nullptr;  // nothing to keep a copy of
         }
-        target = &own;
+        if (target) target = &own;
     }
-    if (!target->replaceContentFrom(source))
+    if (target && !undoFolder.isEmpty()) {
+        if (!QDir().mkpath(undoFolder))
+            throw BackupError(QStringLiteral("The folder \"%1\" for the copy of the current data cannot be made, so "
+                                             "nothing was restored. Choose a folder you may write to.")
+                                  .arg(QDir::toNativeSeparators(undoFolder)));
+        report.undoCopy = undoCopyPath(undoFolder);
+        create(*target, report.undoCopy, progress);
+        verifyWritten(report.undoCopy);
+    }
+    if (!target) target = &own;
+    if (server) {
+        // A backup moves onto the server: all rows or, on any failure, none.
+        report.nulsRemoved = Schema::copyClinic(work_->source, connection).nulsRemoved;
+        return report;
+    }
+    {
+        Transaction tx(work_->source);
+        Schema::markAllPatientsChanged(work_->source, Schema::patientChangeCounter(*target));
+        tx.commit();
+    }
+    if (!target->replaceContentFrom(work_->source))
         throw BackupError(
             QStringLiteral("The database is in use on another workstation. Close the program there "
                            "and restore again."));
     target->checkpoint();
+    return report;
+}
+
+RestoreReport restore(const QString& backupFile, const QString& databasePath, DbConnection& connection,
+                      const QString& undoFolder, const huffman::ProgressFn& progress) {
+    PreparedRestore prepared(backupFile, progress);
+    return prepared.apply(databasePath, connection, undoFolder);
 }
 
 qint64 verify(const QString& backupFile, const huffman::ProgressFn& progress) {
@@ -253,6 +338,62 @@ qint64 verify(const QString& backupFile, const huffman::ProgressFn& progress) {
     const QString problem = clinicDatabaseProblem(path);
     if (!problem.isEmpty()) throw BackupError(problem);
     return QFileInfo(path).size();
+}
+
+QString failureText(const QString& destination, const std::exception& error) {
+    const auto* own = dynamic_cast<const huffman::Error*>(&error);
+    const QString reason = own ? QString::fromStdString(own->description()) : errorDescription(error);
+    return QStringLiteral("The backup \"%1\" was not made: %2").arg(QDir::toNativeSeparators(destination), reason);
+}
+
+QString newestUndoCopy(const QString& folder) {
+    const QStringList copies = QDir(folder).entryList({kUndoPrefix + QStringLiteral("*.bk")}, QDir::Files, QDir::Name);
+    return copies.isEmpty() ? QString() : QDir(folder).filePath(copies.last());
+}
+
+QString datedName(const QDate& day) {
+    return QStringLiteral("Clinic_Backup-%1.bk").arg(day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QDate dayOfDatedName(const QString& fileName) {
+    static const QRegularExpression dated(QStringLiteral("^Clinic_Backup-(\\d{4}-\\d{2}-\\d{2})\\.bk$"));
+    const QRegularExpressionMatch m = dated.match(fileName);
+    return m.hasMatch() ? QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd")) : QDate();
+}
+
+QStringList rotate(const QString& folder, const QDate& today, const BackupKeeping& keeping) {
+    const QDir dir(folder);
+    QList<QPair<QDate, QString>> dated;
+    for (const QString& name : dir.entryList({QStringLiteral("Clinic_Backup-*.bk")}, QDir::Files)) {
+        const QDate day = dayOfDatedName(name);
+        if (day.isValid()) dated.append({day, name});
+    }
+    std::sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const int days = std::max(1, keeping.days);
+    const QDate thisMonth(today.year(), today.month(), 1);
+    const QDate oldestMonth = thisMonth.addMonths(-std::max(0, keeping.months));
+    QSet<QPair<int, int>> monthsKept;
+    QStringList removed;
+    for (int i = 0; i < dated.size(); ++i) {
+        const QDate day = dated[i].first;
+        const QPair<int, int> month{day.year(), day.month()};
+        bool keep = i < days;
+        // The newest file of each earlier month kept (files come newest first).
+        if (!keep && day < thisMonth && day >= oldestMonth && !monthsKept.contains(month)) keep = true;
+        if (day < thisMonth) monthsKept.insert(month);
+        if (keep) continue;
+        if (QFile::remove(dir.filePath(dated[i].second))) removed << dated[i].second;
+    }
+    return removed;
+}
+
+QString createDated(DbConnection& connection, const QString& folder, const QDate& today, const BackupKeeping& keeping,
+                    const huffman::ProgressFn& progress) {
+    const QString path = QDir(folder).filePath(datedName(today));
+    create(connection, path, progress);
+    verifyWritten(path);
+    rotate(folder, today, keeping);
+    return path;
 }
 
 }  // namespace Backup

@@ -10,10 +10,15 @@
 
 #include "backup/HuffmanCodec.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <stdexcept>
 
 class DbConnection;
+struct BackupKeeping;
 
 namespace Backup {
 
@@ -47,21 +52,86 @@ void decodeBackupFile(const QString& source, const QString& destination, const h
 // and removes the copy. Copies left by a killed run are removed first.
 void create(DbConnection& connection, const QString& destination, const huffman::ProgressFn& progress = {});
 
-// Why the file is not a clinic database (the first problem of the integrity
-// check and how many more, the expected tables); empty when it is one.
+// Why the file is not a clinic database this program can own: the first problem
+// of the integrity check, a schema newer than the program's, missing tables, or
+// tables, indexes, triggers or views other than those the program makes for its
+// version. Empty when it is one.
 QString clinicDatabaseProblem(const QString& path);
 
-// Decodes a backup into a private temporary folder, checks that it holds a clinic
-// database, and puts its content in place. When connection is open on a server,
-// the server database's rows are replaced in one transaction (databasePath is not
-// used). Else it goes in place of the database file at databasePath through
-// SQLite's own backup, under SQLite's locks: connection (when it is open on that
-// file) and every other connection see the whole new content afterwards. Refused,
-// with nothing changed, while another workstation is in the middle of writing.
-void restore(const QString& backupFile, const QString& databasePath, DbConnection& connection,
-             const huffman::ProgressFn& progress = {});
+// What a backup holds, as the restore question names it.
+struct BackupContents {
+    QDateTime written;  // the backup file's time
+    qint64 patients = 0;
+    qint64 invoices = 0;
+    QDate newestInvoice;  // null without invoices
+    int schemaVersion = 0;
+};
 
-// Decodes a backup and checks it holds a clinic database; returns its size.
+struct RestoreReport {
+    BackupContents contents;
+    QString undoCopy;        // the backup of the data as it was before; empty when none was made
+    qint64 nulsRemoved = 0;  // texts stored without their NUL characters (onto a server)
+};
+
+// A backup decoded into a private work folder and checked (see
+// clinicDatabaseProblem), brought up to this program's schema, ready to be put in
+// place. Nothing of the live database changes until apply(). Throws BackupError,
+// huffman::Error or DbError.
+class PreparedRestore {
+public:
+    explicit PreparedRestore(const QString& backupFile, const huffman::ProgressFn& progress = {});
+    ~PreparedRestore();
+    PreparedRestore(const PreparedRestore&) = delete;
+    PreparedRestore& operator=(const PreparedRestore&) = delete;
+    const BackupContents& contents() const { return contents_; }
+
+    // Writes a dated backup of the current data into undoFolder and verifies it
+    // (none when undoFolder is empty or there is no database yet), then puts the
+    // content in place. When connection is open on a server, the server
+    // database's rows are replaced in one transaction (databasePath is not used).
+    // Else it goes in place of the database file at databasePath through SQLite's
+    // own backup, under SQLite's locks: connection (when it is open on that file)
+    // and every other connection see the whole new content afterwards. Refused,
+    // with nothing changed, while another workstation is in the middle of writing.
+    // Every workstation's patient look-up reads everything again.
+    // progress: of the undo copy's compression.
+    RestoreReport apply(const QString& databasePath, DbConnection& connection, const QString& undoFolder,
+                        const huffman::ProgressFn& progress = {});
+
+private:
+    struct Work;
+    std::unique_ptr<Work> work_;
+    BackupContents contents_;
+};
+
+// PreparedRestore and apply() in one step.
+RestoreReport restore(const QString& backupFile, const QString& databasePath, DbConnection& connection,
+                      const QString& undoFolder = QString(), const huffman::ProgressFn& progress = {});
+
+// What a failed backup to destination shows: the reason in words, never a number.
+QString failureText(const QString& destination, const std::exception& error);
+
+// Decodes a backup and checks it as a restore does; returns the database's size.
 qint64 verify(const QString& backupFile, const huffman::ProgressFn& progress = {});
+
+// The name of an undo copy: Before_Restore-YYYY-MM-DD-HHMMSS.bk.
+inline const QString kUndoPrefix = QStringLiteral("Before_Restore-");
+// The newest undo copy in folder; empty when there is none.
+QString newestUndoCopy(const QString& folder);
+
+// Dated backups: Clinic_Backup-YYYY-MM-DD.bk in the backup folder, one per day (a
+// second backup the same day replaces that day's file).
+QString datedName(const QDate& day);
+// The day a dated backup's file name carries; null for any other name.
+QDate dayOfDatedName(const QString& fileName);
+// Removes the dated backups of folder the scheme no longer keeps: the newest
+// `days` files stay (at least one), and the newest file of each of the `months`
+// months before today's month. Files of any other name are never touched.
+// Returns the names removed.
+QStringList rotate(const QString& folder, const QDate& today, const BackupKeeping& keeping);
+// Writes today's dated backup into folder, verifies it, and only then rotates the
+// folder. Returns the backup's path.
+QString createDated(DbConnection& connection, const QString& folder, const QDate& today, const BackupKeeping& keeping,
+                    const huffman::ProgressFn& progress = {});
 
 }  // namespace Backup

@@ -3,6 +3,7 @@
 #include "core/Files.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <cstring>
 
 FileInput::FileInput(const QString& path, const char* source, std::size_t window)
@@ -56,14 +57,21 @@ bool FileInput::readRest(std::size_t limit) {
 
 FileOutput::FileOutput(const QString& path, bool ownerOnly, std::size_t piece)
     : path_(path), file_(path), buffer_(piece) {
-    // Written beside the destination and renamed over it: a failure leaves the old file.
-    if (!file_.open(QIODevice::WriteOnly)) failed();
+    // Written beside the destination and renamed over it: a failure leaves the old
+    // file. Unbuffered: a failed write reports its own reason (errno).
+    errno = 0;
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) failed();
     if (ownerOnly) file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void FileOutput::failed() {
-    throw huffman::Error("clsHuffman.WriteFile()", "The file \"" + path_.toStdString() +
-                                                       "\" could not be written: " + file_.errorString().toStdString());
+    const int error = errno;
+    QString reason = error ? Files::reasonOf(error) : file_.errorString();
+    if (error == ENOENT || error == ENOTDIR)
+        reason = QStringLiteral("the folder \"%1\" does not exist").arg(QFileInfo(path_).absolutePath());
+    file_.cancelWriting();
+    throw huffman::Error("clsHuffman.WriteFile()",
+                         QStringLiteral("\"%1\" cannot be written: %2.").arg(path_, reason).toStdString());
 }
 
 std::uint8_t* FileOutput::room(std::size_t bytes) {
@@ -82,12 +90,14 @@ void FileOutput::commit(std::size_t bytes) {
 void FileOutput::flush() {
     if (!used_) return;
     if (written_) written_(buffer_.data(), used_);
+    errno = 0;
     if (file_.write(reinterpret_cast<const char*>(buffer_.data()), qint64(used_)) != qint64(used_)) failed();
     used_ = 0;
 }
 
 void FileOutput::finish() {
     flush();
+    errno = 0;
     if (!file_.commit()) failed();
     Files::syncFolder(QFileInfo(path_).absolutePath());
 }

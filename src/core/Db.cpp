@@ -13,6 +13,7 @@
 #include <QUrlQuery>
 #include <QUuid>
 #include <atomic>
+#include <memory>
 
 DbError::DbError(const QString& description)
     : std::runtime_error(description.toStdString()), description_(description) {}
@@ -204,8 +205,9 @@ void DbConnection::configure(bool clinic, Journal journal) {
     // A file shared over the network stays with the rollback journal: WAL's shared
     // memory works only on one machine. (While another workstation still has it
     // open in WAL, it stays so until the last one closes.)
-    exec(journal == Journal::Wal ? QStringLiteral("PRAGMA journal_mode=WAL")
-                                 : QStringLiteral("PRAGMA journal_mode=DELETE"));
+    if (journal != Journal::Keep)
+        exec(journal == Journal::Wal ? QStringLiteral("PRAGMA journal_mode=WAL")
+                                     : QStringLiteral("PRAGMA journal_mode=DELETE"));
     exec(QStringLiteral("PRAGMA synchronous=FULL"));
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     registerFunctions();
@@ -467,7 +469,7 @@ bool DbConnection::checkpoint() {
     return !result.next() || result.value(0).toInt() == 0;
 }
 
-void DbConnection::copyTableFrom(DbConnection& source, const QString& table) {
+qint64 DbConnection::copyTableFrom(DbConnection& source, const QString& table) {
     if (!isPlainIdentifier(table)) throw DbError(QStringLiteral("Invalid table name: %1").arg(table));
     const QStringList wanted = columns(table);
     QStringList shared;
@@ -475,17 +477,48 @@ void DbConnection::copyTableFrom(DbConnection& source, const QString& table) {
     for (const QString& c : wanted)
         for (const QString& t : there)
             if (c.compare(t, Qt::CaseInsensitive) == 0) shared << c;
-    if (shared.isEmpty()) return;
+    if (shared.isEmpty()) return 0;
     const QString list = shared.join(QLatin1Char(','));
-    const QString marks = QStringList(shared.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    const QString row =
+        QLatin1Char('(') + QStringList(shared.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    // A server takes many rows per statement: one round trip each would make a
+    // large clinic's copy slow.
+    const int batch = engine_ == Engine::PostgreSQL ? std::max<int>(1, 4000 / int(shared.size())) : 1;
+    auto insertOf = [&](int rows) {
+        auto query = std::make_unique<QSqlQuery>(db_);
+        const QString values = QStringList(rows, row).join(QLatin1Char(','));
+        if (!query->prepare(QStringLiteral("insert into %1(%2) values %3").arg(table, list, values)))
+            throw DbError(errorText(query->lastError()));
+        return query;
+    };
+    std::unique_ptr<QSqlQuery> full = insertOf(batch);
     QSqlQuery rows = source.exec(QStringLiteral("select %1 from %2").arg(list, table));
-    QSqlQuery insert(db_);
-    if (!insert.prepare(QStringLiteral("insert into %1(%2) values(%3)").arg(table, list, marks)))
-        throw DbError(errorText(insert.lastError()));
-    while (rows.next()) {
-        for (int c = 0; c < shared.size(); ++c) insert.bindValue(c, rows.value(c));
+    const int width = int(shared.size());
+    QVariantList waiting;
+    waiting.reserve(batch * width);
+    qint64 nulsRemoved = 0;
+    auto flush = [&](QSqlQuery& insert) {
+        for (int i = 0; i < waiting.size(); ++i) insert.bindValue(i, waiting[i]);
         if (!insert.exec()) throw DbError(errorText(insert.lastError()));
+        waiting.clear();
+    };
+    while (rows.next()) {
+        for (int c = 0; c < width; ++c) {
+            QVariant value = rows.value(c);
+            if (engine_ == Engine::PostgreSQL && value.typeId() == QMetaType::QString) {
+                QString text = value.toString();
+                if (text.contains(QChar(0))) {
+                    text.remove(QChar(0));
+                    value = text;
+                    ++nulsRemoved;
+                }
+            }
+            waiting << value;
+        }
+        if (waiting.size() == batch * width) flush(*full);
     }
+    if (!waiting.isEmpty()) flush(*insertOf(int(waiting.size() / width)));
+    return nulsRemoved;
 }
 
 void DbConnection::emptyTable(const QString& table) {

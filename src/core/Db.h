@@ -53,7 +53,8 @@ struct ServerAddress {
     QString text() const;
 };
 
-enum class Journal { Wal, Rollback };
+// Keep: as the file has it (a database the program did not create, opened by a tool).
+enum class Journal { Wal, Rollback, Keep };
 
 class DbConnection {
 public:
@@ -126,8 +127,10 @@ public:
     // the lock past the busy timeout.
     bool replaceContentFrom(DbConnection& source);
     // Copies every row of a table of source into the table of the same name here
-    // (the columns this side has); within the caller's transaction.
-    void copyTableFrom(DbConnection& source, const QString& table);
+    // (the columns this side has); within the caller's transaction. A server's
+    // texts cannot hold NUL characters: they are stored without them. Returns how
+    // many values lost one.
+    qint64 copyTableFrom(DbConnection& source, const QString& table);
     void emptyTable(const QString& table);
     // On a server, numbering columns continue after the largest key stored.
     void resetKeyCounters();

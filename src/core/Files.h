@@ -13,7 +13,12 @@ void syncFolder(const QString& folder);
 // Makes destination an exact copy of source, written beside it and renamed, so a
 // failed copy leaves the old file. Throws std::runtime_error with the reason.
 void copyFile(const QString& source, const QString& destination);
-// The program's private temporary folder (0700) for this user, made when missing.
+// The program's private temporary folder for this user: <temp>/harborlind-<uid>,
+// made when missing, used only when it is a folder of this user's with mode 0700;
+// otherwise a new one of this process's (mkdtemp). Throws std::runtime_error when
+// none can be made.
 QString privateTempFolder();
+// Why a file step failed, in words a receptionist understands ("the disk is full").
+QString reasonOf(int error);
 
 }  // namespace Files

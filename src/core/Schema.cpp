@@ -5,10 +5,16 @@
 #include "core/Files.h"
 #include "core/Format.h"
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
 
 static void initSchemaResources() {
     Q_INIT_RESOURCE(schema);
@@ -66,39 +72,102 @@ void addFunctions(DbConnection& connection) {
         connection.execScript(resourceText(QStringLiteral("functions-postgresql.sql")));
 }
 
+void checkVersionOf(int version) {
+    if (version > kVersion)
+        throw DbError(QStringLiteral("The clinic database was made by a newer version of the program (schema %1; this "
+                                     "program knows %2). Install the newer version on this workstation.")
+                          .arg(version)
+                          .arg(kVersion));
+}
+
+// Every object of this version, without rows; within the caller's transaction.
+void defineTables(DbConnection& connection) {
+    connection.execScript(definitionFor(connection.engine(), resourceText(QStringLiteral("schema.sql"))));
+    addChangeCounters(connection);
+    addFunctions(connection);
+    connection.setSchemaVersion(kVersion);
+}
+
+// From any earlier version to this one; within the caller's transaction. Every
+// step may run again on a database that has it.
+void upgradeSteps(DbConnection& connection) {
+    // Version 2: change counters. Version 3: the invoice figure functions.
+    addChangeCounters(connection);
+    addFunctions(connection);
+    connection.setSchemaVersion(kVersion);
+}
+
 }  // namespace
 
 void createTables(DbConnection& connection) {
     Transaction tx(connection);
-    connection.execScript(definitionFor(connection.engine(), resourceText(QStringLiteral("schema.sql"))));
-    addChangeCounters(connection);
-    addFunctions(connection);
+    defineTables(connection);
     // {TODAY}: the day the database is made, as both engines store dates.
     QString seed = resourceText(QStringLiteral("seed.sql"));
     seed.replace(QStringLiteral("{TODAY}"), QLatin1Char('\'') + dbToday() + QLatin1Char('\''));
     connection.execScript(seed);
-    connection.setSchemaVersion(kVersion);
     tx.commit();
 }
 
 void createEmptyTables(DbConnection& connection) {
     Transaction tx(connection);
-    connection.execScript(definitionFor(connection.engine(), resourceText(QStringLiteral("schema.sql"))));
-    addChangeCounters(connection);
-    addFunctions(connection);
-    connection.setSchemaVersion(kVersion);
+    defineTables(connection);
     tx.commit();
 }
 
-void copyClinic(DbConnection& from, DbConnection& to) {
+void markAllPatientsChanged(DbConnection& connection, qint64 above) {
+    const qint64 now =
+        connection.scalar(QStringLiteral("select counter from data_changes where name='patients'")).toLongLong();
+    // Past the log's reach: every workstation reads its whole look-up again.
+    const qint64 counter = std::max(now, above) + kPatientLogSize + 1;
+    connection.execute(QStringLiteral("insert into data_changes(name,counter) values('patients',?) "
+                                      "on conflict(name) do update set counter=excluded.counter"),
+                       {counter});
+    connection.execute(QStringLiteral("delete from patient_changes"));
+}
+
+ClinicSummary summaryOf(DbConnection& connection) {
+    ClinicSummary summary;
+    summary.patients = connection.scalar(QStringLiteral("select count(*) from patient_details")).toLongLong();
+    QSqlQuery invoices = connection.exec(QStringLiteral("select count(*), max(inv_date) from invoices"));
+    if (invoices.next()) {
+        summary.invoices = invoices.value(0).toLongLong();
+        summary.newestInvoice = dateFromDb(invoices.value(1));
+    }
+    return summary;
+}
+
+qint64 patientChangeCounter(DbConnection& connection) {
+    if (!connection.hasTable(QStringLiteral("data_changes"))) return 0;
+    return connection.scalar(QStringLiteral("select counter from data_changes where name='patients'")).toLongLong();
+}
+
+CopyReport copyClinic(DbConnection& from, DbConnection& to) {
     const ReadSnapshot moment(from);
     Transaction tx(to);
+    // An empty server database (made with createdb) becomes the clinic's in the
+    // same transaction; an older one is brought up to date first.
+    if (to.schemaVersion() == 0 && !to.hasTable(QStringLiteral("settings"))) {
+        defineTables(to);
+    } else {
+        checkVersion(to);
+        if (to.schemaVersion() < kVersion) upgradeSteps(to);
+    }
+    const qint64 before = patientChangeCounter(to);
+    // The change counting of every row would cost the square of the clinic on a
+    // server; the copy counts once, below.
+    const bool server = to.engine() == Engine::PostgreSQL;
+    if (server) to.exec(QStringLiteral("alter table patient_details disable trigger patient_details_changed"));
+    CopyReport report;
     for (const QString& table : tableNames()) {
         to.emptyTable(table);
-        to.copyTableFrom(from, table);
+        report.nulsRemoved += to.copyTableFrom(from, table);
     }
+    if (server) to.exec(QStringLiteral("alter table patient_details enable trigger patient_details_changed"));
+    markAllPatientsChanged(to, before);
     to.resetKeyCounters();
     tx.commit();
+    return report;
 }
 
 void exportToFile(DbConnection& from, const QString& path) {
@@ -111,23 +180,14 @@ void exportToFile(DbConnection& from, const QString& path) {
 }
 
 void checkVersion(DbConnection& connection) {
-    const int version = connection.schemaVersion();
-    if (version > kVersion)
-        throw DbError(QStringLiteral("The clinic database was made by a newer version of the program (schema %1; this "
-                                     "program knows %2). Install the newer version on this workstation.")
-                          .arg(version)
-                          .arg(kVersion));
+    checkVersionOf(connection.schemaVersion());
 }
 
 void upgrade(DbConnection& connection) {
     checkVersion(connection);
     if (connection.schemaVersion() >= kVersion) return;
     Transaction tx(connection);
-    // Version 2: change counters. Version 3: the invoice figure functions.
-    // Both steps may run again on a database that has them.
-    addChangeCounters(connection);
-    addFunctions(connection);
-    connection.setSchemaVersion(kVersion);
+    upgradeSteps(connection);
     tx.commit();
 }
 
@@ -170,6 +230,129 @@ void createClinicDatabase(const QString& path) {
             QStringLiteral("The new database '%1' could not be put in place.").arg(QDir::toNativeSeparators(path)));
     }
     Files::syncFolder(target.absolutePath());
+}
+
+namespace {
+
+// A database of its own in memory, for the definitions this program makes.
+class Scratch {
+public:
+    Scratch() {
+        if (sqlite3_open(":memory:", &handle_) != SQLITE_OK)
+            throw DbError(QStringLiteral("A database in memory cannot be made."));
+    }
+    ~Scratch() { sqlite3_close(handle_); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    void run(const QString& script) {
+        char* message = nullptr;
+        if (sqlite3_exec(handle_, script.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(message ? message : "script failed");
+            sqlite3_free(message);
+            throw DbError(text);
+        }
+    }
+    // Type and definition of every object (SQLite's own objects aside), by lower-case name.
+    QMap<QString, QPair<QString, QString>> objects() {
+        QMap<QString, QPair<QString, QString>> found;
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(handle_, "select type,name,sql from sqlite_master where substr(name,1,7)<>'sqlite_'", -1,
+                           &statement, nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+            auto text = [statement](int column) {
+                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+            };
+            found.insert(text(1).toLower(), {text(0), text(2)});
+        }
+        sqlite3_finalize(statement);
+        return found;
+    }
+
+private:
+    sqlite3* handle_ = nullptr;
+};
+
+// A definition as compared: blanks collapsed, "IF NOT EXISTS" and the closing ";" gone.
+QString comparable(QString sql) {
+    static const QRegularExpression ifNotExists(QStringLiteral("\\bIF\\s+NOT\\s+EXISTS\\s+"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    sql.remove(ifNotExists);
+    sql = sql.simplified();
+    while (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
+    return sql.trimmed();
+}
+
+using Objects = QMap<QString, QPair<QString, QString>>;
+
+// What a SQLite database of a schema version holds when this program made it.
+Objects madeForVersion(int version) {
+    static QMutex mutex;
+    static QMap<int, Objects> made;
+    const QMutexLocker lock(&mutex);
+    if (!made.contains(version)) {
+        Scratch scratch;
+        scratch.run(resourceText(QStringLiteral("schema.sql")));
+        if (version >= 2) scratch.run(resourceText(QStringLiteral("changes-sqlite.sql")));
+        made.insert(version, scratch.objects());
+    }
+    return made.value(version);
+}
+
+// Definitions earlier builds made of some objects, by lower-case name.
+QMultiMap<QString, QString> formerDefinitions() {
+    static const QMultiMap<QString, QString> former = [] {
+        QMultiMap<QString, QString> found;
+        Scratch scratch;
+        scratch.run(resourceText(QStringLiteral("schema.sql")));
+        scratch.run(resourceText(QStringLiteral("changes-sqlite.sql")));
+        static const QRegularExpression named(
+            QStringLiteral("CREATE\\s+(?:UNIQUE\\s+)?(INDEX|TRIGGER)\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)"),
+            QRegularExpression::CaseInsensitiveOption);
+        QString statement;
+        for (const QString& line : resourceText(QStringLiteral("former-sqlite.sql")).split(QLatin1Char('\n'))) {
+            statement += line + QLatin1Char('\n');
+            if (!sqlite3_complete(statement.toUtf8().constData())) continue;
+            const QRegularExpressionMatch m = named.match(statement);
+            if (m.hasMatch()) {
+                scratch.run(QStringLiteral("DROP %1 IF EXISTS %2").arg(m.captured(1), m.captured(2)));
+                scratch.run(statement);
+                const QString name = m.captured(2).toLower();
+                found.insert(name, comparable(scratch.objects().value(name).second));
+            }
+            statement.clear();
+        }
+        return found;
+    }();
+    return former;
+}
+
+}  // namespace
+
+QStringList foreignObjects(DbConnection& database) {
+    const int version = std::clamp(database.schemaVersion(), 1, kVersion);
+    const Objects expected = madeForVersion(version);
+    const QMultiMap<QString, QString> former = formerDefinitions();
+    QStringList problems;
+    QSet<QString> seen;
+    QSqlQuery rows =
+        database.exec(QStringLiteral("select type,name,sql from sqlite_master where substr(name,1,7)<>'sqlite_'"));
+    while (rows.next()) {
+        const QString type = rows.value(0).toString(), name = rows.value(1).toString();
+        const QString sql = comparable(rows.value(2).toString());
+        const auto made = expected.constFind(name.toLower());
+        seen.insert(name.toLower());
+        if (made == expected.constEnd())
+            problems << QStringLiteral("a %1 \"%2\" that this program does not make").arg(type, name);
+        else if (made->first != type ||
+                 (comparable(made->second) != sql && !former.values(name.toLower()).contains(sql)))
+            problems << QStringLiteral("a %1 \"%2\" made differently from this program's").arg(type, name);
+    }
+    // The change counters' objects are made again by the upgrade of an older version.
+    const Objects first = madeForVersion(1);
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
+        if (!seen.contains(it.key()) && (version == kVersion || first.contains(it.key())))
+            problems << QStringLiteral("no %1 \"%2\"").arg(it->first, it.key());
+    return problems;
 }
 
 }  // namespace Schema

@@ -3,6 +3,7 @@
 
 #include "core/Db.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -28,10 +29,16 @@ void createTables(DbConnection& connection);
 void createEmptyTables(DbConnection& connection);
 // The schema text as the engine takes it.
 QString definitionFor(Engine engine, const QString& ddl);
+// What a copy changed on the way: PostgreSQL texts cannot hold a NUL character.
+struct CopyReport {
+    qint64 nulsRemoved = 0;  // values stored without their NUL characters
+};
 // Copies a whole clinic database: every table's rows replace the target's, in one
 // write transaction of the target (nothing changes when anything fails) over one
-// read snapshot of the source; a server's key counters follow the copied keys.
-void copyClinic(DbConnection& from, DbConnection& to);
+// read snapshot of the source; a server's key counters follow the copied keys. An
+// empty target gets the clinic's tables first, an older one is brought up to date,
+// a newer one is refused. Every workstation's patient look-up reads everything again.
+CopyReport copyClinic(DbConnection& from, DbConnection& to);
 // A new self-contained clinic file at path holding what from holds at one moment.
 void exportToFile(DbConnection& from, const QString& path);
 // Refuses a database whose schema is newer than this program's. Throws DbError.
@@ -39,6 +46,29 @@ void checkVersion(DbConnection& connection);
 // Brings an older clinic database up to this program's schema, in one write
 // transaction; refuses a newer one as checkVersion does. Throws DbError.
 void upgrade(DbConnection& connection);
+
+// What a clinic database holds, in a few figures.
+struct ClinicSummary {
+    qint64 patients = 0;
+    qint64 invoices = 0;
+    QDate newestInvoice;  // null without invoices
+};
+ClinicSummary summaryOf(DbConnection& connection);
+
+// How many patient changes the log of the change counters keeps.
+inline constexpr qint64 kPatientLogSize = 2000;
+// The patient change counter (0 when the database has none).
+qint64 patientChangeCounter(DbConnection& connection);
+// Raises the patient change counter past above and past the log's reach and
+// empties the log, so that every workstation's look-up reads everything again
+// (after a restore). Within the caller's transaction.
+void markAllPatientsChanged(DbConnection& connection, qint64 above);
+
+// What keeps a SQLite database from being one this program made: each table,
+// index, trigger or view that this program does not make for the database's
+// schema version, or makes differently (compared by name and definition), and
+// each one missing that an upgrade would not make again. Empty when none.
+QStringList foreignObjects(DbConnection& database);
 
 // Adds the delivered administrator login (employee 1, all nine rights).
 void addAdministrator(DbConnection& connection, const QString& password);

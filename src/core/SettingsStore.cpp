@@ -63,6 +63,15 @@ bool SettingsStore::defaultLoginUnchanged() {
     return !ok || value != 1;
 }
 
+BackupKeeping SettingsStore::backupKeeping() {
+    BackupKeeping keeping;
+    const int days = settingNumber(db_.scalar(kSetting, {4}));
+    const int months = settingNumber(db_.scalar(kSetting, {5}));
+    if (days >= 1) keeping.days = days;
+    if (months >= 0) keeping.months = months;
+    return keeping;
+}
+
 std::optional<ClinicSetupRow> SettingsStore::clinicSetup() {
     QSqlQuery q = db_.exec(QStringLiteral(
         "select setup_clinic,setup_email,setup_phone,setup_state,setup_fax,setup_city,setup_country,setup_address,"

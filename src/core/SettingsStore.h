@@ -15,6 +15,12 @@ struct ClinicSetupRow {
     int showReminder = 0;
 };
 
+// How many dated backups the backup folder keeps (settings rows 4 and 5).
+struct BackupKeeping {
+    int days = 14;    // the newest daily files
+    int months = 12;  // and the newest file of each of the months before this one
+};
+
 class SettingsStore {
 public:
     explicit SettingsStore(DbConnection& connection = db()) : db_(connection) {}
@@ -34,6 +40,10 @@ public:
     // True while settings row 1 is missing or not 1: the login boxes are prefilled
     // with the delivered administrator login.
     bool defaultLoginUnchanged();
+
+    // Rows 4 and 5 when they hold whole numbers of at least 1 (days) and 0
+    // (months); the defaults otherwise.
+    BackupKeeping backupKeeping();
 
     // The clinic's setup row; nothing when the clinic is not set up.
     std::optional<ClinicSetupRow> clinicSetup();

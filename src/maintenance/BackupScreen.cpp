@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
+#include "core/SettingsStore.h"
 #include "ui/ScreenHost.h"
 
 #include <QCloseEvent>
@@ -97,11 +98,11 @@ void BackupScreen::onTick() {
 
 QString BackupScreen::defaultPath() {
     const QString folder = session().DatabaseFolder;
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("Clinic_Backup.bk"));
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(Backup::datedName(QDate::currentDate()));
 }
 
 void BackupScreen::browse() {
-    const QString suggested = path_->text().isEmpty() ? QStringLiteral("Clinic_Backup.bk") : path_->text();
+    const QString suggested = path_->text().isEmpty() ? Backup::datedName(QDate::currentDate()) : path_->text();
     const QString chosen =
         messages().saveFile(QStringLiteral("Back up Database ..."), suggested, QStringLiteral("Backup File (*.bk)"));
     // A cancelled dialog keeps the path the box held.
@@ -126,11 +127,20 @@ void BackupScreen::createBackup() {
     busy_ = true;
     for (QPushButton* b : {browse_, create_, close_}) b->setEnabled(false);
     try {
-        Backup::create(db(), destination, [this](int percent) { onProgress(percent); });
+        const auto progress = [this](int percent) { onProgress(percent); };
+        // Today's dated backup in the backup folder is checked, and only then are
+        // older ones the scheme no longer keeps removed.
+        const QDate today = QDate::currentDate();
+        const QFileInfo target(destination);
+        if (target.fileName() == Backup::datedName(today) && !session().DatabaseFolder.isEmpty() &&
+            QDir(target.absolutePath()) == QDir(session().DatabaseFolder))
+            Backup::createDated(db(), session().DatabaseFolder, today, SettingsStore().backupKeeping(), progress);
+        else
+            Backup::create(db(), destination, progress);
         showMessage(
             QStringLiteral("Your database is now Backed up and saved.\nRemember to Back your database everyday"));
     } catch (const std::exception& e) {
-        showMessage(clsHuffman::failureText(e));
+        showError(Backup::BackupError(Backup::failureText(destination, e)));
     }
     busy_ = false;
     for (QPushButton* b : {browse_, create_, close_}) b->setEnabled(!session().AutoBackupMode);

@@ -2,6 +2,7 @@
 
 #include "backup/Backup.h"
 #include "core/Db.h"
+#include "core/Format.h"
 #include "core/Messages.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
@@ -57,7 +58,9 @@ RestoreScreen::RestoreScreen(QWidget* parent)
       selected_(label(QString(), "Label1(1)", this)),
       status_(label(QString(), "Label3", this)),
       bar_(new QProgressBar(this)),
-      restore_(new QPushButton(QStringLiteral("Restore It !"), this)) {
+      restore_(new QPushButton(QStringLiteral("Restore It !"), this)),
+      undo_(new QPushButton(QStringLiteral("Undo Last Restore"), this)),
+      undoCopy_(label(QString(), "lbl_undo", this)) {
     setObjectName(QStringLiteral("FRM_RESTORE"));
     setWindowTitle(QStringLiteral("Restore Database ...."));
     drives_->setObjectName(QStringLiteral("Drive1"));
@@ -66,6 +69,10 @@ RestoreScreen::RestoreScreen(QWidget* parent)
     bar_->setObjectName(QStringLiteral("ProgressBar1"));
     bar_->setRange(0, 100);
     restore_->setObjectName(QStringLiteral("CMD_RESTORE"));
+    undo_->setObjectName(QStringLiteral("cmd_undo"));
+    undoCopy_->setWordWrap(true);
+    undoCopy_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    undoCopy_->setMinimumHeight(undoCopy_->fontMetrics().lineSpacing() * 2);
     selected_->setStyleSheet(QStringLiteral("color: #0d47a1; font-weight: bold;"));
     // A long path wraps at its separators instead of widening the screen over the lists.
     selected_->setWordWrap(true);
@@ -85,7 +92,8 @@ RestoreScreen::RestoreScreen(QWidget* parent)
     grid->addWidget(status_, 5, 0, 1, 2);
     grid->addWidget(bar_, 6, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(undoCopy_, 1);
+    buttons->addWidget(undo_);
     buttons->addWidget(restore_);
     grid->addLayout(buttons, 7, 0, 1, 2);
 
@@ -97,6 +105,7 @@ RestoreScreen::RestoreScreen(QWidget* parent)
     connect(files_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { selected_->setText(QDir(folder_).filePath(item->text())); });
     connect(restore_, &QPushButton::clicked, this, &RestoreScreen::restore);
+    connect(undo_, &QPushButton::clicked, this, &RestoreScreen::undoRestore);
 
     // The progress rows keep their room while hidden, and the screen keeps its
     // size: nothing moves or squeezes when a backup or restore starts or ends.
@@ -110,6 +119,38 @@ RestoreScreen::RestoreScreen(QWidget* parent)
     bar_->hide();
     // Start where the automatic backups are: the database folder.
     selectDatabaseDrive();
+    showUndoCopy();
+}
+
+namespace {
+
+QString when(const QDateTime& time) {
+    return formatDate(time.date()) + QStringLiteral(" at ") + time.toString(QStringLiteral("HH:mm"));
+}
+
+QString contentsText(const Backup::BackupContents& c) {
+    QString text = QStringLiteral("%1 patients and %2 invoices").arg(c.patients).arg(c.invoices);
+    if (c.newestInvoice.isValid()) text += QStringLiteral(" (the newest of %1)").arg(formatDate(c.newestInvoice));
+    return text;
+}
+
+}  // namespace
+
+void RestoreScreen::showUndoCopy() {
+    const QString copy = Backup::newestUndoCopy(session().DatabaseFolder);
+    undo_->setEnabled(!copy.isEmpty() && !busy_);
+    undoCopy_->setText(copy.isEmpty() ? QString()
+                                      : QStringLiteral("Kept before the last restore (%1): %2")
+                                            .arg(when(QFileInfo(copy).lastModified()), QFileInfo(copy).fileName()));
+}
+
+void RestoreScreen::setBusy(bool busy) {
+    busy_ = busy;
+    bar_->setVisible(busy);
+    status_->setVisible(busy);
+    if (!busy) bar_->setValue(0);
+    restore_->setEnabled(!busy);
+    undo_->setEnabled(!busy && !Backup::newestUndoCopy(session().DatabaseFolder).isEmpty());
 }
 
 void RestoreScreen::selectDatabaseDrive() {
@@ -176,24 +217,59 @@ void RestoreScreen::restore() {
                     MessageIcon::Information, QStringLiteral("Select Path ..."));
         return;
     }
-    bar_->show();
-    status_->show();
-    busy_ = true;
-    restore_->setEnabled(false);
-    bool done = false;
-    try {
-        // Decoded and checked aside, then put in place under the database's own locks.
-        Backup::restore(backup, session().workingDatabasePath(), db(), [this](int percent) { onProgress(percent); });
-        done = true;
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-    busy_ = false;
-    restore_->setEnabled(true);
-    bar_->setValue(0);
-    bar_->hide();
-    status_->hide();
+    const bool done = restoreFile(backup,
+                                  QStringLiteral("Restore the backup \"%1\"?\n\nIt was written on %2 and holds %3.\n\n"
+                                                 "Everything in the clinic's database is replaced by it. A copy of the "
+                                                 "data as it is now is kept first, so the restore can be undone."),
+                                  QStringLiteral("The database was restored from \"%1\": %2."));
     if (done) screenHost().close(ScreenKey::Restore);
+}
+
+void RestoreScreen::undoRestore() {
+    const QString copy = Backup::newestUndoCopy(session().DatabaseFolder);
+    if (copy.isEmpty()) return;
+    restoreFile(copy,
+                QStringLiteral("Bring back the data as it was before the last restore (\"%1\", kept on %2, holding "
+                               "%3)?\n\nThe data as it is now is kept first as well."),
+                QStringLiteral("The data as it was before the restore is back (from \"%1\": %2)."));
+    showUndoCopy();
+}
+
+bool RestoreScreen::restoreFile(const QString& backup, const QString& question, const QString& success) {
+    setBusy(true);
+    try {
+        // Decoded and checked aside; nothing of the clinic changes before the answer.
+        Backup::PreparedRestore prepared(backup, [this](int percent) { onProgress(percent); });
+        const Backup::BackupContents& contents = prepared.contents();
+        setBusy(false);
+        if (askQuestion(question.arg(QDir::toNativeSeparators(backup), when(contents.written), contentsText(contents)),
+                        Buttons::YesNo, MessageIcon::Question) != Answer::Yes)
+            return false;
+        setBusy(true);
+        status_->setText(QStringLiteral("Keeping a copy of the current data ..."));
+        const Backup::RestoreReport report =
+            prepared.apply(session().workingDatabasePath(), db(), session().DatabaseFolder, [this](int percent) {
+                bar_->setValue(percent);
+                QCoreApplication::processEvents();
+            });
+        setBusy(false);
+        QString text = success.arg(QDir::toNativeSeparators(backup), contentsText(contents));
+        if (report.nulsRemoved > 0)
+            text +=
+                QStringLiteral("\n\n%1 texts held a character the server cannot store; they were stored without it.")
+                    .arg(report.nulsRemoved);
+        if (!report.undoCopy.isEmpty())
+            text += QStringLiteral(
+                        "\n\nThe data as it was before is kept in \"%1\"; Undo Last Restore on the Restore "
+                        "screen brings it back.")
+                        .arg(QDir::toNativeSeparators(report.undoCopy));
+        showMessage(text);
+        return true;
+    } catch (const std::exception& e) {
+        setBusy(false);
+        showError(e);
+        return false;
+    }
 }
 
 void RestoreScreen::onProgress(int percent) {

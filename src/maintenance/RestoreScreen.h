@@ -1,6 +1,8 @@
 #pragma once
 // Restore Database (FRM_RESTORE): pick a .bk file with the root, folder and file
-// lists and put its database in place of the working one.
+// lists and put its database in place of the working one. The backup is decoded
+// and checked first, the user is asked (naming what it holds), a copy of the
+// current data is kept, and "Undo Last Restore" brings that copy back.
 
 #include <QWidget>
 
@@ -19,6 +21,8 @@ public:
     bool showFolder(const QString& folder);
     QString currentFolder() const { return folder_; }
     void restore();
+    // Restores the newest copy kept by a restore, after asking.
+    void undoRestore();
     bool busy() const { return busy_; }
 
 protected:
@@ -29,6 +33,11 @@ private:
     void driveChosen(int index);
     void selectDatabaseDrive();
     void onProgress(int percent);
+    // Decodes and checks backup, asks with question(contents), restores with an
+    // undo copy and tells what was done. success: the message's first line.
+    bool restoreFile(const QString& backup, const QString& question, const QString& success);
+    void showUndoCopy();
+    void setBusy(bool busy);
 
     QComboBox* drives_;
     QListWidget* folders_;
@@ -37,6 +46,8 @@ private:
     QLabel* status_;
     QProgressBar* bar_;
     QPushButton* restore_;
+    QPushButton* undo_;
+    QLabel* undoCopy_;
     QString folder_;
     bool busy_ = false;
     bool quiet_ = false;

@@ -55,12 +55,14 @@ private slots:
     void backupThroughScreenReplacesOldFile();
     void escapeRefusedWhileBackupRuns();
     void backupChangeRestoreGivesOldDataBack();
+    void answeringNoChangesNothing();
     void restoreNeedsAPickedFile();
     void changingFolderForgetsPickedFile();
     void failedRestoreLeavesDatabaseUntouched_data();
     void failedRestoreLeavesDatabaseUntouched();
     void restoreRefusedWhileAnotherWorkstationHasTheDatabase();
     void automaticBackupOnExit();
+    void failedBackupSaysWhyInWords();
 };
 
 void TestBackup::createBackupNeedsAPath() {
@@ -83,7 +85,7 @@ void TestBackup::pathStartsInTheDatabaseFolder() {
     TestClinic clinic;
     QWidget* screen = clinic.open(ScreenKey::Backup);
     auto* path = control<QLineEdit>(screen, "txt_Path");
-    const QString automatic = QDir(clinic.databaseFolder()).filePath("Clinic_Backup.bk");
+    const QString automatic = QDir(clinic.databaseFolder()).filePath(Backup::datedName(QDate::currentDate()));
     QCOMPARE(path->text(), automatic);
     // A cancelled Browse keeps the whole path.
     TestClinic::click(control<QPushButton>(screen, "cmb_Browse"));
@@ -147,20 +149,40 @@ void TestBackup::escapeRefusedWhileBackupRuns() {
 
 void TestBackup::backupChangeRestoreGivesOldDataBack() {
     TestClinic clinic;
+    clinic.checkNoLockWhileAsking();
     addDisease(clinic, "Before the backup");
+    clinic.db().execute(
+        "insert into patient_details(patientid,patient_firstname,patient_lastname) values(1,'Zoë','O''Brien')");
+    clinic.db().execute("insert into invoices(inv_id,inv_number,inv_patientid,inv_date) values(1,'7',1,'2026-03-04')");
     const int before = diseaseCount(clinic);
-    backupInDatabaseFolder(clinic, "Clinic_Backup.bk");
+    const QString backup = backupInDatabaseFolder(clinic, "Clinic_Backup.bk");
+    {
+        QFile file(backup);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(18, 40)), QFileDevice::FileModificationTime));
+    }
     addDisease(clinic, "After the backup");
     clinic.db().execute("update settings set setting_value='1' where settingid=1");
 
     QWidget* screen = clinic.open(ScreenKey::Restore);
     QCOMPARE(screen->windowTitle(), QStringLiteral("Restore Database ...."));
+    QVERIFY(!control<QPushButton>(screen, "cmd_undo")->isEnabled());
     QCOMPARE(control<QLabel>(screen, "Label1(1)")->text(), QString());
     pickFile(screen, "Clinic_Backup.bk");
-    QCOMPARE(control<QLabel>(screen, "Label1(1)")->text(), QDir(clinic.databaseFolder()).filePath("Clinic_Backup.bk"));
+    QCOMPARE(control<QLabel>(screen, "Label1(1)")->text(), backup);
+    clinic.messages().queueAnswer(Answer::Yes);
     TestClinic::click(control<QPushButton>(screen, "CMD_RESTORE"));
     TestClinic::settle();
-    QVERIFY(clinic.messages().seen().isEmpty());
+    // Asked first, naming when the backup was written and what it holds; told after.
+    QCOMPARE(clinic.messages().seen().size(), 2);
+    const RecordedMessage question = clinic.messages().seen().first();
+    QCOMPARE(question.kind, RecordedMessage::Kind::Question);
+    QVERIFY2(question.text.contains("written on Mar 05, 2026 at 18:40"), qPrintable(question.text));
+    QVERIFY2(question.text.contains("1 patients and 1 invoices (the newest of Mar 04, 2026)"),
+             qPrintable(question.text));
+    QVERIFY2(clinic.messages().lastText().startsWith("The database was restored from"),
+             qPrintable(clinic.messages().lastText()));
+    QCOMPARE(clinic.lockedWhileOpen(), 0);
     QVERIFY(!clinic.host().find(ScreenKey::Restore));
     // The connection works on the restored file.
     QVERIFY(clinic.db().isOpen());
@@ -169,6 +191,41 @@ void TestBackup::backupChangeRestoreGivesOldDataBack() {
     QCOMPARE(clinic.db().scalar("select setting_value from settings where settingid=1").toString(),
              QStringLiteral("0"));
     QVERIFY(!QFileInfo::exists(QDir(clinic.databaseFolder()).filePath("clinic_bk.mdb")));
+
+    // The copy kept before the restore is named in the message and brings the later data back.
+    const QString undo = Backup::newestUndoCopy(clinic.databaseFolder());
+    QVERIFY(!undo.isEmpty());
+    QVERIFY(clinic.messages().lastText().contains(undo));
+    screen = clinic.open(ScreenKey::Restore);
+    QVERIFY(control<QPushButton>(screen, "cmd_undo")->isEnabled());
+    QVERIFY(control<QLabel>(screen, "lbl_undo")->text().contains(QFileInfo(undo).fileName()));
+    clinic.messages().clear();
+    clinic.messages().queueAnswer(Answer::Yes);
+    TestClinic::click(control<QPushButton>(screen, "cmd_undo"));
+    QCOMPARE(clinic.messages().seen().first().kind, RecordedMessage::Kind::Question);
+    QVERIFY2(clinic.messages().lastText().startsWith("The data as it was before the restore is back"),
+             qPrintable(clinic.messages().lastText()));
+    QCOMPARE(clinic.db().scalar("select count(*) from diseases where disease_name='After the backup'").toInt(), 1);
+    QCOMPARE(clinic.db().scalar("select setting_value from settings where settingid=1").toString(),
+             QStringLiteral("1"));
+    // Undoing kept a copy too: the undo can itself be undone.
+    QCOMPARE(QDir(clinic.databaseFolder()).entryList({"Before_Restore-*.bk"}).size(), 2);
+}
+
+void TestBackup::answeringNoChangesNothing() {
+    TestClinic clinic;
+    backupInDatabaseFolder(clinic, "Clinic_Backup.bk");
+    addDisease(clinic, "After the backup");
+    QWidget* screen = clinic.open(ScreenKey::Restore);
+    pickFile(screen, "Clinic_Backup.bk");
+    clinic.messages().queueAnswer(Answer::No);
+    TestClinic::click(control<QPushButton>(screen, "CMD_RESTORE"));
+    QCOMPARE(clinic.messages().seen().size(), 1);
+    QCOMPARE(clinic.db().scalar("select count(*) from diseases where disease_name='After the backup'").toInt(), 1);
+    QVERIFY(Backup::newestUndoCopy(clinic.databaseFolder()).isEmpty());
+    QVERIFY(clinic.host().find(ScreenKey::Restore));
+    QVERIFY(control<QPushButton>(screen, "CMD_RESTORE")->isEnabled());
+    QVERIFY(!control<QProgressBar>(screen, "ProgressBar1")->isVisible());
 }
 
 void TestBackup::restoreNeedsAPickedFile() {
@@ -261,6 +318,7 @@ void TestBackup::restoreRefusedWhileAnotherWorkstationHasTheDatabase() {
     Transaction writing(otherWorkstation);
     QWidget* screen = clinic.open(ScreenKey::Restore);
     pickFile(screen, "good.bk");
+    clinic.messages().queueAnswer(Answer::Yes);
     TestClinic::click(control<QPushButton>(screen, "CMD_RESTORE"));
     QVERIFY2(clinic.messages().lastText().contains("another workstation"), qPrintable(clinic.messages().lastText()));
     QVERIFY(clinic.db().isOpen());
@@ -275,8 +333,16 @@ void TestBackup::restoreRefusedWhileAnotherWorkstationHasTheDatabase() {
 void TestBackup::automaticBackupOnExit() {
     TestClinic clinic;
     addDisease(clinic, "Saved on exit");
-    const QString automatic = QDir(clinic.databaseFolder()).filePath("Clinic_Backup.bk");
+    clinic.db().execute("insert into settings(settingid,setting_value) values(4,'3'),(5,'0')");
+    const QDir folder(clinic.databaseFolder());
+    const QDate today = QDate::currentDate();
+    // Today's earlier backup is replaced; older dated ones beyond the three kept
+    // (and no months) go; other names stay.
+    const QString automatic = folder.filePath(Backup::datedName(today));
     clsHuffman::writeWholeFile(automatic, {'o', 'l', 'd'});
+    for (int back = 1; back <= 5; ++back)
+        clsHuffman::writeWholeFile(folder.filePath(Backup::datedName(today.addDays(-back * 40))), {'o'});
+    clsHuffman::writeWholeFile(folder.filePath("Clinic_Backup.bk"), {'o', 'l', 'd'});
     QPointer<MainWindow> window = new MainWindow;
     AppFlow::wire(window);
     window->show();
@@ -290,10 +356,28 @@ void TestBackup::automaticBackupOnExit() {
     QVERIFY(!control<QPushButton>(screen, "cmb_Browse")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!window, 5000);
     QVERIFY(AppFlow::ended());
-    // One question only; the previous automatic backup is replaced.
+    // One question only; today's automatic backup is replaced.
     QCOMPARE(clinic.messages().seen().size(), 2);
     QVERIFY(clinic.messages().lastText().startsWith("Your database is now Backed up and saved."));
     QVERIFY(Backup::verify(automatic) > 0);
+    QStringList kept = folder.entryList({"*.bk"}, QDir::Files, QDir::Name);
+    QCOMPARE(kept.size(), 4);
+    QVERIFY(kept.contains("Clinic_Backup.bk"));
+    QVERIFY(kept.contains(Backup::datedName(today)));
+    QVERIFY(kept.contains(Backup::datedName(today.addDays(-40))));
+    QVERIFY(kept.contains(Backup::datedName(today.addDays(-80))));
+}
+
+void TestBackup::failedBackupSaysWhyInWords() {
+    TestClinic clinic;
+    QWidget* screen = clinic.open(ScreenKey::Backup);
+    const QString missing = QDir(clinic.databaseFolder()).filePath("gone/today.bk");
+    control<QLineEdit>(screen, "txt_Path")->setText(missing);
+    TestClinic::click(control<QPushButton>(screen, "but_gen_rpt"));
+    const QString text = clinic.messages().lastText();
+    QVERIFY2(text.startsWith(QStringLiteral("The backup \"%1\" was not made: ").arg(missing)), qPrintable(text));
+    QVERIFY2(text.contains("does not exist"), qPrintable(text));
+    QVERIFY2(!text.contains("-2147"), qPrintable(text));
 }
 
 QTEST_MAIN(TestBackup)

@@ -1,7 +1,8 @@
 // harborlind-backup: backups from the command line, for scheduled jobs.
 //
 //   harborlind-backup create [--database PATH | --server CONN] OUT.bk
-//   harborlind-backup restore IN.bk [--database PATH | --server CONN]
+//   harborlind-backup create [--database PATH | --server CONN] --dated FOLDER
+//   harborlind-backup restore IN.bk [--database PATH | --server CONN] [--no-undo-copy]
 //   harborlind-backup verify IN.bk
 //   harborlind-backup encode IN OUT
 //   harborlind-backup decode IN OUT
@@ -12,6 +13,7 @@
 // a libpq connection text ("host=... dbname=... user=...") or a postgresql://
 // address; the password comes from ~/.pgpass (PGPASSFILE) or PGPASSWORD. Exit code 0 on
 // success, 1 with a one-line reason on stderr on failure, 2 for a wrong call.
+// The tool never changes the journal mode of a database file it did not create.
 
 #include "backup/Backup.h"
 #include "backup/Huffman.h"
@@ -31,7 +33,8 @@ namespace {
 
 const char* kUsage =
     "usage: harborlind-backup create [--database PATH | --server CONN] OUT.bk\n"
-    "       harborlind-backup restore IN.bk [--database PATH | --server CONN]\n"
+    "       harborlind-backup create [--database PATH | --server CONN] --dated FOLDER\n"
+    "       harborlind-backup restore IN.bk [--database PATH | --server CONN] [--no-undo-copy]\n"
     "       harborlind-backup verify IN.bk\n"
     "       harborlind-backup encode IN OUT\n"
     "       harborlind-backup decode IN OUT\n"
@@ -59,7 +62,7 @@ Working workingDatabase() {
     if (!QFileInfo::exists(local))
         throw Backup::BackupError(QStringLiteral("no clinic database at %1; use --database or --server").arg(local));
     DbConnection connection;
-    connection.openClinic(local);
+    connection.openClinic(local, Journal::Keep);
     SettingsStore settings(connection);
     const QString server = settings.serverAddress();
     if (!server.isEmpty()) return {QString(), server};
@@ -67,13 +70,37 @@ Working workingDatabase() {
     return {folder.isEmpty() ? local : QDir(folder).filePath(QStringLiteral("clinic.mdb")), QString()};
 }
 
-QString takeOption(QStringList& args, const QString& name, const QString& command) {
+QString takeOption(QStringList& args, const QString& name, const QStringList& commands, const QString& command) {
     const qsizetype flag = args.indexOf(name);
     if (flag < 0) return {};
-    if (flag + 1 >= args.size() || (command != "create" && command != "restore")) throw UsageError{};
+    if (flag + 1 >= args.size() || !commands.contains(command)) throw UsageError{};
     const QString value = args.at(flag + 1);
     args.remove(flag, 2);
     return value;
+}
+
+bool takeFlag(QStringList& args, const QString& name, const QString& command, const QString& allowedIn) {
+    const qsizetype flag = args.indexOf(name);
+    if (flag < 0) return false;
+    if (command != allowedIn) throw UsageError{};
+    args.remove(flag);
+    return true;
+}
+
+void openTarget(DbConnection& connection, const Working& target) {
+    if (!target.server.isEmpty())
+        connection.openServer(ServerAddress::parse(target.server));
+    else
+        connection.openClinic(target.file, Journal::Keep);
+}
+
+QString describe(const Backup::BackupContents& c) {
+    return QStringLiteral("%1 patients, %2 invoices%3")
+        .arg(c.patients)
+        .arg(c.invoices)
+        .arg(c.newestInvoice.isValid()
+                 ? QStringLiteral(", the newest of ") + c.newestInvoice.toString(QStringLiteral("yyyy-MM-dd"))
+                 : QString());
 }
 
 int run(QStringList args) {
@@ -83,18 +110,26 @@ int run(QStringList args) {
         std::printf("harborlind-backup %s\n", HARBORLIND_VERSION);
         return 0;
     }
-    Working target{takeOption(args, QStringLiteral("--database"), command),
-                   takeOption(args, QStringLiteral("--server"), command)};
+    const QStringList withTarget{QStringLiteral("create"), QStringLiteral("restore")};
+    Working target{takeOption(args, QStringLiteral("--database"), withTarget, command),
+                   takeOption(args, QStringLiteral("--server"), withTarget, command)};
+    const QString dated = takeOption(args, QStringLiteral("--dated"), {QStringLiteral("create")}, command);
+    const bool noUndoCopy = takeFlag(args, QStringLiteral("--no-undo-copy"), command, QStringLiteral("restore"));
     if (!target.file.isEmpty() && !target.server.isEmpty()) throw UsageError{};
     const bool named = !target.file.isEmpty() || !target.server.isEmpty();
-    if ((command == "create" || command == "restore") && args.size() == 1 && !named) target = workingDatabase();
+    const qsizetype files = dated.isEmpty() ? 1 : 0;
+    if (withTarget.contains(command) && args.size() == files && !named) target = workingDatabase();
     const QString shown = target.server.isEmpty() ? target.file : ServerAddress::parse(target.server).text();
-    if (command == "create" && args.size() == 1) {
+    if (command == "create" && args.size() == files) {
         DbConnection connection;
-        if (!target.server.isEmpty())
-            connection.openServer(ServerAddress::parse(target.server));
-        else
-            connection.openClinic(target.file);
+        openTarget(connection, target);
+        if (!dated.isEmpty()) {
+            const QString written =
+                Backup::createDated(connection, dated, QDate::currentDate(), SettingsStore(connection).backupKeeping(),
+                                    progressPrinter("compressing"));
+            std::printf("backed up %s to %s\n", qPrintable(shown), qPrintable(written));
+            return 0;
+        }
         Backup::create(connection, args.at(0), progressPrinter("compressing"));
         std::printf("backed up %s to %s\n", qPrintable(shown), qPrintable(args.at(0)));
         return 0;
@@ -103,8 +138,20 @@ int run(QStringList args) {
         // A file: not opened here, so that nothing of ours holds it; a server: its rows are replaced.
         DbConnection connection;
         if (!target.server.isEmpty()) connection.openServer(ServerAddress::parse(target.server));
-        Backup::restore(args.at(0), target.file, connection, progressPrinter("uncompressing"));
-        std::printf("restored %s from %s\n", qPrintable(shown), qPrintable(args.at(0)));
+        // The copy of the data as it was goes beside the database file; for a
+        // server, into the local database folder, where the program keeps backups.
+        const QString undoFolder = noUndoCopy                ? QString()
+                                   : target.server.isEmpty() ? QFileInfo(target.file).absolutePath()
+                                                             : Locations::localDatabaseFolder();
+        const Backup::RestoreReport report =
+            Backup::restore(args.at(0), target.file, connection, undoFolder, progressPrinter("uncompressing"));
+        std::printf("restored %s from %s (%s)\n", qPrintable(shown), qPrintable(args.at(0)),
+                    qPrintable(describe(report.contents)));
+        if (report.nulsRemoved > 0)
+            std::printf("%lld texts held a NUL character, which the server cannot store; they were stored without it\n",
+                        static_cast<long long>(report.nulsRemoved));
+        if (!report.undoCopy.isEmpty())
+            std::printf("the data as it was before is in %s\n", qPrintable(report.undoCopy));
         return 0;
     }
     if (command == "verify" && args.size() == 1) {

@@ -12,6 +12,10 @@ CREATE TABLE IF NOT EXISTS patient_changes (
 );
 CREATE INDEX IF NOT EXISTS ix_patient_changes ON patient_changes(counter);
 
+-- An upgrade renews triggers of an earlier shape.
+DROP TRIGGER IF EXISTS patient_details_inserted;
+DROP TRIGGER IF EXISTS patient_details_updated;
+DROP TRIGGER IF EXISTS patient_details_deleted;
 CREATE TRIGGER IF NOT EXISTS patient_details_inserted AFTER INSERT ON patient_details BEGIN
   INSERT INTO data_changes(name, counter) VALUES ('patients', 1)
     ON CONFLICT(name) DO UPDATE SET counter = data_changes.counter + 1;
