@@ -311,11 +311,10 @@ RestoreReport PreparedRestore::apply(const QString& databasePath, DbConnection& 
         report.nulsRemoved = Schema::copyClinic(work_->source, connection).nulsRemoved;
         return report;
     }
-    {
-        Transaction tx(work_->source);
-        Schema::markAllPatientsChanged(work_->source, Schema::patientChangeCounter(*target));
-        tx.commit();
-    }
+    Schema::markRestoredCopy(work_->source, Schema::patientChangeCounter(*target));
+    // The pages carry the journal mode: the live file keeps its own (a shared
+    // folder's file stays with the rollback journal).
+    work_->source.setJournal(target->journal());
     if (!target->replaceContentFrom(work_->source))
         throw BackupError(
             QStringLiteral("The database is in use on another workstation. Close the program there "

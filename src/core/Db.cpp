@@ -205,9 +205,7 @@ void DbConnection::configure(bool clinic, Journal journal) {
     // A file shared over the network stays with the rollback journal: WAL's shared
     // memory works only on one machine. (While another workstation still has it
     // open in WAL, it stays so until the last one closes.)
-    if (journal != Journal::Keep)
-        exec(journal == Journal::Wal ? QStringLiteral("PRAGMA journal_mode=WAL")
-                                     : QStringLiteral("PRAGMA journal_mode=DELETE"));
+    setJournal(journal);
     exec(QStringLiteral("PRAGMA synchronous=FULL"));
     exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     registerFunctions();
@@ -461,6 +459,20 @@ QStringList DbConnection::integrityProblems() {
     QStringList lines;
     while (query.next()) lines << query.value(0).toString();
     return lines;
+}
+
+Journal DbConnection::journal() {
+    return scalar(QStringLiteral("PRAGMA journal_mode"))
+                       .toString()
+                       .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0
+               ? Journal::Wal
+               : Journal::Rollback;
+}
+
+void DbConnection::setJournal(Journal journal) {
+    if (journal == Journal::Keep) return;
+    exec(journal == Journal::Wal ? QStringLiteral("PRAGMA journal_mode=WAL")
+                                 : QStringLiteral("PRAGMA journal_mode=DELETE"));
 }
 
 bool DbConnection::checkpoint() {

@@ -114,6 +114,9 @@ public:
     // digits after it (blanks aside) do not count. 0 when there is none.
     qint64 largestNumberAfter(const QString& table, const QString& column, const QString& prefix);
 
+    // A SQLite file's journal: Wal, or Rollback for any other mode.
+    Journal journal();
+    void setJournal(Journal journal);
     // "ok", or the problems SQLite's integrity check found, one per entry.
     QStringList integrityProblems();
     // Copies the write-ahead log into the file and truncates it; false when another

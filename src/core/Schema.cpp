@@ -137,6 +137,12 @@ ClinicSummary summaryOf(DbConnection& connection) {
     return summary;
 }
 
+void markRestoredCopy(DbConnection& copy, qint64 above) {
+    Transaction tx(copy);
+    markAllPatientsChanged(copy, above);
+    tx.commit();
+}
+
 qint64 patientChangeCounter(DbConnection& connection) {
     if (!connection.hasTable(QStringLiteral("data_changes"))) return 0;
     return connection.scalar(QStringLiteral("select counter from data_changes where name='patients'")).toLongLong();
@@ -284,6 +290,10 @@ QString comparable(QString sql) {
 
 using Objects = QMap<QString, QPair<QString, QString>>;
 
+QString withArticle(const QString& type) {
+    return (type.startsWith(QLatin1Char('i')) ? QStringLiteral("an ") : QStringLiteral("a ")) + type;
+}
+
 // What a SQLite database of a schema version holds when this program made it.
 Objects madeForVersion(int version) {
     static QMutex mutex;
@@ -342,10 +352,10 @@ QStringList foreignObjects(DbConnection& database) {
         const auto made = expected.constFind(name.toLower());
         seen.insert(name.toLower());
         if (made == expected.constEnd())
-            problems << QStringLiteral("a %1 \"%2\" that this program does not make").arg(type, name);
+            problems << QStringLiteral("%1 \"%2\" that this program does not make").arg(withArticle(type), name);
         else if (made->first != type ||
                  (comparable(made->second) != sql && !former.values(name.toLower()).contains(sql)))
-            problems << QStringLiteral("a %1 \"%2\" made differently from this program's").arg(type, name);
+            problems << QStringLiteral("%1 \"%2\" made differently from this program's").arg(withArticle(type), name);
     }
     // The change counters' objects are made again by the upgrade of an older version.
     const Objects first = madeForVersion(1);

@@ -63,6 +63,8 @@ qint64 patientChangeCounter(DbConnection& connection);
 // empties the log, so that every workstation's look-up reads everything again
 // (after a restore). Within the caller's transaction.
 void markAllPatientsChanged(DbConnection& connection, qint64 above);
+// The same in a write transaction of its own, on a copy about to replace a live database.
+void markRestoredCopy(DbConnection& copy, qint64 above);
 
 // What keeps a SQLite database from being one this program made: each table,
 // index, trigger or view that this program does not make for the database's

@@ -4,7 +4,9 @@
 #include "backup/Huffman.h"
 #include "core/Db.h"
 #include "core/Files.h"
+#include "core/PatientLookupStore.h"
 #include "core/Schema.h"
+#include "core/SettingsStore.h"
 #include "support/TestClinic.h"
 
 #include <sys/stat.h>
@@ -22,6 +24,18 @@ huffman::Bytes sample() {
     QByteArray text;
     for (int i = 0; i < 40; ++i) text += "patient " + QByteArray::number(i) + " dermatology; ";
     return bytesOf(text);
+}
+
+// A backup of a clinic database changed by alter (run on a copy of the template).
+QString backupOf(const QTemporaryDir& dir, const QString& name, const std::function<void(DbConnection&)>& alter) {
+    const QString path = dir.filePath(name + ".mdb");
+    TestClinic::copyTemplateTo(path);
+    DbConnection c;
+    c.open(path);
+    alter(c);
+    const QString backup = dir.filePath(name + ".bk");
+    Backup::create(c, backup);
+    return backup;
 }
 
 int mode(const QString& path) {
@@ -44,6 +58,16 @@ private slots:
     void damagedDatabaseIsOneLine();
     void filesAreOwnerOnly();
     void leftoversOfAKilledRunAreRemoved();
+    void onlyThisProgramsDatabaseIsRestored_data();
+    void onlyThisProgramsDatabaseIsRestored();
+    void olderBackupComesInUpToDate();
+    void everyLookupReadsTheRestoreWhole();
+    void rotationKeepsDaysAndMonths_data();
+    void rotationKeepsDaysAndMonths();
+    void datedBackupOfTheSameDayIsReplaced();
+    void privateTempFolderIsNeverShared();
+    void reasonsInWords_data();
+    void reasonsInWords();
 };
 
 void TestBackupService::everySingleBitFlipIsRefused() {
@@ -208,6 +232,211 @@ void TestBackupService::leftoversOfAKilledRunAreRemoved() {
                            QDir::Dirs | QDir::NoDotAndDotDot)
                 .isEmpty());
     QVERIFY(QDir(clinic.programFolder()).entryList({"*.snapshot"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TestBackupService::onlyThisProgramsDatabaseIsRestored_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a trigger that grants every right")
+        << "create trigger grant_all after insert on appointments begin "
+           "update rights set emp_rights='111111111', emp_discount=100; end"
+        << "not a backup of this program: its database holds a trigger \"grant_all\"";
+    QTest::newRow("a view") << "create view every_login as select * from rights"
+                            << "a view \"every_login\" that this program does not make";
+    QTest::newRow("an extra table") << "create table notes(x text)"
+                                    << "a table \"notes\"";
+    QTest::newRow("an index made differently")
+        << "drop index ix_invoices_date; create index ix_invoices_date on invoices(inv_number)"
+        << "an index \"ix_invoices_date\" made differently";
+    QTest::newRow("the change trigger made differently")
+        << "drop trigger patient_details_inserted; create trigger patient_details_inserted after insert on "
+           "patient_details begin update rights set emp_discount=100; end"
+        << "a trigger \"patient_details_inserted\" made differently";
+    QTest::newRow("an index missing") << "drop index ix_patient_regno"
+                                      << "no index \"ix_patient_regno\"";
+    QTest::newRow("a newer program's") << QStringLiteral("PRAGMA user_version=%1").arg(Schema::kVersion + 5)
+                                       << QStringLiteral(
+                                              "newer version of the program (schema %1; this program knows %2)")
+                                              .arg(Schema::kVersion + 5)
+                                              .arg(Schema::kVersion);
+}
+
+void TestBackupService::onlyThisProgramsDatabaseIsRestored() {
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    TestClinic clinic;
+    QTemporaryDir dir;
+    const QString backup = backupOf(dir, "odd", [&](DbConnection& c) { c.execScript(change); });
+    const QString undoFolder = dir.filePath("undo");
+    const QString rightsBefore = clinic.db().scalar("select group_concat(emp_rights,',') from rights").toString();
+    try {
+        Backup::restore(backup, clinic.databasePath(), clinic.db(), undoFolder);
+        QFAIL("restored");
+    } catch (const Backup::BackupError& e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
+    }
+    // Refused before anything was written: no copy, no change.
+    QVERIFY(!QFileInfo::exists(undoFolder));
+    QCOMPARE(clinic.db().scalar("select group_concat(emp_rights,',') from rights").toString(), rightsBefore);
+    QCOMPARE(clinic.db()
+                 .scalar("select count(*) from sqlite_master where name in ('grant_all','every_login','notes')")
+                 .toInt(),
+             0);
+    // verify says the same.
+    QVERIFY_THROWS_EXCEPTION(Backup::BackupError, Backup::verify(backup));
+}
+
+void TestBackupService::olderBackupComesInUpToDate() {
+    TestClinic clinic;
+    QTemporaryDir dir;
+    // A first-version database: no change counters, and the price index of the
+    // builds before one price per treatment and insurer.
+    const QString backup = backupOf(dir, "first", [](DbConnection& c) {
+        c.execScript(
+            "drop trigger patient_details_inserted; drop trigger patient_details_updated;"
+            "drop trigger patient_details_deleted; drop table patient_changes; drop table data_changes;"
+            "drop index ix_ins_price_pair; CREATE INDEX ix_ins_price_pair ON Ins_price(Treat_code, Ins_CompId);"
+            "insert into patient_details(patientid,patient_firstname,patient_lastname,patient_regno) "
+            "values(7,'Zoë','Ağaoğlu','F7');"
+            "PRAGMA user_version=1;");
+    });
+    QCOMPARE(Backup::clinicDatabaseProblem(dir.filePath("first.mdb")), QString());
+    // Another workstation has the database open and uses its look-up through the restore.
+    DbConnection other;
+    other.open(clinic.databasePath());
+    QCOMPARE(patientLookup().find("Ağa", PatientScope::All, 10).size(), 0);
+
+    const Backup::RestoreReport report = Backup::restore(backup, clinic.databasePath(), clinic.db());
+    QCOMPARE(report.contents.schemaVersion, 1);
+    QCOMPARE(report.contents.patients, 1);
+    QCOMPARE(clinic.db().schemaVersion(), Schema::kVersion);
+    QVERIFY(other.scalar("select counter from data_changes where name='patients'").toLongLong() > 0);
+    QCOMPARE(patientLookup().find("Ağa", PatientScope::All, 10).size(), 1);
+    // The triggers count again.
+    other.execute(
+        "insert into patient_details(patientid,patient_firstname,patient_lastname) values(8,'Jonas','Müller')");
+    QCOMPARE(patientLookup().find("Jonas", PatientScope::All, 10).size(), 1);
+    QCOMPARE(Schema::foreignObjects(clinic.db()), QStringList());
+}
+
+void TestBackupService::everyLookupReadsTheRestoreWhole() {
+    // The live counter and the backup's happen to agree: the look-up must still read again.
+    TestClinic clinic;
+    QTemporaryDir dir;
+    const QString backup = backupOf(dir, "same", [](DbConnection& c) {
+        c.execute(
+            "insert into patient_details(patientid,patient_firstname,patient_lastname) values(1,'Only','Backup')");
+    });
+    clinic.db().execute(
+        "insert into patient_details(patientid,patient_firstname,patient_lastname) values(1,'Only','Live')");
+    QCOMPARE(Schema::patientChangeCounter(clinic.db()), 1);
+    QCOMPARE(patientLookup().find("Only", PatientScope::All, 10).value(0).lastName, QStringLiteral("Live"));
+    Backup::restore(backup, clinic.databasePath(), clinic.db());
+    QCOMPARE(patientLookup().find("Only", PatientScope::All, 10).value(0).lastName, QStringLiteral("Backup"));
+}
+
+void TestBackupService::rotationKeepsDaysAndMonths_data() {
+    QTest::addColumn<QString>("first");  // a backup every `every` days from first to today
+    QTest::addColumn<int>("every");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("months");
+    QTest::addColumn<QStringList>("kept");  // beyond the newest `days` files
+    QTest::newRow("a year and more of daily backups")
+        << "2025-10-01" << 1 << 14 << 12
+        << QStringList{"2026-10-31", "2026-09-30", "2026-08-31", "2026-07-31", "2026-06-30", "2026-05-31",
+                       "2026-04-30", "2026-03-31", "2026-02-28", "2026-01-31", "2025-12-31"};
+    // The clinic was closed for weeks: the newest 14 files reach back months.
+    QTest::newRow("a backup every ten days")
+        << "2026-01-01" << 10 << 14 << 12
+        << QStringList{"2026-06-30", "2026-05-31", "2026-04-21", "2026-03-22", "2026-02-20", "2026-01-31"};
+    QTest::newRow("three days, no months") << "2026-10-01" << 1 << 3 << 0 << QStringList{};
+    QTest::newRow("never fewer than the newest") << "2026-12-01" << 1 << 0 << 0 << QStringList{};
+}
+
+void TestBackupService::rotationKeepsDaysAndMonths() {
+    QFETCH(QString, first);
+    QFETCH(int, every);
+    QFETCH(int, days);
+    QFETCH(int, months);
+    QFETCH(QStringList, kept);
+    const QDate today(2026, 12, 13);
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    QList<QDate> written;
+    for (QDate day = QDate::fromString(first, Qt::ISODate); day <= today; day = day.addDays(every)) {
+        written.prepend(day);
+        clsHuffman::writeWholeFile(folder.filePath(Backup::datedName(day)), {'b'});
+    }
+    const QStringList others{"Clinic_Backup.bk", "clinic-Mon.bk", "Clinic_Backup-2026-13-45.bk",
+                             "Clinic_Backup-2020-01-01.bk.part", "Before_Restore-2020-01-01-101010.bk"};
+    for (const QString& name : others) clsHuffman::writeWholeFile(folder.filePath(name), {'x'});
+
+    Backup::rotate(dir.path(), today, BackupKeeping{days, months});
+
+    QStringList expected = others;
+    for (int i = 0; i < std::max(1, days); ++i) expected << Backup::datedName(written[i]);
+    for (const QString& day : kept) expected << Backup::datedName(QDate::fromString(day, Qt::ISODate));
+    expected.sort();
+    QStringList left = folder.entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, expected);
+}
+
+void TestBackupService::datedBackupOfTheSameDayIsReplaced() {
+    TestClinic clinic;
+    QTemporaryDir dir;
+    const QDate day(2026, 12, 13);
+    const QString first = Backup::createDated(clinic.db(), dir.path(), day, BackupKeeping{2, 0});
+    QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("Clinic_Backup-2026-12-13.bk"));
+    clinic.db().execute("insert into diseases(diseaseid,disease_name,disease_status) values(900,'Later that day',1)");
+    QCOMPARE(Backup::createDated(clinic.db(), dir.path(), day, BackupKeeping{2, 0}), first);
+    QCOMPARE(Backup::PreparedRestore(first).contents().patients, 0);
+    Backup::createDated(clinic.db(), dir.path(), day.addDays(1), BackupKeeping{2, 0});
+    Backup::createDated(clinic.db(), dir.path(), day.addDays(2), BackupKeeping{2, 0});
+    QCOMPARE(QDir(dir.path()).entryList({"*.bk"}),
+             (QStringList{"Clinic_Backup-2026-12-14.bk", "Clinic_Backup-2026-12-15.bk"}));
+    // The settings rows hold the numbers.
+    QCOMPARE(SettingsStore(clinic.db()).backupKeeping().days, 14);
+    clinic.db().execute("insert into settings(settingid,setting_value) values(4,'30'),(5,'x')");
+    QCOMPARE(SettingsStore(clinic.db()).backupKeeping().days, 30);
+    QCOMPARE(SettingsStore(clinic.db()).backupKeeping().months, 12);
+}
+
+void TestBackupService::privateTempFolderIsNeverShared() {
+    QTemporaryDir temp;
+    const QByteArray old = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString usual = QDir(temp.path()).filePath(QStringLiteral("harborlind-%1").arg(::getuid()));
+    QCOMPARE(Files::privateTempFolder(), usual);
+    QCOMPARE(mode(usual), 0700);
+    // Opened to others (or replaced by a link): never used.
+    QFile::setPermissions(usual, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                     QFile::WriteOther | QFile::ExeOther);
+    const QString instead = Files::privateTempFolder();
+    QVERIFY(instead != usual);
+    QVERIFY(instead.startsWith(usual + "-"));
+    QCOMPARE(mode(instead), 0700);
+    TestClinic clinic;
+    Backup::create(clinic.db(), QDir(temp.path()).filePath("e.bk"));
+    QVERIFY(Backup::verify(QDir(temp.path()).filePath("e.bk")) > 0);
+    QVERIFY(QDir(usual).isEmpty());
+    qputenv("TMPDIR", old);
+    if (old.isEmpty()) qunsetenv("TMPDIR");
+}
+
+void TestBackupService::reasonsInWords_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("full") << ENOSPC << "the disk is full";
+    QTest::newRow("read-only") << EROFS << "the disk can only be read";
+    QTest::newRow("not allowed") << EACCES << "this user may not write there";
+    QTest::newRow("no folder") << ENOENT << "the folder does not exist";
+}
+
+void TestBackupService::reasonsInWords() {
+    QFETCH(int, error);
+    QFETCH(QString, words);
+    QCOMPARE(Files::reasonOf(error), words);
 }
 
 QTEST_MAIN(TestBackupService)

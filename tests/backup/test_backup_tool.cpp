@@ -49,6 +49,8 @@ private slots:
     void wrongCalls_data();
     void wrongCalls();
     void createVerifyRestore();
+    void keepsTheJournalOfAServerFolder();
+    void datedBackupsRotate();
     void usesTheProgramsWorkingDatabase();
     void refusals_data();
     void refusals();
@@ -65,6 +67,8 @@ void TestBackupTool::wrongCalls_data() {
     QTest::newRow("database without path") << QStringList{"create", "x.bk", "--database"};
     QTest::newRow("encode with one file") << QStringList{"encode", "a"};
     QTest::newRow("verify with database") << QStringList{"verify", "x.bk", "--database", "y"};
+    QTest::newRow("dated with an output file") << QStringList{"create", "--dated", "folder", "x.bk"};
+    QTest::newRow("no undo copy of a backup") << QStringList{"create", "x.bk", "--no-undo-copy"};
 }
 
 void TestBackupTool::wrongCalls() {
@@ -93,9 +97,68 @@ void TestBackupTool::createVerifyRestore() {
     }
     r = tool({"restore", backup, "--database", clinic.databasePath()});
     QCOMPARE(r.code, 0);
-    DbConnection c;
-    c.open(clinic.databasePath());
-    QCOMPARE(c.scalar("select disease_name from diseases where diseaseid=500").toString(), QStringLiteral("Nightly"));
+    // What was restored, and where the data as it was before is kept.
+    QVERIFY2(r.out.contains("(0 patients, 0 invoices)"), qPrintable(r.out));
+    const QString undo = Backup::newestUndoCopy(clinic.databaseFolder());
+    QVERIFY(!undo.isEmpty());
+    QVERIFY2(r.out.contains("the data as it was before is in " + undo), qPrintable(r.out));
+    {
+        DbConnection c;
+        c.open(clinic.databasePath());
+        QCOMPARE(c.scalar("select disease_name from diseases where diseaseid=500").toString(),
+                 QStringLiteral("Nightly"));
+        c.execute("delete from diseases where diseaseid=500");
+    }
+    QVERIFY(QFile::remove(undo));
+    r = tool({"restore", backup, "--database", clinic.databasePath(), "--no-undo-copy"});
+    QCOMPARE(r.code, 0);
+    QVERIFY(!r.out.contains("before is in"));
+    QVERIFY(Backup::newestUndoCopy(clinic.databaseFolder()).isEmpty());
+    // The undo copy itself restores the data as it was.
+    r = tool({"restore", undo, "--database", clinic.databasePath()});
+    QVERIFY(r.code != 0);  // removed above
+}
+
+void TestBackupTool::keepsTheJournalOfAServerFolder() {
+    // A clinic.mdb in a folder several machines share keeps its rollback journal.
+    TestClinic clinic;
+    clinic.db().close();
+    {
+        DbConnection shared;
+        shared.openClinic(clinic.databasePath(), Journal::Rollback);
+    }
+    auto journal = [&] {
+        DbConnection c;
+        c.openClinic(clinic.databasePath(), Journal::Keep);
+        return c.scalar("PRAGMA journal_mode").toString();
+    };
+    QCOMPARE(journal(), QStringLiteral("delete"));
+    QTemporaryDir dir;
+    const QString backup = dir.filePath("shared.bk");
+    QCOMPARE(tool({"create", "--database", clinic.databasePath(), backup}).code, 0);
+    QCOMPARE(journal(), QStringLiteral("delete"));
+    QCOMPARE(tool({"restore", backup, "--database", clinic.databasePath()}).code, 0);
+    QCOMPARE(journal(), QStringLiteral("delete"));
+}
+
+void TestBackupTool::datedBackupsRotate() {
+    TestClinic clinic;
+    clinic.db().execute("insert into settings(settingid,setting_value) values(4,'2'),(5,'0')");
+    clinic.db().close();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Harborlind backups");
+    QDir().mkpath(folder);
+    const QDate today = QDate::currentDate();
+    for (int back = 1; back <= 4; ++back)
+        clsHuffman::writeWholeFile(QDir(folder).filePath(Backup::datedName(today.addDays(-back))), {'o'});
+    clsHuffman::writeWholeFile(QDir(folder).filePath("clinic-Mon.bk"), {'o'});
+    const Result r = tool({"create", "--database", clinic.databasePath(), "--dated", folder});
+    QCOMPARE(r.code, 0);
+    const QString written = QDir(folder).filePath(Backup::datedName(today));
+    QVERIFY2(r.out.contains(written), qPrintable(r.out));
+    QVERIFY(Backup::verify(written) > 0);
+    QCOMPARE(QDir(folder).entryList({"*.bk"}, QDir::Files, QDir::Name),
+             (QStringList{Backup::datedName(today.addDays(-1)), Backup::datedName(today), "clinic-Mon.bk"}));
 }
 
 void TestBackupTool::usesTheProgramsWorkingDatabase() {

@@ -99,6 +99,7 @@ private slots:
     void writersAtOnceGetDistinctKeys_data();
     void writersAtOnceGetDistinctKeys();
     void clinicMovesToTheServerAndBack();
+    void restoreOntoAnEmptyServerDatabase();
     void damagedBackupLeavesTheServerAsItWas();
     void everyReportBuildsOnBothEngines();
     void loginChoosesAServer();
@@ -322,6 +323,35 @@ void TestEngines::clinicMovesToTheServerAndBack() {
     DbConnection file;
     file.open(path);
     QCOMPARE(everything(file), original);
+}
+
+void TestEngines::restoreOntoAnEmptyServerDatabase() {
+    // createdb, as the README has it, then a restore: the clinic's tables come first.
+    TestClinic clinic;
+    seedSomeRows(db());
+    // A text with a NUL character, which a server's text cannot hold.
+    db().execute("insert into diseases(diseaseid,disease_name,disease_status) values(990,?,1)",
+                 {QStringLiteral("Flu") + QChar(0) + QStringLiteral(" B")});
+    QTemporaryDir dir;
+    const QString bk = dir.filePath("move.bk");
+    Backup::create(db(), bk);
+    DbConnection server;
+    server.openServer(cluster().emptyDatabase());
+    QVERIFY(!server.hasTable("settings"));
+    const Backup::RestoreReport report = Backup::restore(bk, QString(), server, dir.filePath("undo"));
+    QCOMPARE(report.nulsRemoved, 1);
+    QVERIFY(report.undoCopy.isEmpty() == false);
+    QCOMPARE(server.schemaVersion(), Schema::kVersion);
+    QCOMPARE(server.scalar("select disease_name from diseases where diseaseid=990").toString(),
+             QStringLiteral("Flu B"));
+    // The change counting works on the server afterwards, and its look-up sees the restore.
+    const qint64 counter = Schema::patientChangeCounter(server);
+    QVERIFY(counter > Schema::kPatientLogSize);
+    server.execute("insert into patient_details(patientid,patient_firstname) values(4242,'After')");
+    QCOMPARE(Schema::patientChangeCounter(server), counter + 1);
+    server.execute("delete from patient_details where patientid=4242");
+    db().execute("update diseases set disease_name='Flu B' where diseaseid=990");
+    QCOMPARE(everything(server), everything(db()));
 }
 
 void TestEngines::damagedBackupLeavesTheServerAsItWas() {

@@ -82,14 +82,14 @@ pid=
 [ ! -e "$prefix/bin/Database" ] || fail "the installed program made a database in its bin folder"
 
 # The service's command, with systemd's %h, $$ and %% as systemd turns them, backs
-# up that database into this week's file of the day.
+# up that database into the dated file of today.
 command="$(sed -n 's/^ExecStart=//p' "$service")"
 command="${command//%h/$home}"
 command="${command//\$\$/\$}"
 command="${command//%%/%}"
 mkdir -p "$home/Harborlind backups"
 "${as_user[@]}" sh -c "$command" >/dev/null || fail "the service's command failed: $command"
-backup="$home/Harborlind backups/clinic-$(date +%a).bk"
+backup="$home/Harborlind backups/Clinic_Backup-$(date +%F).bk"
 [ -s "$backup" ] || fail "the service's command left no $backup"
 "${as_user[@]}" "$prefix/bin/harborlind-backup" verify "$backup" >/dev/null || fail "harborlind-backup verify failed"
 echo "installed program: all checks passed"

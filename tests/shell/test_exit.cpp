@@ -150,7 +150,8 @@ void TestExit::endsWithItsStatus() {
         focus("^Harborlind Software$", 2);
         xdotool({"key", "Return"});
         // The automatic backup, then its message: OK.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(program.path()).filePath("Database/Clinic_Backup.bk")), 20000);
+        const QString backup = "Database/Clinic_Backup-" + QDate::currentDate().toString(Qt::ISODate) + ".bk";
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(program.path()).filePath(backup)), 20000);
         focus("^Harborlind Software$", 2);
         xdotool({"key", "Return"});
     } else {

@@ -138,10 +138,18 @@ ServerAddress PgCluster::address(const QString& database) const {
 }
 
 ServerAddress PgCluster::freshClinic() {
+    return newDatabase(QStringLiteral("harborlind_template"));
+}
+
+ServerAddress PgCluster::emptyDatabase() {
+    return newDatabase(QStringLiteral("template0"));
+}
+
+ServerAddress PgCluster::newDatabase(const QString& templateName) {
     // Unique across the test programs that share a cluster.
     const QString name = QStringLiteral("clinic_%1_%2").arg(::getpid()).arg(++made_);
     DbConnection admin;
     admin.openServer(address(QStringLiteral("postgres")));
-    admin.exec(QStringLiteral("create database %1 template harborlind_template").arg(name));
+    admin.exec(QStringLiteral("create database %1 template %2").arg(name, templateName));
     return address(name);
 }

@@ -28,8 +28,11 @@ public:
     // A new database made from the clinic template (schema, seed, administrator),
     // fast enough for one per test case.
     ServerAddress freshClinic();
+    // A new empty database, as createdb makes one.
+    ServerAddress emptyDatabase();
 
 private:
+    ServerAddress newDatabase(const QString& templateName);
     bool run(const QStringList& command, QString* output = nullptr);
     QTemporaryDir dir_;
     QString bin_;
