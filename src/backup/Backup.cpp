@@ -209,7 +209,7 @@ QString clinicDatabaseProblem(const QString& path) {
                 .arg(version)
                 .arg(Schema::kVersion);
         QStringList missing;
-        for (const QString& table : Schema::tableNames())
+        for (const QString& table : Schema::tableNamesOf(std::max(version, 1)))
             if (!check.hasTable(table)) missing << table;
         if (!missing.isEmpty())
             return QStringLiteral("This is not a clinic database (missing tables: %1).")

@@ -2,9 +2,11 @@
 
 #include "core/InvoiceFigures.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -120,6 +122,47 @@ void caseFunction(sqlite3_context* context, int, sqlite3_value** argv) {
 quint64 nextGeneration() {
     static std::atomic<quint64> counter{0};
     return ++counter;
+}
+
+PGconn* serverHandleOf(QSqlDatabase& database) {
+    QVariant v = database.driver()->handle();
+    // Qt names the type by libpq's struct (pg_conn*), older builds by its typedef.
+    if (v.isValid() && (qstrcmp(v.typeName(), "pg_conn*") == 0 || qstrcmp(v.typeName(), "PGconn*") == 0))
+        return *static_cast<PGconn**>(v.data());
+    return nullptr;
+}
+
+// One value as COPY's text form reads it; a text loses its NUL characters (counted).
+void appendCopyValue(QByteArray& line, const QVariant& value, qint64& nulsRemoved) {
+    if (value.isNull()) {
+        line += "\\N";
+        return;
+    }
+    switch (value.typeId()) {
+        case QMetaType::QByteArray: line += "\\\\x" + value.toByteArray().toHex(); return;
+        case QMetaType::Double:
+            line += QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+            return;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong: line += value.toByteArray(); return;
+        default: break;
+    }
+    QString text = value.toString();
+    if (text.contains(QChar(0))) {
+        text.remove(QChar(0));
+        ++nulsRemoved;
+    }
+    for (const char c : text.toUtf8()) {
+        switch (c) {
+            case '\\': line += "\\\\"; break;
+            case '\t': line += "\\t"; break;
+            case '\n': line += "\\n"; break;
+            case '\r': line += "\\r"; break;
+            default: line += c;
+        }
+    }
 }
 
 sqlite3* handleOf(QSqlDatabase& database) {
@@ -491,45 +534,60 @@ qint64 DbConnection::copyTableFrom(DbConnection& source, const QString& table) {
             if (c.compare(t, Qt::CaseInsensitive) == 0) shared << c;
     if (shared.isEmpty()) return 0;
     const QString list = shared.join(QLatin1Char(','));
-    const QString row =
-        QLatin1Char('(') + QStringList(shared.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-    // A server takes many rows per statement: one round trip each would make a
-    // large clinic's copy slow.
-    const int batch = engine_ == Engine::PostgreSQL ? std::max<int>(1, 4000 / int(shared.size())) : 1;
-    auto insertOf = [&](int rows) {
-        auto query = std::make_unique<QSqlQuery>(db_);
-        const QString values = QStringList(rows, row).join(QLatin1Char(','));
-        if (!query->prepare(QStringLiteral("insert into %1(%2) values %3").arg(table, list, values)))
-            throw DbError(errorText(query->lastError()));
-        return query;
-    };
-    std::unique_ptr<QSqlQuery> full = insertOf(batch);
     QSqlQuery rows = source.exec(QStringLiteral("select %1 from %2").arg(list, table));
     const int width = int(shared.size());
-    QVariantList waiting;
-    waiting.reserve(batch * width);
     qint64 nulsRemoved = 0;
-    auto flush = [&](QSqlQuery& insert) {
-        for (int i = 0; i < waiting.size(); ++i) insert.bindValue(i, waiting[i]);
-        if (!insert.exec()) throw DbError(errorText(insert.lastError()));
-        waiting.clear();
-    };
-    while (rows.next()) {
-        for (int c = 0; c < width; ++c) {
-            QVariant value = rows.value(c);
-            if (engine_ == Engine::PostgreSQL && value.typeId() == QMetaType::QString) {
-                QString text = value.toString();
-                if (text.contains(QChar(0))) {
-                    text.remove(QChar(0));
-                    value = text;
-                    ++nulsRemoved;
+    if (engine_ == Engine::PostgreSQL) {
+        // COPY: one stream for the whole table, not a round trip per row.
+        PGconn* server = serverHandleOf(db_);
+        if (!server) throw DbError(QStringLiteral("The PostgreSQL driver gave no connection handle."));
+        auto failed = [server] { return DbError(QString::fromUtf8(PQerrorMessage(server)).trimmed()); };
+        PGresult* started =
+            PQexec(server, QStringLiteral("COPY %1(%2) FROM STDIN").arg(table, list).toUtf8().constData());
+        const bool copying = PQresultStatus(started) == PGRES_COPY_IN;
+        PQclear(started);
+        if (!copying) throw failed();
+        QByteArray buffer;
+        auto send = [&] {
+            if (PQputCopyData(server, buffer.constData(), int(buffer.size())) != 1) throw failed();
+            buffer.clear();
+        };
+        try {
+            while (rows.next()) {
+                for (int c = 0; c < width; ++c) {
+                    if (c) buffer += '\t';
+                    appendCopyValue(buffer, rows.value(c), nulsRemoved);
                 }
+                buffer += '\n';
+                if (buffer.size() > (1 << 20)) send();
             }
-            waiting << value;
+            if (!buffer.isEmpty()) send();
+        } catch (...) {
+            PQputCopyEnd(server, "the copy was interrupted");
+            while (PGresult* r = PQgetResult(server)) PQclear(r);
+            throw;
         }
-        if (waiting.size() == batch * width) flush(*full);
+        if (PQputCopyEnd(server, nullptr) != 1) throw failed();
+        bool ok = true;
+        QString problem;
+        while (PGresult* r = PQgetResult(server)) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+                ok = false;
+                problem = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            }
+            PQclear(r);
+        }
+        if (!ok) throw DbError(problem);
+        return nulsRemoved;
     }
-    if (!waiting.isEmpty()) flush(*insertOf(int(waiting.size() / width)));
+    const QString marks = QStringList(width, QStringLiteral("?")).join(QLatin1Char(','));
+    QSqlQuery insert(db_);
+    if (!insert.prepare(QStringLiteral("insert into %1(%2) values(%3)").arg(table, list, marks)))
+        throw DbError(errorText(insert.lastError()));
+    while (rows.next()) {
+        for (int c = 0; c < width; ++c) insert.bindValue(c, rows.value(c));
+        if (!insert.exec()) throw DbError(errorText(insert.lastError()));
+    }
     return nulsRemoved;
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/Db.h"
 #include "core/Files.h"
+#include "core/Messages.h"
+#include "core/PictureStore.h"
 #include "core/Schema.h"
 #include "core/Session.h"
 
@@ -67,13 +69,30 @@ QString imagePath(const QString& storedName) {
 QString storePicture(const QString& source, const QString& baseName) {
     const QString suffix = QFileInfo(source).suffix().toUpper();
     const QString name = suffix.isEmpty() ? baseName : baseName + QLatin1Char('.') + suffix;
-    const QString folder = imagesFolder();
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("The picture folder \"%1\" cannot be made.")
-                                     .arg(QDir::toNativeSeparators(folder))
+    QFile file(source);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError || bytes.isEmpty())
+        throw std::runtime_error(QStringLiteral("The picture \"%1\" cannot be read: %2. Choose the picture again.")
+                                     .arg(QDir::toNativeSeparators(source),
+                                          !QFileInfo::exists(source) ? QStringLiteral("the file does not exist")
+                                          : bytes.isEmpty() && file.error() == QFileDevice::NoError
+                                              ? QStringLiteral("the file is empty")
+                                              : file.errorString())
                                      .toStdString());
-    Files::copyFile(source, QDir(folder).filePath(name));
+    PictureStore().put(name, bytes);
     return name;
+}
+
+QByteArray pictureBytes(const QString& storedName) {
+    const QString name = plainFileName(storedName);
+    if (name.isEmpty()) return {};
+    QByteArray bytes = PictureStore().bytes(name);
+    if (!bytes.isEmpty()) return bytes;
+    // A picture whose file could not be moved in when the database was upgraded.
+    QFile file(imagePath(name));
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    return bytes;
 }
 
 void openLocalDatabase(DbConnection& connection) {
@@ -90,7 +109,14 @@ void openWorkingDatabase(DbConnection& connection) {
         const bool shared = QDir(s.DatabaseFolder).absolutePath() != QDir(localDatabaseFolder()).absolutePath();
         connection.openClinic(s.workingDatabasePath(), shared ? Journal::Rollback : Journal::Wal);
     }
-    Schema::upgrade(connection);
+    const QStringList unreadable = Schema::upgrade(connection);
+    if (!unreadable.isEmpty())
+        showError(std::runtime_error(
+            QStringLiteral("These pictures could not be moved into the database, because their files in \"%1\" are "
+                           "missing or cannot be read: %2. Their records keep their names; add the pictures again "
+                           "where they are needed.")
+                .arg(QDir::toNativeSeparators(imagesFolder()), unreadable.join(QStringLiteral(", ")))
+                .toStdString()));
 }
 
 }  // namespace Locations

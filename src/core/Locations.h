@@ -1,6 +1,7 @@
 #pragma once
 // Where the program and its local database live.
 
+#include <QByteArray>
 #include <QString>
 
 class DbConnection;
@@ -23,10 +24,13 @@ QString imagesFolder();
 QString plainFileName(const QString& storedName);
 // That plain name inside imagesFolder(), or empty text for an empty name.
 QString imagePath(const QString& storedName);
-// Copies a chosen picture into imagesFolder() (made when missing) as baseName
-// plus the source's extension in capitals, and returns that stored name. Throws
-// std::runtime_error when the folder or the copy cannot be made.
+// Stores a chosen picture in the database (within the caller's transaction) as
+// baseName plus the source's extension in capitals, and returns that stored name.
+// Throws std::runtime_error naming the file when it cannot be read.
 QString storePicture(const QString& source, const QString& baseName);
+// The bytes of a stored picture: from the database, else (a picture whose file
+// could not be moved in) from its file in imagesFolder(); empty when neither has it.
+QByteArray pictureBytes(const QString& storedName);
 
 // Creates the local database from the built-in schema when it is missing (never
 // replaces an existing file) and opens the connection on it. Throws DbError.

@@ -10,11 +10,14 @@
 namespace Schema {
 
 // 1: the first release; 2: change counters (data_changes and its triggers);
-// 3: the invoice figure functions net_fee and line_amount on a server.
-inline constexpr int kVersion = 3;
+// 3: the invoice figure functions net_fee and line_amount on a server;
+// 4: the pictures in the database (table pictures).
+inline constexpr int kVersion = 4;
 
-// Every table a clinic database holds.
+// Every table of the clinic's data a database of this version holds.
 QStringList tableNames();
+// The same for a database of an earlier version.
+QStringList tableNamesOf(int version);
 
 // Creates a new clinic database at path: tables, indexes, fixed rows, reference
 // lists and the administrator login (default password hashed). The file appears
@@ -44,8 +47,12 @@ void exportToFile(DbConnection& from, const QString& path);
 // Refuses a database whose schema is newer than this program's. Throws DbError.
 void checkVersion(DbConnection& connection);
 // Brings an older clinic database up to this program's schema, in one write
-// transaction; refuses a newer one as checkVersion does. Throws DbError.
-void upgrade(DbConnection& connection);
+// transaction; refuses a newer one as checkVersion does. Throws DbError. On the
+// way to version 4 the pictures the records name are read from the Images folder
+// (Locations::imagesFolder) into the database, the files left as they are;
+// returns the names whose file was missing or could not be read (their records
+// keep their names).
+QStringList upgrade(DbConnection& connection);
 
 // What a clinic database holds, in a few figures.
 struct ClinicSummary {

@@ -448,7 +448,7 @@ void PatientFileScreen::showPatient(qint64 id) {
     refreshButtons();
     if (!image_.isEmpty()) {
         try {
-            showPhoto(Locations::imagePath(image_));
+            photo_->setPixmap(loadStoredPicture(image_));
         } catch (const std::exception& e) {
             showError(e);
         }

@@ -245,7 +245,7 @@ void PhotoRecordsScreen::pickRow(int row) {
         photo_->clear();
         if (hasPicture_) {
             try {
-                photo_->setPixmap(loadPicture(Locations::imagePath(p->file)));
+                photo_->setPixmap(loadStoredPicture(p->file));
             } catch (const std::exception& e) {
                 showError(e);
             }

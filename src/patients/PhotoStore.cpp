@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/Locations.h"
 #include "core/PatientLookupStore.h"
+#include "core/PictureStore.h"
 #include "core/Routines.h"
 
 #include <QDir>
@@ -79,15 +80,9 @@ int PhotoStore::insert(Photo p, const QString& source) {
     p.file = Locations::storePicture(source, QStringLiteral("%1-%2").arg(p.patient).arg(p.number));
     QString notes = p.notes.left(20);
     notes.remove(QLatin1Char('\''));
-    try {
-        db().execute(
-            QStringLiteral("insert into rxphotos(patientId,Photo_dt,Notes,photopath,photonum) values(?,?,?,?,?)"),
-            {p.patient, dbDate(p.date), notes, p.file, p.number});
-        tx.commit();
-    } catch (...) {
-        QFile::remove(Locations::imagePath(p.file));
-        throw;
-    }
+    db().execute(QStringLiteral("insert into rxphotos(patientId,Photo_dt,Notes,photopath,photonum) values(?,?,?,?,?)"),
+                 {p.patient, dbDate(p.date), notes, p.file, p.number});
+    tx.commit();
     return p.number;
 }
 
@@ -101,10 +96,10 @@ void PhotoStore::update(Photo p, const QString& source) {
     notes.remove(QLatin1Char('\''));
     db().execute(QStringLiteral("update rxphotos set Photo_dt=?,Notes=?,photopath=? where patientId=? and photonum=?"),
                  {dbDate(p.date), notes, p.file, p.patient, p.number});
-    tx.commit();
     // A picture of another name that nobody names any more goes.
     if (stored->file != p.file && !stored->file.isEmpty() && !fileStillNamed(stored->file))
-        DeleteFileIfExists(Locations::imagePath(stored->file));
+        PictureStore().remove(stored->file);
+    tx.commit();
 }
 
 bool PhotoStore::fileStillNamed(const QString& file) {
@@ -120,15 +115,10 @@ bool PhotoStore::fileStillNamed(const QString& file) {
 }
 
 void PhotoStore::remove(qint64 patient, int number) {
-    QString file;
-    {
-        Transaction tx;
-        const std::optional<Photo> stored = get(patient, number);
-        if (!stored) return;
-        db().execute(QStringLiteral("delete from rxphotos where patientId=? and photonum=?"), {patient, number});
-        file = fileStillNamed(stored->file) ? QString() : stored->file;
-        tx.commit();
-    }
-    // After the commit: a file cannot be brought back by a rollback.
-    if (!file.isEmpty()) DeleteFileIfExists(Locations::imagePath(file));
+    Transaction tx;
+    const std::optional<Photo> stored = get(patient, number);
+    if (!stored) return;
+    db().execute(QStringLiteral("delete from rxphotos where patientId=? and photonum=?"), {patient, number});
+    if (!stored->file.isEmpty() && !fileStillNamed(stored->file)) PictureStore().remove(stored->file);
+    tx.commit();
 }

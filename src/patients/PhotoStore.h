@@ -1,6 +1,6 @@
 #pragma once
 // The statements of the photo records (rxphotos) and of the photo viewer, and the
-// picture files they name in the images folder.
+// pictures they name (in the database, see core/PictureStore).
 
 #include "core/Db.h"
 
@@ -14,7 +14,7 @@ struct Photo {
     QString patientName;
     QDate date;
     QString notes;
-    QString file;  // plain file name inside the images folder
+    QString file;  // the picture's plain name (PictureStore)
     int number = 0;
 };
 
@@ -32,14 +32,14 @@ public:
     // The viewer's photos of a patient, by number.
     QList<Photo> photosOf(qint64 patient);
 
-    // One write transaction: the next number of the patient, the picture copied
-    // under "<patient>-<number>.<EXT>", the row. A failed copy throws and stores
-    // nothing. Returns the number.
+    // One write transaction: the next number of the patient, the picture stored
+    // under "<patient>-<number>.<EXT>", the row. A picture that cannot be read
+    // throws and stores nothing. Returns the number.
     int insert(Photo p, const QString& source);
-    // Date and notes; with a source, the picture replaces the record's own file.
+    // Date and notes; with a source, the picture replaces the record's own.
     void update(Photo p, const QString& source);
-    // The row, then its file unless another photo or a patient record still names
-    // it (older databases share names).
+    // The row, and its picture unless another photo or a patient record still
+    // names it (older databases share names); one transaction.
     void remove(qint64 patient, int number);
 
 private:

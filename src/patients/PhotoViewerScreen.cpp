@@ -110,15 +110,7 @@ PhotoViewerScreen::PhotoViewerScreen(QWidget* parent) : QWidget(parent) {
 QPixmap PhotoViewerScreen::thumbnail(const QString& file) {
     const auto cached = thumbnails_.constFind(file);
     if (cached != thumbnails_.constEnd()) return *cached;
-    QImageReader reader(Locations::imagePath(file));
-    reader.setAutoTransform(true);
-    QPixmap thumb;
-    const QSize size = reader.size();
-    if (size.isValid()) {
-        // Decoded at thumbnail size: a large photo is never held whole.
-        reader.setScaledSize(thumbnailSize(size));
-        thumb = QPixmap::fromImage(reader.read());
-    }
+    const QPixmap thumb = storedThumbnail(file, thumbnailSize);
     thumbnails_.insert(file, thumb);
     return thumb;
 }
@@ -177,7 +169,7 @@ void PhotoViewerScreen::slotClicked(int slot) {
     const Photo& p = photos_[at];
     QPixmap image;
     try {
-        image = loadPicture(Locations::imagePath(p.file));
+        image = loadStoredPicture(p.file);
     } catch (const std::exception& e) {
         showError(e);
         return;

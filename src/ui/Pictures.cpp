@@ -1,5 +1,8 @@
 #include "ui/Pictures.h"
 
+#include "core/Locations.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QImageReader>
 #include <stdexcept>
@@ -13,4 +16,33 @@ QPixmap loadPicture(const QString& path) {
                                      .arg(QDir::toNativeSeparators(path), reader.errorString())
                                      .toStdString());
     return QPixmap::fromImage(image);
+}
+
+QPixmap loadStoredPicture(const QString& storedName) {
+    const QByteArray bytes = Locations::pictureBytes(storedName);
+    if (bytes.isEmpty())
+        throw std::runtime_error(QStringLiteral("The picture \"%1\" is not in the clinic's database. Add it again.")
+                                     .arg(Locations::plainFileName(storedName))
+                                     .toStdString());
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw std::runtime_error(QStringLiteral("The picture \"%1\" cannot be shown: %2")
+                                     .arg(Locations::plainFileName(storedName), reader.errorString())
+                                     .toStdString());
+    return QPixmap::fromImage(image);
+}
+
+QPixmap storedThumbnail(const QString& storedName, const std::function<QSize(const QSize&)>& scaledSize) {
+    QBuffer buffer;
+    buffer.setData(Locations::pictureBytes(storedName));
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid()) return {};
+    reader.setScaledSize(scaledSize(size));
+    return QPixmap::fromImage(reader.read());
 }

@@ -2,6 +2,7 @@
 // of booking patients, the list, the pop-up search, Search and the prints.
 #include "app/AllModules.h"
 #include "core/Locations.h"
+#include "core/PictureStore.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
 #include "patients/PatientFileScreen.h"
@@ -438,11 +439,12 @@ void TestPatientFile::photosOfTwoPatientsNeverCollide() {
         TestClinic::click(button(s, "cmd_Save"));
         QCOMPARE(clinic.messages().lastText(), QStringLiteral("Stored successfully!!!"));
     }
-    const QString images = Locations::imagesFolder();
     QCOMPARE(clinic.db().scalar("select patient_image from patient_details where patientid=1").toString(), "1.JPG");
     QCOMPARE(clinic.db().scalar("select patient_image from patient_details where patientid=2").toString(), "2.JPG");
-    QCOMPARE(bytesOf(QDir(images).filePath("1.JPG")), bytesOf(red));
-    QCOMPARE(bytesOf(QDir(images).filePath("2.JPG")), bytesOf(blue));
+    // The pictures live in the database, not beside it.
+    QCOMPARE(PictureStore().bytes("1.JPG"), bytesOf(red));
+    QCOMPARE(PictureStore().bytes("2.JPG"), bytesOf(blue));
+    QVERIFY(!QFileInfo::exists(Locations::imagesFolder()));
 
     // Loading shows the picture; Clear and Edit store no picture but leave the file.
     pickListRow(s, "Lena Photo");
@@ -451,7 +453,7 @@ void TestPatientFile::photosOfTwoPatientsNeverCollide() {
     QVERIFY(photo->pixmap().isNull());
     TestClinic::click(button(s, "cmd_Modify"));
     QCOMPARE(clinic.db().scalar("select patient_image from patient_details where patientid=1").toString(), QString());
-    QVERIFY(QFile::exists(QDir(images).filePath("1.JPG")));
+    QVERIFY(PictureStore().has("1.JPG"));
 }
 
 void TestPatientFile::failedPhotoCopyStoresNothing() {
@@ -459,17 +461,16 @@ void TestPatientFile::failedPhotoCopyStoresNothing() {
     seed(clinic);
     QTemporaryDir pictures;
     const QString path = TestClinic::writePicture(pictures.path(), "face.jpg", {40, 50}, Qt::green);
-    // A plain file where the picture folder belongs: the copy cannot be made.
-    QFile blocker(Locations::imagesFolder());
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
     QWidget* s = clinic.open(ScreenKey::PatientFile);
     fillRequired(s, "Nora", "Kahn");
     clinic.messages().queuePath(path);
     TestClinic::click(button(s, "cmd_upload"));
+    // The picture goes away between choosing it and saving.
+    QVERIFY(QFile::remove(path));
     clinic.checkNoLockWhileAsking();
     TestClinic::click(button(s, "cmd_Save"));
-    QVERIFY2(clinic.messages().lastText().contains("Images"), qPrintable(clinic.messages().lastText()));
+    QVERIFY2(clinic.messages().lastText().contains(QStringLiteral("\"%1\" cannot be read").arg(path)),
+             qPrintable(clinic.messages().lastText()));
     QCOMPARE(clinic.lockedWhileOpen(), 0);
     QCOMPARE(count(clinic, "patient_details"), 0);
     QCOMPARE(count(clinic, "patient_diseases"), 0);
@@ -485,8 +486,8 @@ void TestPatientFile::missingPictureStillLoadsThePatient() {
     clinic.db().execute("update patient_diseases set diseaseid=2 where patientid=1");
     QWidget* s = clinic.open(ScreenKey::PatientFile);
     pickListRow(s, "Olga Lind");
-    QVERIFY(clinic.messages().lastText().contains(
-        QDir::toNativeSeparators(QDir(Locations::imagesFolder()).filePath("GONE.JPG"))));
+    QVERIFY2(clinic.messages().lastText().contains("\"GONE.JPG\" is not in the clinic's database"),
+             qPrintable(clinic.messages().lastText()));
     QCOMPARE(TestClinic::ticked(control<QListWidget>(s, "lst_Disease")), QStringList{"Asthma"});
     QCOMPARE(control<QLineEdit>(s, "txt_LastName")->text(), QStringLiteral("Lind"));
     // Edit keeps the plain name.

@@ -3,6 +3,7 @@
 // viewer's pages, thumbnails, preview and print.
 #include "app/AllModules.h"
 #include "core/Locations.h"
+#include "core/PictureStore.h"
 #include "core/Requests.h"
 #include "core/ScreenKeys.h"
 #include "patients/PhotoViewerScreen.h"
@@ -55,15 +56,26 @@ int photos(TestClinic& clinic, const QString& where = "1=1") {
     return clinic.db().scalar("select count(*) from rxphotos where " + where).toInt();
 }
 
-QString imageFile(const QString& name) {
-    return QDir(Locations::imagesFolder()).filePath(name);
+// The picture stored in the clinic's database under name (empty when none).
+QByteArray stored(const QString& name) {
+    return PictureStore().bytes(name);
 }
 
-// Stored photo rows for the viewer, their pictures written into the images folder.
+bool isStored(const QString& name) {
+    return PictureStore().has(name);
+}
+
+// A picture of one colour stored in the database under name.
+void storePicture(const QString& name, QSize size, Qt::GlobalColor color) {
+    QTemporaryDir dir;
+    PictureStore().put(name, bytesOf(TestClinic::writePicture(dir.path(), name, size, color)));
+}
+
+// Stored photo rows for the viewer, with their pictures.
 void storePhotos(TestClinic& clinic, qint64 patient, int count, QSize size = {200, 100}) {
     for (int n = 1; n <= count; ++n) {
         const QString name = QStringLiteral("v%1-%2.JPG").arg(patient).arg(n);
-        TestClinic::writePicture(Locations::imagesFolder(), name, size, Qt::darkCyan);
+        storePicture(name, size, Qt::darkCyan);
         clinic.db().execute("insert into rxphotos(patientId,Photo_dt,Notes,photopath,photonum) values(?,?,?,?,?)",
                             {patient, "2026-12-01", QStringLiteral("note %1").arg(n), name, n});
     }
@@ -123,9 +135,13 @@ void TestPhotos::numbersNotesAndFiles() {
     QCOMPARE(clinic.lockedWhileOpen(), 0);
     QCOMPARE(clinic.db().scalar("select photopath from rxphotos where patientid=1 and photonum=2").toString(),
              QStringLiteral("1-2.JPG"));
-    QCOMPARE(bytesOf(imageFile("1-1.JPG")), bytesOf(red));
-    QCOMPARE(bytesOf(imageFile("1-2.JPG")), bytesOf(blue));
-    QCOMPARE(bytesOf(imageFile("2-1.JPG")), bytesOf(blue));
+    QCOMPARE(stored("1-1.JPG"), bytesOf(red));
+    QCOMPARE(stored("1-2.JPG"), bytesOf(blue));
+    QCOMPARE(stored("2-1.JPG"), bytesOf(blue));
+    // Another workstation sees the same pictures (through the server too).
+    DbConnection otherDesk;
+    clinic.connectAnotherDesk(otherDesk);
+    QCOMPARE(PictureStore(otherDesk).bytes("1-2.JPG"), bytesOf(blue));
 
     // Patients by name, their highest number first.
     auto* list = control<Grid>(s, "grd_PatientPhoto");
@@ -137,8 +153,8 @@ void TestPhotos::numbersNotesAndFiles() {
     QVERIFY(!control<QLineEdit>(s, "txt_Patient")->isEnabled());
     TestClinic::click(button(s, "cmd_Delete"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("Deleted Successfully!!!"));
-    QVERIFY(!QFile::exists(imageFile("1-2.JPG")));
-    QVERIFY(QFile::exists(imageFile("1-1.JPG")));
+    QVERIFY(!isStored("1-2.JPG"));
+    QVERIFY(isStored("1-1.JPG"));
     addPhoto(clinic, s, "Zoë Berg", blue, "fourth");
     QCOMPARE(clinic.db().scalar("select max(photonum) from rxphotos where patientid=1").toInt(), 4);
     QCOMPARE(photos(clinic, "patientid=1"), 3);
@@ -149,7 +165,7 @@ void TestPhotos::numbersNotesAndFiles() {
     TestClinic::click(button(s, "cmd_Modify"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("Edited Successfully!!!"));
     QCOMPARE(clinic.db().scalar("select notes from rxphotos where patientid=1 and photonum=1").toString(), "healed");
-    QCOMPARE(bytesOf(imageFile("1-1.JPG")), bytesOf(red));
+    QCOMPARE(stored("1-1.JPG"), bytesOf(red));
 }
 
 void TestPhotos::buttonRules() {
@@ -184,7 +200,7 @@ void TestPhotos::buttonRules() {
     TestClinic::click(button(s, "cmd_Upload"));
     QVERIFY(button(s, "cmd_Modify")->isEnabled());
     TestClinic::click(button(s, "cmd_Modify"));
-    QCOMPARE(bytesOf(imageFile("2-1.JPG")), bytesOf(green));
+    QCOMPARE(stored("2-1.JPG"), bytesOf(green));
     QCOMPARE(photos(clinic), 1);
 
     // A picture of another kind replaces the old file, which nobody names any more.
@@ -194,8 +210,8 @@ void TestPhotos::buttonRules() {
     TestClinic::click(button(s, "cmd_Upload"));
     TestClinic::click(button(s, "cmd_Modify"));
     QCOMPARE(clinic.db().scalar("select photopath from rxphotos").toString(), QStringLiteral("2-1.PNG"));
-    QCOMPARE(bytesOf(imageFile("2-1.PNG")), bytesOf(png));
-    QVERIFY(!QFile::exists(imageFile("2-1.JPG")));
+    QCOMPARE(stored("2-1.PNG"), bytesOf(png));
+    QVERIFY(!isStored("2-1.JPG"));
 }
 
 void TestPhotos::typingOverAChosenPatientForgetsHim() {
@@ -217,8 +233,8 @@ void TestPhotos::deleteKeepsAFileOthersName() {
     TestClinic clinic;
     seed(clinic);
     // As an older version stored them: one shared name, and one with folder parts.
-    TestClinic::writePicture(Locations::imagesFolder(), "SHARED.JPG", {20, 20}, Qt::red);
-    TestClinic::writePicture(Locations::imagesFolder(), "evil.jpg", {20, 20}, Qt::red);
+    storePicture("SHARED.JPG", {20, 20}, Qt::red);
+    storePicture("evil.jpg", {20, 20}, Qt::red);
     const QString outside = TestClinic::writePicture(clinic.programFolder(), "evil.jpg", {20, 20}, Qt::red);
     clinic.db().execute(
         "insert into rxphotos(patientId,Photo_dt,Notes,photopath,photonum) values"
@@ -229,14 +245,14 @@ void TestPhotos::deleteKeepsAFileOthersName() {
     TestClinic::clickGridRow(list, {{2, "Zoë Berg"}});
     TestClinic::click(button(s, "cmd_Delete"));
     QCOMPARE(photos(clinic), 2);
-    QVERIFY(QFile::exists(imageFile("SHARED.JPG")));
+    QVERIFY(isStored("SHARED.JPG"));
     TestClinic::clickGridRow(list, {{2, "Ola Nor"}, {6, "1"}});
     TestClinic::click(button(s, "cmd_Delete"));
-    QVERIFY(!QFile::exists(imageFile("SHARED.JPG")));
+    QVERIFY(!isStored("SHARED.JPG"));
     TestClinic::clickGridRow(list, {{2, "Ola Nor"}, {6, "2"}});
     TestClinic::click(button(s, "cmd_Delete"));
     QCOMPARE(photos(clinic), 0);
-    QVERIFY(!QFile::exists(imageFile("evil.jpg")));
+    QVERIFY(!isStored("evil.jpg"));
     QVERIFY(QFile::exists(outside));
 }
 
@@ -245,13 +261,16 @@ void TestPhotos::failedCopyStoresNothing() {
     seed(clinic);
     QTemporaryDir pictures;
     const QString red = TestClinic::writePicture(pictures.path(), "r.jpg", {60, 40}, Qt::red);
-    QFile blocker(Locations::imagesFolder());
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
     QWidget* s = clinic.open(ScreenKey::PhotoRecords);
     clinic.checkNoLockWhileAsking();
-    addPhoto(clinic, s, "Zoë Berg", red, "x");
-    QVERIFY2(clinic.messages().lastText().contains("Images"), qPrintable(clinic.messages().lastText()));
+    // The picture goes away between choosing it and saving.
+    choosePatient(s, "zo", "Zoë Berg");
+    clinic.messages().queuePath(red);
+    TestClinic::click(button(s, "cmd_Upload"));
+    QVERIFY(QFile::remove(red));
+    TestClinic::click(button(s, "cmd_Save"));
+    QVERIFY2(clinic.messages().lastText().contains(QStringLiteral("\"%1\" cannot be read").arg(red)),
+             qPrintable(clinic.messages().lastText()));
     QCOMPARE(clinic.lockedWhileOpen(), 0);
     QCOMPARE(photos(clinic), 0);
 }
@@ -321,10 +340,7 @@ void TestPhotos::viewerPreviewAndBrokenPictures() {
     seed(clinic);
     storePhotos(clinic, 1, 2);
     // The second picture is damaged.
-    QFile broken(imageFile("v1-2.JPG"));
-    QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
+    PictureStore().put("v1-2.JPG", "not a picture");
     QWidget* v = openViewer(clinic, 1);
     auto* viewer = qobject_cast<PhotoViewerScreen*>(v);
     QVERIFY(!slot(v, "Imgpreview", 0)->pixmap().isNull());

@@ -1,0 +1,20 @@
+#include "core/PictureStore.h"
+
+bool PictureStore::has(const QString& name) {
+    return db_.scalar(QStringLiteral("select count(*) from pictures where picture_name=?"), {name}).toInt() > 0;
+}
+
+QByteArray PictureStore::bytes(const QString& name) {
+    // Read one at a time, when shown: the table may hold the whole clinic's photos.
+    return db_.scalar(QStringLiteral("select picture_bytes from pictures where picture_name=?"), {name}).toByteArray();
+}
+
+void PictureStore::put(const QString& name, const QByteArray& bytes) {
+    db_.execute(QStringLiteral("insert into pictures(picture_name,picture_bytes) values(?,?) "
+                               "on conflict(picture_name) do update set picture_bytes=excluded.picture_bytes"),
+                {name, bytes});
+}
+
+void PictureStore::remove(const QString& name) {
+    db_.execute(QStringLiteral("delete from pictures where picture_name=?"), {name});
+}
