@@ -198,6 +198,30 @@ int main(int argc, char* argv[]) {
         std::printf("%-14s | %9.0f %9ld | %9.0f %9ld\n", input.name, mbps(size, ec), em, mbps(size, dc), dm);
     }
 
+    // A clinic's backup decoded by the whole tool, its trailer checked, against
+    // zstd -d of the same database compressed with zstd -1 (which checks its own
+    // checksum), in alternating rounds: the speed a restore starts with.
+    if (QStringLiteral("clinic.mdb").startsWith(only)) {
+        const QString database = inputs[0].path;
+        const QString backup = database + ".backup.bk", zst = database + ".zst";
+        const QString ours = database + ".ours", theirs = database + ".theirs";
+        toolRun({"create", "--database", database, backup});
+        QProcess::execute("zstd", {"-1", "-q", "-f", database, "-o", zst});
+        double best = 1e9, bestZstd = 1e9;
+        for (int round = 0; round < 5; ++round) {
+            best = std::min(best, toolRun({"decode", backup, ours}).first);
+            QElapsedTimer t;
+            t.start();
+            QProcess::execute("zstd", {"-d", "-q", "-f", zst, "-o", theirs});
+            bestZstd = std::min(bestZstd, t.nsecsElapsed() / 1e9);
+        }
+        const qint64 size = QFileInfo(database).size();
+        const bool same = clsHuffman::readWholeFile(ours, "bench") == clsHuffman::readWholeFile(database, "bench");
+        std::printf("\nclinic backup, whole process: harborlind-backup decode %.0f MB/s, zstd -d %.0f MB/s: %.2fx%s\n",
+                    mbps(size, best), mbps(size, bestZstd), bestZstd / best, same ? "" : " (OUTPUT DIFFERS)");
+        for (const QString& f : {backup, zst, ours, theirs}) QFile::remove(f);
+    }
+
     std::printf("\n%-14s %9s %7s | %9s %9s | %9s %9s | %9s %9s | %s\n", "input", "MiB", "ratio", "enc MB/s", "dec MB/s",
                 "zstd-1 c", "zstd-1 d", "gzip-1 c", "gzip-1 d", "dec / zstd-1 d (in memory, one thread)");
     bool decodeMet = true;

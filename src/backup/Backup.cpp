@@ -10,6 +10,7 @@
 
 #include <sodium.h>
 #include <unistd.h>
+#include <xxhash.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,47 +27,93 @@ namespace Backup {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kTrailerMark = {'H', 'L', 'B', 'L', 'A', 'K', 'E', '2'};
-constexpr std::size_t kHashSize = 32;
 const char* const kDamaged =
     "The backup file is damaged: its contents do not match the check written with it. Use another backup.";
 
-using Hash = std::array<std::uint8_t, kHashSize>;
+// A trailer: its mark, the hash of the decoded database and the hash of the
+// stream. Backups are written with XXH3-128 (fast: the trailer is a check against
+// damage, not against forgery); those of earlier versions carry BLAKE2b-256.
+enum class Kind { None, Xxh3, Blake2 };
+using Mark = std::array<std::uint8_t, 8>;
+constexpr Mark kXxh3Mark = {'H', 'L', 'X', 'X', 'H', '1', '2', '8'};
+constexpr Mark kBlake2Mark = {'H', 'L', 'B', 'L', 'A', 'K', 'E', '2'};
+constexpr std::size_t kLongestTrailer = 8 + 32 + 32;
 
-Hash hashOf(std::span<const std::uint8_t> bytes) {
-    Hash hash{};
-    crypto_generichash(hash.data(), hash.size(), bytes.data(), bytes.size(), nullptr, 0);
-    return hash;
+std::size_t hashSizeOf(Kind kind) {
+    return kind == Kind::Blake2 ? 32 : kind == Kind::Xxh3 ? 16 : 0;
+}
+std::size_t trailerSizeOf(Kind kind) {
+    return kind == Kind::None ? 0 : 8 + 2 * hashSizeOf(kind);
 }
 
-// BLAKE2b-256 of bytes that come in pieces.
+// The trailer whose mark the bytes end with, if any (a file's last bytes).
+Kind trailerKindAtEnd(std::span<const std::uint8_t> tail) {
+    for (Kind kind : {Kind::Xxh3, Kind::Blake2}) {
+        const std::size_t size = trailerSizeOf(kind);
+        const Mark& mark = kind == Kind::Xxh3 ? kXxh3Mark : kBlake2Mark;
+        if (tail.size() >= size && std::equal(mark.begin(), mark.end(), tail.end() - std::ptrdiff_t(size))) return kind;
+    }
+    return Kind::None;
+}
+
+// The hash of a trailer's kind over bytes that come in pieces.
 class Hasher {
 public:
-    Hasher() { crypto_generichash_init(&state_, nullptr, 0, kHashSize); }
-    void add(const std::uint8_t* p, std::size_t n) { crypto_generichash_update(&state_, p, n); }
-    Hash final() {
-        Hash hash{};
-        crypto_generichash_final(&state_, hash.data(), hash.size());
+    explicit Hasher(Kind kind) : kind_(kind) {
+        if (kind_ == Kind::Blake2) crypto_generichash_init(&blake2_, nullptr, 0, 32);
+        if (kind_ == Kind::Xxh3) {
+            xxh3_ = XXH3_createState();
+            if (!xxh3_) throw std::bad_alloc();
+            XXH3_128bits_reset(xxh3_);
+        }
+    }
+    ~Hasher() {
+        if (xxh3_) XXH3_freeState(xxh3_);
+    }
+    Hasher(const Hasher&) = delete;
+    Hasher& operator=(const Hasher&) = delete;
+    void add(const std::uint8_t* p, std::size_t n) {
+        if (kind_ == Kind::Blake2) crypto_generichash_update(&blake2_, p, n);
+        if (kind_ == Kind::Xxh3) XXH3_128bits_update(xxh3_, p, n);
+    }
+    huffman::Bytes final() {
+        huffman::Bytes hash(hashSizeOf(kind_));
+        if (kind_ == Kind::Blake2) crypto_generichash_final(&blake2_, hash.data(), hash.size());
+        if (kind_ == Kind::Xxh3) {
+            XXH128_canonical_t canonical;
+            XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(xxh3_));
+            std::memcpy(hash.data(), canonical.digest, hash.size());
+        }
         return hash;
     }
 
 private:
-    crypto_generichash_state state_;
+    Kind kind_;
+    crypto_generichash_state blake2_{};
+    XXH3_state_t* xxh3_ = nullptr;
 };
 
-huffman::Bytes trailerOf(const Hash& database, const Hash& stream) {
-    static_assert(kTrailerMark.size() + 2 * kHashSize == kTrailerSize);
-    huffman::Bytes t(kTrailerSize);
-    auto at = std::copy(kTrailerMark.begin(), kTrailerMark.end(), t.begin());
-    at = std::copy(database.begin(), database.end(), at);
-    std::copy(stream.begin(), stream.end(), at);
+huffman::Bytes hashOf(Kind kind, std::span<const std::uint8_t> bytes) {
+    Hasher hasher(kind);
+    hasher.add(bytes.data(), bytes.size());
+    return hasher.final();
+}
+
+huffman::Bytes trailerOf(Kind kind, const huffman::Bytes& database, const huffman::Bytes& stream) {
+    const Mark& mark = kind == Kind::Xxh3 ? kXxh3Mark : kBlake2Mark;
+    huffman::Bytes t(mark.begin(), mark.end());
+    t.insert(t.end(), database.begin(), database.end());
+    t.insert(t.end(), stream.begin(), stream.end());
     return t;
 }
 
-// What follows a stream: nothing (an older backup), or the trailer that matches it.
-void checkTrailer(std::span<const std::uint8_t> rest, const Hash& database, const Hash& stream) {
-    if (rest.empty()) return;
-    if (rest.size() != kTrailerSize || !std::equal(rest.begin(), rest.end(), trailerOf(database, stream).begin()))
+// What follows a stream: nothing (a backup without a trailer), or exactly the
+// trailer of that kind that matches it.
+void checkTrailer(Kind kind, std::span<const std::uint8_t> rest, const huffman::Bytes& database,
+                  const huffman::Bytes& stream) {
+    if (rest.empty() && kind == Kind::None) return;
+    const huffman::Bytes expected = kind == Kind::None ? huffman::Bytes{} : trailerOf(kind, database, stream);
+    if (kind == Kind::None || rest.size() != expected.size() || !std::equal(rest.begin(), rest.end(), expected.begin()))
         throw BackupError(QString::fromLatin1(kDamaged));
 }
 
@@ -115,7 +162,7 @@ bool samePath(const QString& a, const QString& b) {
 huffman::Bytes encodeBackup(std::span<const std::uint8_t> database, const huffman::ProgressFn& progress) {
     huffman::Bytes out = huffman::encode(database, progress);
     if (out.size() >= 4 && out[2] == '0') return out;  // stored: runs to the end of the file
-    const huffman::Bytes trailer = trailerOf(hashOf(database), hashOf(out));
+    const huffman::Bytes trailer = trailerOf(Kind::Xxh3, hashOf(Kind::Xxh3, database), hashOf(Kind::Xxh3, out));
     out.insert(out.end(), trailer.begin(), trailer.end());
     return out;
 }
@@ -125,15 +172,19 @@ huffman::Bytes decodeBackup(std::span<const std::uint8_t> file, const huffman::P
     huffman::Bytes database;
     huffman::decode(file, database, progress, &consumed);
     const std::span<const std::uint8_t> rest = file.subspan(consumed);
-    if (!rest.empty()) checkTrailer(rest, hashOf(database), hashOf(file.first(consumed)));
+    if (!rest.empty()) {
+        const Kind kind = trailerKindAtEnd(rest);
+        checkTrailer(kind, rest, hashOf(kind, database), hashOf(kind, file.first(consumed)));
+    }
     return database;
 }
 
 void encodeBackupFile(const QString& source, const QString& destination, const huffman::ProgressFn& progress,
                       bool plain) {
     FileInput in(source, plain ? "clsHuffman.EncodeFile()" : "Backup::create()");
-    Hasher database, stream;
-    in.onFirstRead([&database](const std::uint8_t* p, std::size_t n) { database.add(p, n); });
+    const Kind kind = plain ? Kind::None : Kind::Xxh3;
+    Hasher database(kind), stream(kind);
+    if (!plain) in.onFirstRead([&database](const std::uint8_t* p, std::size_t n) { database.add(p, n); });
     FileOutput out(destination, true);
     bool stored = false, first = true;
     out.onWrite([&](const std::uint8_t* p, std::size_t n) {
@@ -145,23 +196,39 @@ void encodeBackupFile(const QString& source, const QString& destination, const h
     out.flush();
     if (!plain && !stored && out.written() > 0) {
         out.onWrite({});
-        const huffman::Bytes trailer = trailerOf(database.final(), stream.final());
+        const huffman::Bytes trailer = trailerOf(kind, database.final(), stream.final());
         std::memcpy(out.room(trailer.size()), trailer.data(), trailer.size());
         out.commit(trailer.size());
     }
     out.finish();
 }
 
+namespace {
+
+// The last bytes of a file, where a trailer would be.
+huffman::Bytes tailOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const qint64 size = file.size();
+    file.seek(std::max<qint64>(0, size - qint64(kLongestTrailer)));
+    const QByteArray bytes = file.read(qint64(kLongestTrailer));
+    return huffman::Bytes(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
 void decodeBackupFile(const QString& source, const QString& destination, const huffman::ProgressFn& progress,
-                      bool plain) {
+                      bool plain, Durability durability) {
     FileInput in(source, "clsHuffman.DecodeFile()");
-    Hasher stream, database;
+    // The kind of trailer at the end of the file says which hash to compute on the way.
+    const Kind kind = plain ? Kind::None : trailerKindAtEnd(tailOf(source));
+    Hasher stream(kind), database(kind);
     std::uint64_t dropped = 0;
     in.onDrop([&](const std::uint8_t* p, std::size_t n) {
         stream.add(p, n);
         dropped += n;
     });
-    FileOutput out(destination, true);
+    FileOutput out(destination, true, durability == Durability::Durable);
     out.onWrite([&database](const std::uint8_t* p, std::size_t n) { database.add(p, n); });
     const std::uint64_t consumed = huffman::decode(in, out, progress);
     out.flush();
@@ -169,8 +236,8 @@ void decodeBackupFile(const QString& source, const QString& destination, const h
         // The stream's bytes still in the window, then what follows them in the file.
         const auto inWindow = static_cast<std::size_t>(consumed - dropped);
         stream.add(in.data(), inWindow);
-        if (!in.readRest(kTrailerSize)) throw BackupError(QString::fromLatin1(kDamaged));
-        checkTrailer({in.data() + inWindow, in.size() - inWindow}, database.final(), stream.final());
+        if (!in.readRest(kLongestTrailer)) throw BackupError(QString::fromLatin1(kDamaged));
+        checkTrailer(kind, {in.data() + inWindow, in.size() - inWindow}, database.final(), stream.final());
     }
     out.finish();
 }
@@ -232,7 +299,7 @@ namespace {
 void verifyWritten(const QString& backupFile) {
     const WorkFolder work;
     const QString path = work.file(QStringLiteral("check.mdb"));
-    decodeBackupFile(backupFile, path);
+    decodeBackupFile(backupFile, path, {}, false, Durability::Temporary);
     DbConnection check;
     check.open(path);
     if (check.integrityProblems().value(0) != QLatin1String("ok"))
@@ -260,7 +327,7 @@ struct PreparedRestore::Work {
 PreparedRestore::PreparedRestore(const QString& backupFile, const huffman::ProgressFn& progress) {
     removeLeftWork();
     work_ = std::make_unique<Work>();
-    decodeBackupFile(backupFile, work_->candidate, progress);
+    decodeBackupFile(backupFile, work_->candidate, progress, false, Durability::Temporary);
     const QString problem = clinicDatabaseProblem(work_->candidate);
     if (!problem.isEmpty()) throw BackupError(problem);
     work_->source.open(work_->candidate);
@@ -333,7 +400,7 @@ qint64 verify(const QString& backupFile, const huffman::ProgressFn& progress) {
     removeLeftWork();
     const WorkFolder work;
     const QString path = work.file(QStringLiteral("clinic.mdb"));
-    decodeBackupFile(backupFile, path, progress);
+    decodeBackupFile(backupFile, path, progress, false, Durability::Temporary);
     const QString problem = clinicDatabaseProblem(path);
     if (!problem.isEmpty()) throw BackupError(problem);
     return QFileInfo(path).size();

@@ -3,10 +3,12 @@
 // restore screens and the command-line tool.
 //
 // A backup file this program writes is the .bk stream of the database, byte for
-// byte as the format defines it, followed by a trailer: the mark "HLBLAKE2", the
-// BLAKE2b-256 hash of the decoded database and the BLAKE2b-256 hash of the stream.
-// The format's decoder stops at the end of its data, so other readers never see
-// the trailer. A file without a trailer is accepted on the format's own checksum.
+// byte as the format defines it, followed by a trailer: the mark "HLXXH128", the
+// XXH3-128 hash of the decoded database and the XXH3-128 hash of the stream.
+// Backups of earlier versions carry "HLBLAKE2" and BLAKE2b-256 hashes, still
+// accepted. The format's decoder stops at the end of its data, so other readers
+// never see the trailer. A file without a trailer is accepted on the format's own
+// checksum.
 
 #include "backup/HuffmanCodec.h"
 
@@ -28,7 +30,12 @@ public:
     explicit BackupError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-inline constexpr std::size_t kTrailerSize = 8 + 32 + 32;
+// The trailer this program writes.
+inline constexpr std::size_t kTrailerSize = 8 + 16 + 16;
+
+// Durable: synced to the disk before it is put in place (backups, restored
+// files); Temporary: a work file that is read at once and thrown away.
+enum class Durability { Durable, Temporary };
 
 // The bytes of a backup file of a database: the stream, then the trailer (a stored
 // stream, which has no end of its own, gets none).
@@ -45,7 +52,7 @@ huffman::Bytes decodeBackup(std::span<const std::uint8_t> file, const huffman::P
 void encodeBackupFile(const QString& source, const QString& destination, const huffman::ProgressFn& progress = {},
                       bool plain = false);
 void decodeBackupFile(const QString& source, const QString& destination, const huffman::ProgressFn& progress = {},
-                      bool plain = false);
+                      bool plain = false, Durability durability = Durability::Durable);
 
 // Copies the open database consistently into a private temporary folder, encodes
 // it into destination (readable by its owner only, replaced only when complete)

@@ -55,21 +55,24 @@ bool FileInput::readRest(std::size_t limit) {
     return std::size_t(got) <= limit;
 }
 
-FileOutput::FileOutput(const QString& path, bool ownerOnly, std::size_t piece)
-    : path_(path), file_(path), buffer_(piece) {
+FileOutput::FileOutput(const QString& path, bool ownerOnly, bool durable, std::size_t piece)
+    : path_(path),
+      durable_(durable),
+      file_(durable ? std::unique_ptr<QFileDevice>(new QSaveFile(path)) : std::make_unique<QFile>(path)),
+      buffer_(piece) {
     // Written beside the destination and renamed over it: a failure leaves the old
     // file. Unbuffered: a failed write reports its own reason (errno).
     errno = 0;
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) failed();
-    if (ownerOnly) file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) failed();
+    if (ownerOnly) file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void FileOutput::failed() {
     const int error = errno;
-    QString reason = error ? Files::reasonOf(error) : file_.errorString();
+    QString reason = error ? Files::reasonOf(error) : file_->errorString();
     if (error == ENOENT || error == ENOTDIR)
         reason = QStringLiteral("the folder \"%1\" does not exist").arg(QFileInfo(path_).absolutePath());
-    file_.cancelWriting();
+    if (durable_) static_cast<QSaveFile*>(file_.get())->cancelWriting();
     throw huffman::Error("clsHuffman.WriteFile()",
                          QStringLiteral("\"%1\" cannot be written: %2.").arg(path_, reason).toStdString());
 }
@@ -91,13 +94,18 @@ void FileOutput::flush() {
     if (!used_) return;
     if (written_) written_(buffer_.data(), used_);
     errno = 0;
-    if (file_.write(reinterpret_cast<const char*>(buffer_.data()), qint64(used_)) != qint64(used_)) failed();
+    if (file_->write(reinterpret_cast<const char*>(buffer_.data()), qint64(used_)) != qint64(used_)) failed();
     used_ = 0;
 }
 
 void FileOutput::finish() {
     flush();
     errno = 0;
-    if (!file_.commit()) failed();
+    if (!durable_) {
+        file_->close();
+        if (file_->error() != QFileDevice::NoError) failed();
+        return;
+    }
+    if (!static_cast<QSaveFile*>(file_.get())->commit()) failed();
     Files::syncFolder(QFileInfo(path_).absolutePath());
 }

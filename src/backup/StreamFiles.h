@@ -42,7 +42,9 @@ private:
 class FileOutput final : public huffman::Output {
 public:
     // ownerOnly: readable by its owner only (backups and copies of patient data).
-    FileOutput(const QString& path, bool ownerOnly, std::size_t piece = std::size_t(8) << 20);
+    // durable: written beside the destination, synced and renamed over it; else
+    // written in place without waiting for the disk (a work file of this run).
+    FileOutput(const QString& path, bool ownerOnly, bool durable = true, std::size_t piece = std::size_t(8) << 20);
     std::uint8_t* room(std::size_t bytes) override;
     void commit(std::size_t bytes) override;
     // Sees every byte written, in order.
@@ -56,7 +58,8 @@ public:
 private:
     [[noreturn]] void failed();
     QString path_;
-    QSaveFile file_;
+    bool durable_;
+    std::unique_ptr<QFileDevice> file_;
     std::vector<std::uint8_t> buffer_;
     std::size_t used_ = 0;
     std::uint64_t total_ = 0;

@@ -129,7 +129,11 @@ QString when(const QDateTime& time) {
 }
 
 QString contentsText(const Backup::BackupContents& c) {
-    QString text = QStringLiteral("%1 patients and %2 invoices").arg(c.patients).arg(c.invoices);
+    const auto count = [](qint64 n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    QString text =
+        count(c.patients, "patient", "patients") + QStringLiteral(" and ") + count(c.invoices, "invoice", "invoices");
     if (c.newestInvoice.isValid()) text += QStringLiteral(" (the newest of %1)").arg(formatDate(c.newestInvoice));
     return text;
 }

@@ -9,6 +9,7 @@
 #include "core/SettingsStore.h"
 #include "support/TestClinic.h"
 
+#include <sodium.h>
 #include <sys/stat.h>
 #include <QProcess>
 #include <QtTest>
@@ -51,6 +52,7 @@ private slots:
     void everySingleBitFlipIsRefused();
     void trailerIsAfterTheStream();
     void backupWithoutTrailerIsAccepted();
+    void trailerOfEarlierVersionsIsAccepted();
     void whatFollowsTheStreamMustBeTheTrailer_data();
     void whatFollowsTheStreamMustBeTheTrailer();
     void restoreUnderAnOpenConnection();
@@ -108,6 +110,34 @@ void TestBackupService::backupWithoutTrailerIsAccepted() {
     const huffman::Bytes tiny;
     QCOMPARE(Backup::encodeBackup(tiny), huffman::encode(tiny));
     QCOMPARE(Backup::decodeBackup(Backup::encodeBackup(tiny)), tiny);
+}
+
+void TestBackupService::trailerOfEarlierVersionsIsAccepted() {
+    // Backups of earlier versions end with "HLBLAKE2" and BLAKE2b-256 hashes.
+    const huffman::Bytes input = sample();
+    const huffman::Bytes stream = huffman::encode(input);
+    auto blake2 = [](const huffman::Bytes& bytes) {
+        huffman::Bytes hash(32);
+        crypto_generichash(hash.data(), hash.size(), bytes.data(), bytes.size(), nullptr, 0);
+        return hash;
+    };
+    huffman::Bytes file = stream;
+    const QByteArray mark("HLBLAKE2");
+    file.insert(file.end(), mark.begin(), mark.end());
+    for (const huffman::Bytes& hash : {blake2(input), blake2(stream)})
+        file.insert(file.end(), hash.begin(), hash.end());
+    QCOMPARE(Backup::decodeBackup(file), input);
+    QTemporaryDir dir;
+    clsHuffman::writeWholeFile(dir.filePath("old.bk"), file);
+    Backup::decodeBackupFile(dir.filePath("old.bk"), dir.filePath("old.out"));
+    QCOMPARE(clsHuffman::readWholeFile(dir.filePath("old.out"), "test"), input);
+    // Its hashes are checked as before.
+    file[file.size() - 40] ^= 1;
+    QVERIFY_THROWS_EXCEPTION(Backup::BackupError, Backup::decodeBackup(file));
+    clsHuffman::writeWholeFile(dir.filePath("old.bk"), file);
+    QVERIFY_THROWS_EXCEPTION(Backup::BackupError,
+                             Backup::decodeBackupFile(dir.filePath("old.bk"), dir.filePath("old2.out")));
+    QVERIFY(!QFileInfo::exists(dir.filePath("old2.out")));
 }
 
 void TestBackupService::whatFollowsTheStreamMustBeTheTrailer_data() {

@@ -178,7 +178,7 @@ void TestBackup::backupChangeRestoreGivesOldDataBack() {
     const RecordedMessage question = clinic.messages().seen().first();
     QCOMPARE(question.kind, RecordedMessage::Kind::Question);
     QVERIFY2(question.text.contains("written on Mar 05, 2026 at 18:40"), qPrintable(question.text));
-    QVERIFY2(question.text.contains("1 patients and 1 invoices (the newest of Mar 04, 2026)"),
+    QVERIFY2(question.text.contains("1 patient and 1 invoice (the newest of Mar 04, 2026)"),
              qPrintable(question.text));
     QVERIFY2(clinic.messages().lastText().startsWith("The database was restored from"),
              qPrintable(clinic.messages().lastText()));

@@ -161,11 +161,12 @@ int run(QStringList args) {
         return 0;
     }
     if ((command == "encode" || command == "decode") && args.size() == 2) {
-        // The bare stream, in memory that does not grow with the file.
+        // The bare stream, in memory that does not grow with the file; a backup's
+        // trailer, when it has one, is checked on the way.
         if (command == "encode")
             Backup::encodeBackupFile(args.at(0), args.at(1), progressPrinter("encoding"), true);
         else
-            Backup::decodeBackupFile(args.at(0), args.at(1), progressPrinter("decoding"), true);
+            Backup::decodeBackupFile(args.at(0), args.at(1), progressPrinter("decoding"));
         return 0;
     }
     throw UsageError{};
