@@ -34,7 +34,8 @@ public:
 inline constexpr std::size_t kTrailerSize = 8 + 16 + 16;
 
 // Durable: synced to the disk before it is put in place (backups, restored
-// files); Temporary: a work file that is read at once and thrown away.
+// files); Temporary: put in place whole but without waiting for the disk (work
+// files, a decoded copy).
 enum class Durability { Durable, Temporary };
 
 // The bytes of a backup file of a database: the stream, then the trailer (a stored

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 FileInput::FileInput(const QString& path, const char* source, std::size_t window)
@@ -58,8 +59,10 @@ bool FileInput::readRest(std::size_t limit) {
 FileOutput::FileOutput(const QString& path, bool ownerOnly, bool durable, std::size_t piece)
     : path_(path),
       durable_(durable),
-      file_(durable ? std::unique_ptr<QFileDevice>(new QSaveFile(path)) : std::make_unique<QFile>(path)),
-      buffer_(piece) {
+      file_(durable ? std::unique_ptr<QFileDevice>(new QSaveFile(path))
+                    : std::make_unique<QFile>(path + QStringLiteral(".part"))),
+      buffer_(piece),
+      spare_(piece) {
     // Written beside the destination and renamed over it: a failure leaves the old
     // file. Unbuffered: a failed write reports its own reason (errno).
     errno = 0;
@@ -67,19 +70,82 @@ FileOutput::FileOutput(const QString& path, bool ownerOnly, bool durable, std::s
     if (ownerOnly) file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+FileOutput::~FileOutput() {
+    if (writer_.joinable()) {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        writer_.join();
+    }
+    // A piece left unfinished (a failure) goes; QSaveFile discards its own.
+    if (!durable_ && !finished_) static_cast<QFile*>(file_.get())->remove();
+}
+
+void FileOutput::writeLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return pending_ > 0 || stop_; });
+        if (pending_ == 0) return;
+        const std::size_t n = pending_;
+        lock.unlock();
+        try {
+            if (written_) written_(spare_.data(), n);
+        } catch (...) {
+            observerError_ = std::current_exception();
+        }
+        errno = 0;
+        const bool ok = file_->write(reinterpret_cast<const char*>(spare_.data()), qint64(n)) == qint64(n);
+        const int error = errno;
+        lock.lock();
+        if (!ok) writeError_ = error;
+        pending_ = 0;
+        changed_.notify_all();
+    }
+}
+
+void FileOutput::waitIdle() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return pending_ == 0; });
+    if (observerError_) std::rethrow_exception(observerError_);
+    if (writeError_ >= 0) {
+        errno = writeError_;
+        lock.unlock();
+        failed();
+    }
+}
+
+void FileOutput::handOff() {
+    if (!used_) return;
+    waitIdle();
+    std::swap(buffer_, spare_);
+    if (buffer_.size() < spare_.size()) buffer_.resize(spare_.size());
+    {
+        const std::lock_guard lock(mutex_);
+        pending_ = used_;
+    }
+    if (!writer_.joinable()) writer_ = std::thread([this] { writeLoop(); });
+    changed_.notify_all();
+    used_ = 0;
+}
+
 void FileOutput::failed() {
     const int error = errno;
     QString reason = error ? Files::reasonOf(error) : file_->errorString();
     if (error == ENOENT || error == ENOTDIR)
         reason = QStringLiteral("the folder \"%1\" does not exist").arg(QFileInfo(path_).absolutePath());
-    if (durable_) static_cast<QSaveFile*>(file_.get())->cancelWriting();
+    if (durable_)
+        static_cast<QSaveFile*>(file_.get())->cancelWriting();
+    else
+        static_cast<QFile*>(file_.get())->remove();
     throw huffman::Error("clsHuffman.WriteFile()",
                          QStringLiteral("\"%1\" cannot be written: %2.").arg(path_, reason).toStdString());
 }
 
 std::uint8_t* FileOutput::room(std::size_t bytes) {
     if (used_ + bytes > buffer_.size()) {
-        flush();
+        handOff();
         if (bytes > buffer_.size()) buffer_.resize(bytes);
     }
     return buffer_.data() + used_;
@@ -91,19 +157,20 @@ void FileOutput::commit(std::size_t bytes) {
 }
 
 void FileOutput::flush() {
-    if (!used_) return;
-    if (written_) written_(buffer_.data(), used_);
-    errno = 0;
-    if (file_->write(reinterpret_cast<const char*>(buffer_.data()), qint64(used_)) != qint64(used_)) failed();
-    used_ = 0;
+    handOff();
+    waitIdle();
 }
 
 void FileOutput::finish() {
     flush();
     errno = 0;
     if (!durable_) {
+        // In place at once, without waiting for the disk.
         file_->close();
-        if (file_->error() != QFileDevice::NoError) failed();
+        if (file_->error() != QFileDevice::NoError ||
+            ::rename(QFile::encodeName(file_->fileName()).constData(), QFile::encodeName(path_).constData()) != 0)
+            failed();
+        finished_ = true;
         return;
     }
     if (!static_cast<QSaveFile*>(file_.get())->commit()) failed();

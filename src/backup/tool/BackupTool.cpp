@@ -162,11 +162,13 @@ int run(QStringList args) {
     }
     if ((command == "encode" || command == "decode") && args.size() == 2) {
         // The bare stream, in memory that does not grow with the file; a backup's
-        // trailer, when it has one, is checked on the way.
+        // trailer, when it has one, is checked on the way. The decoded file is put
+        // in place whole, without waiting for the disk (as zstd -d does).
         if (command == "encode")
             Backup::encodeBackupFile(args.at(0), args.at(1), progressPrinter("encoding"), true);
         else
-            Backup::decodeBackupFile(args.at(0), args.at(1), progressPrinter("decoding"));
+            Backup::decodeBackupFile(args.at(0), args.at(1), progressPrinter("decoding"), false,
+                                     Backup::Durability::Temporary);
         return 0;
     }
     throw UsageError{};
