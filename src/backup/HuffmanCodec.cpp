@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace huffman {
 
@@ -516,6 +521,128 @@ bool manyWalks(const std::uint8_t* data, std::uint64_t& pos, std::uint8_t* out, 
     return true;
 }
 
+// The second core: a thread that runs one job at a time for the decoder.
+class Helper {
+public:
+    Helper() : thread_([this] { loop(); }) {}
+    ~Helper() {
+        {
+            const std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+    void start(std::function<void()> job) {
+        {
+            const std::lock_guard lock(mutex_);
+            job_ = std::move(job);
+        }
+        changed_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !job_; });
+    }
+
+private:
+    void loop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return job_ || quit_; });
+            if (!job_) return;
+            const std::function<void()> job = job_;
+            lock.unlock();
+            job();
+            lock.lock();
+            job_ = nullptr;
+            changed_.notify_all();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::function<void()> job_;
+    bool quit_ = false;
+    std::thread thread_;
+};
+
+// Bits of the stream in each half of a stretch decoded on two cores.
+constexpr std::uint64_t kHalfBits = std::uint64_t(1) << 21;
+// Values a stretch may add at most: a code has at least one bit, and the join goes
+// at most kSyncBits past the first half.
+constexpr std::uint64_t kStretchValues = 2 * kHalfBits + kSyncBits + 256;
+
+// The second half of a stretch, decoded on the helper from a guessed start: its
+// values, and where it stood (and how many values it had) before each of its
+// first groups.
+struct SecondHalf {
+    std::vector<std::uint8_t> values = std::vector<std::uint8_t>(kHalfBits + 4096);
+    std::vector<std::uint8_t> side = std::vector<std::uint8_t>((kWalks - 1) * kSideStride);
+    std::uint64_t at[kRecorded] = {};
+    std::size_t count[kRecorded] = {};
+    std::uint64_t end = 0;
+    std::size_t total = 0;
+};
+
+// Decodes bits from..to as the decoder's own loop does (blocks of side-by-side
+// walks, then single groups) into out from used; pos ends at or just past to.
+template <int tableBits>
+void decodeSpan(const std::uint8_t* data, std::uint64_t& pos, std::uint64_t to, std::uint8_t* out, std::size_t& used,
+                const std::vector<std::uint32_t>& packed, const std::vector<std::uint16_t>& first,
+                std::vector<std::uint8_t>& side) {
+    constexpr std::uint64_t mask = (std::uint64_t(1) << tableBits) - 1;
+    while (pos + kBlockBits + kSyncBits <= to) {
+        const std::uint64_t blockEnd = pos + kBlockBits;
+        if (!manyWalks<tableBits>(data, pos, out, used, packed, first, side))
+            while (pos < blockEnd) fourLookups(data, pos, out, used, packed.data(), mask);
+    }
+    while (pos < to) fourLookups(data, pos, out, used, packed.data(), mask);
+}
+
+// A stretch of two halves from pos (a code boundary), every code fitting the
+// table: the second half on the helper from a guessed start, the first here; then
+// this walk goes on one value at a time until it stands where the helper stood
+// before one of its first groups, and the helper's values from there are the true
+// ones. Appends the values to out and moves pos; false when the walks never met
+// (pos and used then count the first half only, which is true).
+template <int tableBits>
+bool twoHalves(const std::uint8_t* data, std::uint64_t& pos, std::uint8_t* out, std::size_t& used,
+               const std::vector<std::uint32_t>& packed, const std::vector<std::uint16_t>& first,
+               std::vector<std::uint8_t>& side, Helper& helper, SecondHalf& second) {
+    constexpr std::uint64_t mask = (std::uint64_t(1) << tableBits) - 1;
+    const std::uint64_t mid = pos + kHalfBits, end = mid + kHalfBits;
+    helper.start([&, data, mid, end] {
+        std::uint64_t a = mid;
+        std::size_t n = 0;
+        for (int k = 0; k < kRecorded; ++k) {
+            second.at[k] = a;
+            second.count[k] = n;
+            fourLookups(data, a, second.values.data(), n, packed.data(), mask);
+        }
+        decodeSpan<tableBits>(data, a, end, second.values.data(), n, packed, first, second.side);
+        second.end = a;
+        second.total = n;
+    });
+    decodeSpan<tableBits>(data, pos, mid, out, used, packed, first, side);
+    helper.wait();
+    int k = 0;
+    for (;;) {
+        while (k < kRecorded && second.at[k] < pos) ++k;
+        if (k == kRecorded || pos > mid + kSyncBits) return false;
+        if (second.at[k] == pos) break;
+        const std::uint16_t one = first[(load64(data + (pos >> 3)) >> (pos & 7)) & mask];
+        out[used++] = static_cast<std::uint8_t>(one & 0xff);
+        pos += one >> 8;
+    }
+    const std::size_t from = second.count[k];
+    std::memcpy(out + used, second.values.data() + from, second.total - from);
+    used += second.total - from;
+    pos = second.end;
+    return true;
+}
+
 // Output is written in pieces of at most this many bytes.
 constexpr std::size_t kOutPiece = std::size_t(8) << 20;
 // Fewer bits than this left in the window: read more first (more than any code).
@@ -644,10 +771,17 @@ std::uint64_t decode(Input& input, Output& out, const ProgressFn& progress) {
     }
     const bool byteCodes = allBytes && distinct == 256;
     std::vector<std::uint8_t> side(byteCodes ? 0 : (kWalks - 1) * kSideStride);
+    // The helper thread and its half are made at the first stretch long enough.
+    const bool twoCores = std::thread::hardware_concurrency() > 1;
+    std::unique_ptr<Helper> helper;
+    std::unique_ptr<SecondHalf> second;
     const std::uint64_t mask = (std::uint64_t(1) << tableBits) - 1;
 
     while (done + used < n) {
-        if (used == capacity) nextPiece();
+        // A new piece also when the current one has no room for a whole stretch.
+        if (used == capacity ||
+            (twoCores && everyLookupDecodes && capacity - used < kStretchValues && n - done - used > kStretchValues))
+            nextPiece();
         // Enough of the stream in the window for the next values, unless it has ended.
         if (!ended && input.size() * 8 - pos <= kRefillBits) {
             const std::size_t drop = static_cast<std::size_t>(pos >> 3);
@@ -684,6 +818,19 @@ std::uint64_t decode(Input& input, Output& out, const ProgressFn& progress) {
         }
 
         bool stuck = false;
+        // Two cores: stretches of the window in two halves, joined as the walks are.
+        if (everyLookupDecodes && twoCores)
+            while (pos < reportAt && pos + 2 * kHalfBits + kSyncBits <= limit && used + kStretchValues <= room &&
+                   done + used + kStretchValues <= n) {
+                if (!helper) {
+                    helper = std::make_unique<Helper>();
+                    second = std::make_unique<SecondHalf>();
+                }
+                if (!(tableBits == kWideTableBits
+                          ? twoHalves<kWideTableBits>(data, pos, w, used, packed, first, side, *helper, *second)
+                          : twoHalves<kTableBits>(data, pos, w, used, packed, first, side, *helper, *second)))
+                    break;
+            }
         // Several walks at once: the parts of a block decoded side by side, all but
         // the first from a guessed start, joined where each meets the next.
         if (everyLookupDecodes)

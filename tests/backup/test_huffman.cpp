@@ -231,6 +231,8 @@ void TestHuffman::roundTrips_data() {
     // longer still (the walks give way to the careful path).
     for (const char* kind : {"depth 13", "depth 14", "depth 15"})
         for (int size : {65536, 1 << 20}) QTest::addRow("%s %d", kind, size) << kind << size;
+    // Long enough for stretches decoded on two cores, joined in memory.
+    for (const char* kind : {"depth 13", "depth 14"}) QTest::addRow("%s %d", kind, 6 << 20) << kind << (6 << 20);
 }
 
 void TestHuffman::roundTrips() {
