@@ -18,6 +18,9 @@ public:
     // Stores (or replaces) the picture under name.
     void put(const QString& name, const QByteArray& bytes);
     void remove(const QString& name);
+    // Removes the picture unless a photo record or a patient still names it
+    // (compared by plain name; older databases share names).
+    void removeUnlessNamed(const QString& name);
 
 private:
     DbConnection& db_;

@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/Locations.h"
 #include "core/PatientLookupStore.h"
+#include "core/PictureStore.h"
 #include "core/Routines.h"
 
 #include <QDir>
@@ -244,6 +245,8 @@ PatientWriteResult PatientStore::update(Patient p, const QString& photoSource) {
     if (insuranceNumberTaken(p)) return {PatientWrite::InsuranceNumberTaken, p.id, {}};
     p.fileNumber = p.fileNumber.trimmed();
     if (fileNumberTaken(p.fileNumber, p.id)) return {PatientWrite::FileNumberTaken, p.id, {}};
+    const QString before = Locations::plainFileName(
+        db().scalar(QStringLiteral("select patient_image from patient_details where patientid=?"), {p.id}).toString());
     if (!photoSource.isEmpty()) p.image = Locations::storePicture(photoSource, QString::number(p.id));
 
     QStringList sets;
@@ -258,6 +261,9 @@ PatientWriteResult PatientStore::update(Patient p, const QString& photoSource) {
                  values);
     db().execute(QStringLiteral("delete from patient_diseases where patientid=?"), {p.id});
     writeDiseases(p.id, p.diseases);
+    // A picture replaced by one of another name goes when nobody names it any more
+    // (a cleared picture stays, as its file always did).
+    if (!photoSource.isEmpty() && before != Locations::plainFileName(p.image)) PictureStore().removeUnlessNamed(before);
     tx.commit();
     return {PatientWrite::Stored, p.id, p.fileNumber};
 }

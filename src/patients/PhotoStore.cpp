@@ -97,21 +97,8 @@ void PhotoStore::update(Photo p, const QString& source) {
     db().execute(QStringLiteral("update rxphotos set Photo_dt=?,Notes=?,photopath=? where patientId=? and photonum=?"),
                  {dbDate(p.date), notes, p.file, p.patient, p.number});
     // A picture of another name that nobody names any more goes.
-    if (stored->file != p.file && !stored->file.isEmpty() && !fileStillNamed(stored->file))
-        PictureStore().remove(stored->file);
+    if (stored->file != p.file) PictureStore().removeUnlessNamed(stored->file);
     tx.commit();
-}
-
-bool PhotoStore::fileStillNamed(const QString& file) {
-    // Compared by plain name, as the files are looked up.
-    const QString pattern = containsPattern(file);
-    QSqlQuery names = db().exec(QStringLiteral("select photopath from rxphotos where photopath like ? escape '\\' "
-                                               "union all select patient_image from patient_details "
-                                               "where patient_image like ? escape '\\'"),
-                                {pattern, pattern});
-    while (names.next())
-        if (Locations::plainFileName(names.value(0).toString()).compare(file, Qt::CaseInsensitive) == 0) return true;
-    return false;
 }
 
 void PhotoStore::remove(qint64 patient, int number) {
@@ -119,6 +106,6 @@ void PhotoStore::remove(qint64 patient, int number) {
     const std::optional<Photo> stored = get(patient, number);
     if (!stored) return;
     db().execute(QStringLiteral("delete from rxphotos where patientId=? and photonum=?"), {patient, number});
-    if (!stored->file.isEmpty() && !fileStillNamed(stored->file)) PictureStore().remove(stored->file);
+    PictureStore().removeUnlessNamed(stored->file);
     tx.commit();
 }

@@ -41,7 +41,4 @@ public:
     // The row, and its picture unless another photo or a patient record still
     // names it (older databases share names); one transaction.
     void remove(qint64 patient, int number);
-
-private:
-    bool fileStillNamed(const QString& file);
 };

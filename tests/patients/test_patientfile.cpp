@@ -454,6 +454,15 @@ void TestPatientFile::photosOfTwoPatientsNeverCollide() {
     TestClinic::click(button(s, "cmd_Modify"));
     QCOMPARE(clinic.db().scalar("select patient_image from patient_details where patientid=1").toString(), QString());
     QVERIFY(PictureStore().has("1.JPG"));
+    // A picture of another kind replaces the old one, which nobody names any more.
+    const QString png = TestClinic::writePicture(pictures.path(), "face.png", {30, 30}, Qt::yellow);
+    pickListRow(s, "Mia Photo");
+    clinic.messages().queuePath(png);
+    TestClinic::click(button(s, "cmd_upload"));
+    TestClinic::click(button(s, "cmd_Modify"));
+    QCOMPARE(clinic.db().scalar("select patient_image from patient_details where patientid=2").toString(), "2.PNG");
+    QCOMPARE(PictureStore().bytes("2.PNG"), bytesOf(png));
+    QVERIFY(!PictureStore().has("2.JPG"));
 }
 
 void TestPatientFile::failedPhotoCopyStoresNothing() {
