@@ -1,6 +1,7 @@
 #include "shell/LoginWindow.h"
 
 #include "core/Credentials.h"
+#include "core/Db.h"
 #include "core/Locations.h"
 #include "core/Messages.h"
 #include "core/ScreenKeys.h"
@@ -12,6 +13,7 @@
 #include "ui/ScreenHost.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -24,6 +26,7 @@
 #include <QRadioButton>
 #include <QStackedLayout>
 #include <QTimer>
+#include <cstdio>
 
 namespace {
 
@@ -166,6 +169,7 @@ void LoginWindow::showPage(QWidget* page) {
 }
 
 bool LoginWindow::loadWorkingDatabase() {
+    workingOpen_ = false;
     try {
         if (session().DatabaseFolder.isEmpty()) {
             showPage(location_);
@@ -173,25 +177,42 @@ bool LoginWindow::loadWorkingDatabase() {
         }
         showPage(loginPage_);
         Login::connectWorkingDatabase();
+        workingOpen_ = true;
         const bool prefill = SettingsStore().defaultLoginUnchanged();
         user_->setText(prefill ? Credentials::defaultAdminLogin() : QString());
         password_->setText(prefill ? Credentials::defaultAdminPassword() : QString());
         user_->setFocus();
         return true;
     } catch (const std::exception& e) {
+        workingOpen_ = false;
         showError(e);
-        // A server that cannot be reached: its address stays open to correct.
-        if (session().onServer()) {
-            const ServerAddress address = ServerAddress::parse(session().ServerAddress);
-            database_->setChecked(true);
-            serverHost_->setText(address.host);
-            if (address.port > 0) serverPort_->setText(QString::number(address.port));
-            serverDatabase_->setText(address.database);
-            serverUser_->setText(address.user);
-            showPage(location_);
-        }
+        showLocationAgain();
         return false;
     }
+}
+
+void LoginWindow::showLocationAgain() {
+    // The location frame opens on what was chosen, to correct it; the connection
+    // goes back to the local database, where the choice is recorded.
+    try {
+        Locations::openLocalDatabase(db());
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    if (session().onServer()) {
+        const ServerAddress address = ServerAddress::parse(session().ServerAddress);
+        database_->setChecked(true);
+        serverHost_->setText(address.host);
+        if (address.port > 0) serverPort_->setText(QString::number(address.port));
+        serverDatabase_->setText(address.database);
+        serverUser_->setText(address.user);
+    } else if (QDir(session().DatabaseFolder).absolutePath() != QDir(Locations::localDatabaseFolder()).absolutePath()) {
+        server_->setChecked(true);
+        serverPath_->setText(session().DatabaseFolder);
+    } else {
+        local_->setChecked(true);
+    }
+    showPage(location_);
 }
 
 void LoginWindow::browseServerPath() {
@@ -234,6 +255,20 @@ void LoginWindow::confirmLocation() {
                 showMessage(QStringLiteral("Select the serverpath"));
                 return;
             }
+            // Tried before it is recorded: a folder without the clinic's database is
+            // refused, and nothing is saved.
+            const QString file = QDir(path).filePath(QStringLiteral("clinic.mdb"));
+            try {
+                DbConnection probe;
+                probe.openClinic(file, Journal::Keep);
+            } catch (const DbError& e) {
+                std::fprintf(stderr, "harborlind: %s\n", qPrintable(e.description().simplified()));
+                showMessage(QStringLiteral("The clinic database cannot be opened in \"%1\" (%2). Choose the folder "
+                                           "that holds the clinic's clinic.mdb, or check that the shared folder "
+                                           "is reachable.")
+                                .arg(QDir::toNativeSeparators(path), e.description().simplified()));
+                return;
+            }
             settings.setServerLocation(path);
             session().DatabaseFolder = path;
         }
@@ -245,6 +280,11 @@ void LoginWindow::confirmLocation() {
 }
 
 void LoginWindow::logIn() {
+    if (!workingOpen_) {
+        showMessage(QStringLiteral("The clinic database is not open. Choose where it is, then log in."));
+        showLocationAgain();
+        return;
+    }
     try {
         const auto user = Login::authenticate(user_->text(), password_->text());
         if (!user) {

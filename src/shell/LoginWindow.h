@@ -18,6 +18,8 @@ public:
 
     // The loading steps: the location dialog while no location is chosen, else
     // the working database and the prefilled boxes. False after an error (shown).
+    // Opens the working database and shows the login boxes; false (after the
+    // message, with the location frame open again) when it cannot be opened.
     bool loadWorkingDatabase();
     void logIn();
     // The location dialog's OK.
@@ -37,6 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showLocationAgain();
     void showPage(QWidget* page);
 
     QStackedLayout* pages_;
@@ -51,4 +54,7 @@ private:
     QLineEdit* serverPath_;
     QPushButton* browse_;
     bool loggedIn_ = false;
+    // True only while the connection is on the working database: nobody logs in
+    // on the local file in its place.
+    bool workingOpen_ = false;
 };

@@ -42,6 +42,7 @@ private slots:
     void serverPathWithApostropheIsStoredAsTyped();
     void cancelledBrowseKeepsPath();
     void unreachableServerShowsErrorAndStays();
+    void missingWorkingDatabaseNeverFallsBackToTheLocalOne();
     void cancelEndsProgram_data();
     void cancelEndsProgram();
     void prefill_data();
@@ -141,16 +142,51 @@ void TestLogin::unreachableServerShowsErrorAndStays() {
     TestClinic::click(control<QPushButton>(login, "cmd_Browse"));
     TestClinic::click(control<QPushButton>(login, "cmd_SrvPathOk"));
     QCOMPARE(clinic.messages().texts().size(), 1);
-    QVERIFY2(clinic.messages().lastText().contains("Could not find file"), qPrintable(clinic.messages().lastText()));
+    QVERIFY2(clinic.messages().lastText().startsWith("The clinic database cannot be opened in \"/nonexistent/share\""),
+             qPrintable(clinic.messages().lastText()));
     QVERIFY(login->isVisible());
-    // The location stays stored and is not asked again.
-    QCOMPARE(session().DatabaseFolder, QStringLiteral("/nonexistent/share"));
-    QVERIFY(!control<QFrame>(login, "fra_FirstTime")->isVisible());
+    // Tried before it is recorded: nothing saved, the frame stays open to correct it.
+    QCOMPARE(session().DatabaseFolder, QString());
+    QVERIFY(control<QFrame>(login, "fra_FirstTime")->isVisible());
     QVERIFY(!QFileInfo::exists("/nonexistent/share/clinic.mdb"));
-    // Logging in now reports the error instead of crashing.
-    TestClinic::click(control<QPushButton>(login, "cmdsave"));
-    QCOMPARE(clinic.messages().texts().size(), 2);
+    DbConnection local;
+    local.open(clinic.databasePath());
+    QCOMPARE(local.scalar("select setting_value from settings where settingid=2").toString(), QStringLiteral("0"));
     QVERIFY(!MainWindow::instance());
+}
+
+void TestLogin::missingWorkingDatabaseNeverFallsBackToTheLocalOne() {
+    TestClinic clinic;
+    // The clinic works on a server folder's database, which has gone (moved away,
+    // or the share is not mounted) by the next start.
+    QTemporaryDir share;
+    const QString server = QDir(share.path()).filePath("clinic");
+    TestClinic::copyTemplateTo(QDir(server).filePath("clinic.mdb"));
+    clinic.db().execute("update settings set setting_value='2' where settingid=2");
+    clinic.db().execute("update settings set setting_value=? where settingid=3", {server});
+    QVERIFY(QFile::rename(QDir(server).filePath("clinic.mdb"), QDir(share.path()).filePath("moved.mdb")));
+    session().DatabaseFolder = server;
+    auto* login = new LoginWindow;
+    AppFlow::wire(login);
+    login->show();
+    QVERIFY(!login->loadWorkingDatabase());
+    QCOMPARE(clinic.messages().texts().size(), 1);
+    // The location frame is open on the server path, to correct it.
+    QVERIFY(control<QFrame>(login, "fra_FirstTime")->isVisible());
+    QVERIFY(control<QRadioButton>(login, "opt_ServerPath")->isChecked());
+    QCOMPARE(control<QLineEdit>(login, "txt_ServerPath")->text(), server);
+    // Logging in is refused: nobody works on the local file in its place.
+    session().CurrentRights.clear();
+    TestClinic::click(control<QPushButton>(login, "cmdsave"));
+    QCOMPARE(clinic.messages().lastText(),
+             QStringLiteral("The clinic database is not open. Choose where it is, then log in."));
+    QVERIFY(!MainWindow::instance());
+    QVERIFY(session().CurrentRights.isEmpty());
+    // Once it is back, OK opens it.
+    QVERIFY(QFile::rename(QDir(share.path()).filePath("moved.mdb"), QDir(server).filePath("clinic.mdb")));
+    TestClinic::click(control<QPushButton>(login, "cmd_SrvPathOk"));
+    QCOMPARE(clinic.db().path(), QDir(server).filePath("clinic.mdb"));
+    QVERIFY(!control<QFrame>(login, "fra_FirstTime")->isVisible());
 }
 
 void TestLogin::cancelEndsProgram_data() {
