@@ -31,6 +31,12 @@ QString DepartmentStore::deleteRefusal(qint64 id) {
                : QString();
 }
 
-void DepartmentStore::remove(qint64 id) {
+QString DepartmentStore::remove(qint64 id) {
+    // Checked again inside the delete: another desk may have linked it meanwhile.
+    Transaction tx;
+    const QString refusal = deleteRefusal(id);
+    if (!refusal.isEmpty()) return refusal;
     db().execute(QStringLiteral("delete from departments where deptid=?"), {id});
+    tx.commit();
+    return {};
 }

@@ -68,6 +68,8 @@ bool AppointmentStore::patientBusy(qint64 patient, const QDate& date, qint64 fro
 BookingWrite AppointmentStore::insert(Booking& b) {
     Transaction tx(c_);
     if (doctorBusy(b.doctor, b.date, b.timeFrom, b.timeTo)) return BookingWrite::DoctorBusy;
+    if (b.patient > 0 && !b.patientClashAccepted && patientBusy(b.patient, b.date, b.timeFrom, b.timeTo, 0))
+        return BookingWrite::PatientBusy;
     if (b.patient <= 0) {
         b.patient = c_.nextId(QStringLiteral("patient_details"), QStringLiteral("patientid"));
         c_.execute(
@@ -88,6 +90,8 @@ BookingWrite AppointmentStore::insert(Booking& b) {
 BookingWrite AppointmentStore::update(const Booking& b) {
     Transaction tx(c_);
     if (doctorBusy(b.doctor, b.date, b.timeFrom, b.timeTo, b.id)) return BookingWrite::DoctorBusy;
+    if (b.patient > 0 && !b.patientClashAccepted && patientBusy(b.patient, b.date, b.timeFrom, b.timeTo, b.id))
+        return BookingWrite::PatientBusy;
     c_.execute(QStringLiteral("update appointments set app_patientId=?,app_doctor=?,app_time_from=?,app_time_to=?,"
                               "app_date=?,app_status=? where appId=?"),
                {b.patient, b.doctor, b.timeFrom, b.timeTo, toDbDate(b.date), b.status, b.id});

@@ -18,6 +18,8 @@ struct Booking {
     QDate date;
     qint64 timeFrom = 0, timeTo = 0;  // timeIds, half-open span
     int status = 1;
+    // The user answered Yes to the patient's other appointment at this time.
+    bool patientClashAccepted = false;
 };
 
 struct BookedPatient {
@@ -27,7 +29,9 @@ struct BookedPatient {
     int status = 0;  // the appointment's
 };
 
-enum class BookingWrite { Stored, DoctorBusy };
+// PatientBusy: the patient has another appointment in the span and the user did
+// not accept that (the clash may have appeared after the question).
+enum class BookingWrite { Stored, DoctorBusy, PatientBusy };
 
 class AppointmentStore {
 public:
@@ -47,8 +51,9 @@ public:
     bool doctorBusy(qint64 doctor, const QDate& date, qint64 from, qint64 to, qint64 except = 0);
     bool patientBusy(qint64 patient, const QDate& date, qint64 from, qint64 to, qint64 except);
 
-    // One write transaction each, the doctor clash checked again inside it so
-    // that two desks cannot book the same slot. insert makes the new patient
+    // One write transaction each, the doctor clash and the patient clash (unless
+    // accepted) checked again inside it so that two desks cannot book the same
+    // slot, nor the same patient twice without the question. insert makes the new patient
     // (ProperCaseName of the typed name, last name one blank, no file number) when
     // b.patient is 0, and returns the stored booking's id in b.
     BookingWrite insert(Booking& b);

@@ -22,6 +22,8 @@ const GridLayout kPatientLayout{QStringLiteral("No|Patient Id|First Name|Last Na
                                 QStringLiteral("300|0|1500|1500|1500|1500")};
 
 const QString kDoctorBusy = QStringLiteral("The doctor already have an appointment at this time!!!");
+const QString kPatientBusy =
+    QStringLiteral("The patient already have an appointment at this time with other doctor. Do you want to save?");
 
 }  // namespace
 
@@ -262,34 +264,49 @@ Booking BookingDialog::typedBooking() const {
     return b;
 }
 
-bool BookingDialog::checksPass(qint64 except) {
-    const Booking b = typedBooking();
+std::optional<Booking> BookingDialog::checkedBooking(qint64 except) {
+    Booking b = typedBooking();
     if (store_.doctorBusy(b.doctor, b.date, b.timeFrom, b.timeTo, except)) {
         showMessage(kDoctorBusy, MessageIcon::Warning);
         timeFrom_->setFocus();
-        return false;
+        return std::nullopt;
     }
     // Asked before the write begins: no box is open while this desk holds the lock.
-    if (b.patient > 0 &&
-        store_.patientBusy(b.patient, b.date, b.timeFrom, b.timeTo, AppointmentRequest().AppointmentId) &&
-        askQuestion(QStringLiteral("The patient already have an appointment at this time with other doctor. Do you "
-                                   "want to save?")) != Answer::Yes) {
-        timeFrom_->setFocus();
-        return false;
+    if (b.patient > 0 && store_.patientBusy(b.patient, b.date, b.timeFrom, b.timeTo, except)) {
+        if (askQuestion(kPatientBusy) != Answer::Yes) {
+            timeFrom_->setFocus();
+            return std::nullopt;
+        }
+        b.patientClashAccepted = true;
     }
-    return true;
+    return b;
 }
 
-bool BookingDialog::saveBooking() {
-    try {
-        if (!checksPass(0)) return false;
-        Booking b = typedBooking();
-        // Checked again inside the write: another desk may have taken the slot meanwhile.
-        if (store_.insert(b) == BookingWrite::DoctorBusy) {
+bool BookingDialog::write(Booking b, bool insert) {
+    for (;;) {
+        // Checked again inside the write: another desk may have taken the slot, or
+        // booked the patient, meanwhile.
+        const BookingWrite written = insert ? store_.insert(b) : store_.update(b);
+        if (written == BookingWrite::Stored) return true;
+        if (written == BookingWrite::DoctorBusy) {
             showMessage(kDoctorBusy, MessageIcon::Warning);
             timeFrom_->setFocus();
             return false;
         }
+        // The patient's other appointment came after the question: asked now, with
+        // nothing stored and no lock held.
+        if (askQuestion(kPatientBusy) != Answer::Yes) {
+            timeFrom_->setFocus();
+            return false;
+        }
+        b.patientClashAccepted = true;
+    }
+}
+
+bool BookingDialog::saveBooking() {
+    try {
+        const std::optional<Booking> b = checkedBooking(0);
+        if (!b || !write(*b, true)) return false;
     } catch (const std::exception& e) {
         showError(e);
         return false;
@@ -311,15 +328,11 @@ void BookingDialog::edit() {
         return;
     }
     try {
-        if (!checksPass(AppointmentRequest().AppointmentId)) return;
-        Booking b = typedBooking();
+        std::optional<Booking> b = checkedBooking(AppointmentRequest().AppointmentId);
+        if (!b) return;
         // A moved visit that was invoiced stays invoiced unless the user chose a status.
-        if (loadedStatus_ == 4 && !statusChosen_) b.status = 4;
-        if (store_.update(b) == BookingWrite::DoctorBusy) {
-            showMessage(kDoctorBusy, MessageIcon::Warning);
-            timeFrom_->setFocus();
-            return;
-        }
+        if (loadedStatus_ == 4 && !statusChosen_) b->status = 4;
+        if (!write(*b, false)) return;
     } catch (const std::exception& e) {
         showError(e);
         return;

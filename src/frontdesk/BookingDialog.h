@@ -9,6 +9,7 @@
 #include "ui/Grid.h"
 
 #include <QDialog>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -37,8 +38,12 @@ private:
     void timeFromChosen();
     void timeToChosen();
     Booking typedBooking() const;
-    // The clash checks (a warning, a question) before any write; false to stop.
-    bool checksPass(qint64 except);
+    // The typed booking after the clash checks (a warning, a question) before any
+    // write; nothing to stop.
+    std::optional<Booking> checkedBooking(qint64 except);
+    // Stores it (insert or update); a patient clash that appeared since the
+    // question is asked again, outside the write. False when nothing was stored.
+    bool write(Booking b, bool insert);
     bool saveBooking();
 
     AppointmentStore store_;

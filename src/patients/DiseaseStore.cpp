@@ -31,6 +31,12 @@ QString DiseaseStore::deleteRefusal(qint64 id) {
     return {};
 }
 
-void DiseaseStore::remove(qint64 id) {
+QString DiseaseStore::remove(qint64 id) {
+    // Checked again inside the delete: another desk may have linked it meanwhile.
+    Transaction tx;
+    const QString refusal = deleteRefusal(id);
+    if (!refusal.isEmpty()) return refusal;
     db().execute(QStringLiteral("delete from diseases where diseaseid=?"), {id});
+    tx.commit();
+    return {};
 }

@@ -10,5 +10,5 @@ public:
     void insert(const QString& name) override;
     void rename(qint64 id, const QString& name) override;
     QString deleteRefusal(qint64 id) override;
-    void remove(qint64 id) override;
+    QString remove(qint64 id) override;
 };

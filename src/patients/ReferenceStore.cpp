@@ -32,6 +32,12 @@ QString ReferenceStore::deleteRefusal(qint64 id) {
     return {};
 }
 
-void ReferenceStore::remove(qint64 id) {
+QString ReferenceStore::remove(qint64 id) {
+    // Checked again inside the delete: another desk may have linked it meanwhile.
+    Transaction tx;
+    const QString refusal = deleteRefusal(id);
+    if (!refusal.isEmpty()) return refusal;
     db().execute(QStringLiteral("delete from reference where reference_id=?"), {id});
+    tx.commit();
+    return {};
 }

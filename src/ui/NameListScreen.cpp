@@ -112,7 +112,11 @@ void NameListScreen::deletePicked() {
             return;
         }
         if (!texts_.askBeforeCheck && !confirmed()) return;
-        store_->remove(picked_);
+        const QString late = store_->remove(picked_);
+        if (!late.isEmpty()) {
+            showMessage(late, MessageIcon::Warning);
+            return;
+        }
         picked_ = 0;
         showMessage(QStringLiteral("Deleted Successfully!!!"));
         reset();

@@ -25,7 +25,9 @@ public:
     virtual void rename(qint64 id, const QString& name) = 0;
     // Why the entry cannot be deleted (shown as a warning), or empty text.
     virtual QString deleteRefusal(qint64 id) = 0;
-    virtual void remove(qint64 id) = 0;
+    // One transaction: deleteRefusal again, then the delete; the refusal (nothing
+    // deleted) when the entry came into use since it was checked.
+    virtual QString remove(qint64 id) = 0;
 };
 
 struct NameListTexts {

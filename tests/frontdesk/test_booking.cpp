@@ -93,6 +93,7 @@ private slots:
     void editKeepsInvoicedStatus();
     void editRefusesATypedName();
     void followUpNeedsACompleteForm();
+    void twoDesksBookTheSameSlot_data();
     void twoDesksBookTheSameSlot();
 };
 
@@ -312,22 +313,37 @@ void TestBooking::followUpNeedsACompleteForm() {
     QCOMPARE(clinic.db().scalar("select app_status from appointments where appid=7").toInt(), 1);
 }
 
+void TestBooking::twoDesksBookTheSameSlot_data() {
+    QTest::addColumn<bool>("sameDoctor");
+    QTest::newRow("one doctor") << true;
+    // Two doctors, one patient: the second booking would need the question.
+    QTest::newRow("one patient, two doctors") << false;
+}
+
 void TestBooking::twoDesksBookTheSameSlot() {
+    QFETCH(bool, sameDoctor);
     TestClinic clinic;
     seed(clinic);
     constexpr int kRounds = 25;
     std::atomic<int> stored{0}, refused{0}, failed{0};
+    const BookingWrite refusal = sameDoctor ? BookingWrite::DoctorBusy : BookingWrite::PatientBusy;
     failed += clinic.atTwoDesks([&](DbConnection& c, int who) {
         AppointmentStore store(c);
         for (int round = 0; round < kRounds; ++round) {
             Booking b;
             b.patient = 1;
-            b.doctor = 11;
+            b.doctor = sameDoctor ? 11 : 11 + who;
             b.date = kDay.addDays(round);
             b.timeFrom = 2 + who;  // overlapping spans: [2,5) and [3,6)
             b.timeTo = 5 + who;
             try {
-                (store.insert(b) == BookingWrite::Stored ? stored : refused)++;
+                const BookingWrite written = store.insert(b);
+                if (written == BookingWrite::Stored)
+                    ++stored;
+                else if (written == refusal)
+                    ++refused;
+                else
+                    ++failed;
             } catch (const DbError& e) {
                 qWarning("%s", qPrintable(e.description()));
                 ++failed;
@@ -340,6 +356,19 @@ void TestBooking::twoDesksBookTheSameSlot() {
     for (int round = 0; round < kRounds; ++round)
         QCOMPARE(appointments(clinic, QStringLiteral("app_date='%1'").arg(kDay.addDays(round).toString(Qt::ISODate))),
                  1);
+    if (!sameDoctor) return;
+    // The patient, now with doctor 11, is booked with doctor 12 only when the clash was accepted.
+    Booking other;
+    other.patient = 1;
+    other.doctor = 12;
+    other.date = kDay;
+    other.timeFrom = 2;
+    other.timeTo = 4;
+    AppointmentStore store;
+    QCOMPARE(store.insert(other), BookingWrite::PatientBusy);
+    QCOMPARE(appointments(clinic, "app_doctor=12"), 0);
+    other.patientClashAccepted = true;
+    QCOMPARE(store.insert(other), BookingWrite::Stored);
 }
 
 QTEST_MAIN(TestBooking)

@@ -53,6 +53,8 @@ private slots:
     void addEditDelete();
     void linkedEntryIsNotDeleted_data() { addEditDelete_data(); }
     void linkedEntryIsNotDeleted();
+    void linkedWhileAskingIsNotDeleted_data() { addEditDelete_data(); }
+    void linkedWhileAskingIsNotDeleted();
     void deleteWithNothingPickedAsksNothing_data() { addEditDelete_data(); }
     void deleteWithNothingPickedAsksNothing();
     void printNeedsTheReportsRight_data() { addEditDelete_data(); }
@@ -139,6 +141,31 @@ void TestNameLists::linkedEntryIsNotDeleted() {
     QCOMPARE(clinic.db().scalar(QString("select count(*) from %1 where %2=?").arg(s.table, s.idColumn), {id}).toInt(),
              1);
     QCOMPARE(clinic.messages().unanswered(), 0);
+}
+
+void TestNameLists::linkedWhileAskingIsNotDeleted() {
+    QFETCH(int, index);
+    const Screen& s = screens()[index];
+    TestClinic clinic;
+    const qint64 id =
+        clinic.db().scalar(QString("select min(%1) from %2 where %1>0").arg(s.idColumn, s.table)).toLongLong();
+    const QString entry =
+        clinic.db()
+            .scalar(QString("select %1 from %2 where %3=?").arg(s.nameColumn, s.table, s.idColumn), {id})
+            .toString();
+    QWidget* screen = clinic.open(s.key);
+    pickRow(screen, s, entry);
+    // Another desk links the entry while this one asks "Are you sure to delete?".
+    DbConnection otherDesk;
+    clinic.connectAnotherDesk(otherDesk);
+    clinic.messages().whileOpen([&](const RecordedMessage& m) {
+        if (m.kind == RecordedMessage::Kind::Question) otherDesk.execute(s.linkSql, {id});
+    });
+    clinic.messages().queueAnswer(Answer::Yes);
+    TestClinic::click(control<QPushButton>(screen, s.deleteButton));
+    QCOMPARE(clinic.messages().lastText(), s.refusal);
+    QCOMPARE(clinic.db().scalar(QString("select count(*) from %1 where %2=?").arg(s.table, s.idColumn), {id}).toInt(),
+             1);
 }
 
 void TestNameLists::deleteWithNothingPickedAsksNothing() {
