@@ -15,6 +15,7 @@
 #include <QUrlQuery>
 #include <QUuid>
 #include <atomic>
+#include <cstdio>
 #include <memory>
 
 DbError::DbError(const QString& description)
@@ -27,6 +28,14 @@ QString errorText(const QSqlError& error) {
     if (text.isEmpty()) text = error.driverText().trimmed();
     if (text.isEmpty()) text = error.text().trimmed();
     return text.isEmpty() ? QStringLiteral("Unknown database error") : text;
+}
+
+// Another connection held the write lock past the wait: SQLite's busy and locked,
+// the server's lock timeout and deadlock.
+bool isLockWait(const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6") || code == QLatin1String("55P03") ||
+           code == QLatin1String("40P01") || error.databaseText().contains(QLatin1String("database is locked"));
 }
 
 // Letters are compared case-folded so that searches find "Zoë" by "ZOË" and
@@ -327,6 +336,18 @@ QString DbConnection::dialect(const QString& sql) const {
     return out;
 }
 
+const QString kLockWaitText =
+    QStringLiteral("Another workstation is saving at this moment; nothing was stored. Please try again.");
+
+DbError DbConnection::failure(const QSqlError& error) const {
+    if (writing_ && isLockWait(error)) {
+        // The words are for the desk; the driver's text is for whoever reads the log.
+        std::fprintf(stderr, "harborlind: %s\n", qPrintable(errorText(error).simplified()));
+        return DbError(kLockWaitText);
+    }
+    return DbError(errorText(error));
+}
+
 QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
     if (!isOpen()) throw DbError(QStringLiteral("The database is not open."));
     QSqlQuery query(db_);
@@ -334,12 +355,12 @@ QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
     if (engine_ == Engine::PostgreSQL && params.isEmpty()) {
         // Statements without values go as they are: the server prepares only
         // queries, not LOCK, SET or table definitions.
-        if (!query.exec(dialect(sql))) throw DbError(errorText(query.lastError()));
+        if (!query.exec(dialect(sql))) throw failure(query.lastError());
         return query;
     }
     if (!query.prepare(dialect(sql))) throw DbError(errorText(query.lastError()));
     for (const QVariant& value : params) query.addBindValue(value);
-    if (!query.exec()) throw DbError(errorText(query.lastError()));
+    if (!query.exec()) throw failure(query.lastError());
     return query;
 }
 
@@ -347,7 +368,7 @@ QSqlQuery& DbConnection::runPrepared(const QString& sql, const QVariantList& par
     if (!isOpen()) throw DbError(QStringLiteral("The database is not open."));
     QSqlQuery& query = prepared(sql);
     for (int i = 0; i < params.size(); ++i) query.bindValue(i, params[i]);
-    if (!query.exec()) throw DbError(errorText(query.lastError()));
+    if (!query.exec()) throw failure(query.lastError());
     return query;
 }
 
@@ -649,6 +670,24 @@ DbConnection& db() {
 }
 
 Transaction::Transaction(DbConnection& connection) : connection_(connection) {
+    connection_.writing_ = true;
+    try {
+        begin();
+    } catch (...) {
+        if (active_) {
+            try {
+                connection_.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+                // The failure below is what the user is told.
+            }
+        }
+        active_ = false;
+        connection_.writing_ = false;
+        throw;
+    }
+}
+
+void Transaction::begin() {
     if (connection_.engine() == Engine::PostgreSQL) {
         connection_.exec(QStringLiteral("BEGIN"));
         active_ = true;
@@ -678,11 +717,13 @@ void Transaction::commit() {
     if (!active_) return;
     connection_.exec(QStringLiteral("COMMIT"));
     active_ = false;
+    connection_.writing_ = false;
 }
 
 void Transaction::rollback() {
     if (!active_) return;
     active_ = false;
+    connection_.writing_ = false;
     connection_.exec(QStringLiteral("ROLLBACK"));
 }
 

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -141,6 +142,11 @@ public:
     QSqlDatabase& database() { return db_; }
 
 private:
+    friend class Transaction;
+    // The error as the user reads it: a write that gave up waiting for another
+    // workstation's lock in words (the driver's text on stderr), else the driver's text.
+    DbError failure(const QSqlError& error) const;
+    bool writing_ = false;  // inside a Transaction
     void openUri(const QString& path, const char* mode, bool clinic = false, Journal journal = Journal::Wal);
     // The statement as this engine reads it (PostgreSQL: LIKE folds case as it does here).
     QString dialect(const QString& sql) const;
@@ -161,7 +167,9 @@ private:
 DbConnection& db();
 
 // Write transaction: BEGIN IMMEDIATE on construction, rollback in the destructor
-// unless commit() was called. Keys allocated as largest-plus-one inside it cannot
+// unless commit() was called. A write that gives up waiting for another
+// workstation throws DbError with words for the desk ("Another workstation is
+// saving at this moment; nothing was stored. Please try again."). Keys allocated as largest-plus-one inside it cannot
 // collide with another workstation's.
 class Transaction {
 public:
@@ -174,6 +182,7 @@ public:
     bool active() const { return active_; }
 
 private:
+    void begin();
     DbConnection& connection_;
     bool active_ = false;
 };

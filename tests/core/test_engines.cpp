@@ -96,6 +96,8 @@ private slots:
     void storesAgree();
     void searchesIgnoreCaseBeyondAscii_data();
     void searchesIgnoreCaseBeyondAscii();
+    void lockWaitIsSaidInWords_data();
+    void lockWaitIsSaidInWords();
     void writersAtOnceGetDistinctKeys_data();
     void writersAtOnceGetDistinctKeys();
     void clinicMovesToTheServerAndBack();
@@ -248,6 +250,40 @@ void TestEngines::searchesIgnoreCaseBeyondAscii() {
     // % and _ are taken as typed.
     QCOMPARE(column(treatments.list({"0%"}), 3), QStringList{"100% clean"});
     QCOMPARE(column(treatments.list({"_"}), 3), QStringList{});
+}
+
+void TestEngines::lockWaitIsSaidInWords_data() {
+    addEngines();
+}
+
+void TestEngines::lockWaitIsSaidInWords() {
+    QFETCH(QString, engine);
+    EngineClinic c(engine);
+    DbConnection otherDesk;
+    if (engine == QLatin1String("SQLite")) {
+        otherDesk.open(c.clinic.databasePath());
+        db().exec("PRAGMA busy_timeout=200");  // the server waits its 5 s
+    } else {
+        otherDesk.openServer(ServerAddress::parse(db().path()));
+    }
+    {
+        Transaction saving(otherDesk);
+        otherDesk.execute("insert into diseases(diseaseid,disease_name) values(700,'Other desk')");
+        try {
+            Transaction tx(db());
+            QFAIL("a second writer got the lock");
+        } catch (const DbError& e) {
+            QCOMPARE(
+                e.description(),
+                QStringLiteral("Another workstation is saving at this moment; nothing was stored. Please try again."));
+        }
+        saving.commit();
+    }
+    // The connection works on: the next save goes through, reads never waited.
+    Transaction tx(db());
+    db().execute("insert into diseases(diseaseid,disease_name) values(701,'This desk')");
+    tx.commit();
+    QCOMPARE(db().scalar("select count(*) from diseases where diseaseid in (700,701)").toInt(), 2);
 }
 
 void TestEngines::writersAtOnceGetDistinctKeys_data() {
