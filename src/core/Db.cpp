@@ -300,6 +300,8 @@ void DbConnection::openServer(const ServerAddress& address, const QString& passw
     engine_ = Engine::PostgreSQL;
     generation_ = nextGeneration();
     path_ = address.text();
+    server_ = address;
+    serverPassword_ = password;
     try {
         exec(QStringLiteral("set client_min_messages=warning"));
     } catch (...) {
@@ -348,28 +350,71 @@ DbError DbConnection::failure(const QSqlError& error) const {
     return DbError(errorText(error));
 }
 
+const QString kLostWriteText =
+    QStringLiteral("The connection to the database server was lost; this Save was not stored. Please try again.");
+
+bool DbConnection::lost() {
+    if (engine_ != Engine::PostgreSQL || !db_.isValid()) return false;
+    PGconn* server = serverHandleOf(db_);
+    return !server || PQstatus(server) == CONNECTION_BAD;
+}
+
+void DbConnection::reconnectIfLost() {
+    if (!lost()) return;
+    const ServerAddress address = server_;
+    const QString password = serverPassword_;
+    try {
+        openServer(address, password);
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "harborlind: %s\n", qPrintable(e.description().simplified()));
+        throw DbError(QStringLiteral("The connection to the database server was lost and cannot be made again "
+                                     "(%1). Check the network and the server, then try again.")
+                          .arg(e.description().simplified()));
+    }
+}
+
+template <class Run>
+auto DbConnection::reconnecting(Run run) -> decltype(run()) {
+    // A connection the server dropped is made again before an action that is not
+    // inside a write; inside one, the write is reported as not stored.
+    if (!writing_) reconnectIfLost();
+    try {
+        return run();
+    } catch (const DbError& e) {
+        if (!lost()) throw;
+        std::fprintf(stderr, "harborlind: %s\n", qPrintable(e.description().simplified()));
+        if (writing_) throw DbError(kLostWriteText);
+        reconnectIfLost();  // one attempt for this action
+        return run();
+    }
+}
+
 QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& params) {
     if (!isOpen()) throw DbError(QStringLiteral("The database is not open."));
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    if (engine_ == Engine::PostgreSQL && params.isEmpty()) {
-        // Statements without values go as they are: the server prepares only
-        // queries, not LOCK, SET or table definitions.
-        if (!query.exec(dialect(sql))) throw failure(query.lastError());
+    return reconnecting([&] {
+        QSqlQuery query(db_);
+        query.setForwardOnly(true);
+        if (engine_ == Engine::PostgreSQL && params.isEmpty()) {
+            // Statements without values go as they are: the server prepares only
+            // queries, not LOCK, SET or table definitions.
+            if (!query.exec(dialect(sql))) throw failure(query.lastError());
+            return query;
+        }
+        if (!query.prepare(dialect(sql))) throw failure(query.lastError());
+        for (const QVariant& value : params) query.addBindValue(value);
+        if (!query.exec()) throw failure(query.lastError());
         return query;
-    }
-    if (!query.prepare(dialect(sql))) throw DbError(errorText(query.lastError()));
-    for (const QVariant& value : params) query.addBindValue(value);
-    if (!query.exec()) throw failure(query.lastError());
-    return query;
+    });
 }
 
 QSqlQuery& DbConnection::runPrepared(const QString& sql, const QVariantList& params) {
     if (!isOpen()) throw DbError(QStringLiteral("The database is not open."));
-    QSqlQuery& query = prepared(sql);
-    for (int i = 0; i < params.size(); ++i) query.bindValue(i, params[i]);
-    if (!query.exec()) throw failure(query.lastError());
-    return query;
+    return reconnecting([&]() -> QSqlQuery& {
+        QSqlQuery& query = prepared(sql);
+        for (int i = 0; i < params.size(); ++i) query.bindValue(i, params[i]);
+        if (!query.exec()) throw failure(query.lastError());
+        return query;
+    });
 }
 
 QSqlQuery& DbConnection::prepared(const QString& sql) {
@@ -670,20 +715,27 @@ DbConnection& db() {
 }
 
 Transaction::Transaction(DbConnection& connection) : connection_(connection) {
-    connection_.writing_ = true;
-    try {
-        begin();
-    } catch (...) {
-        if (active_) {
-            try {
-                connection_.exec(QStringLiteral("ROLLBACK"));
-            } catch (...) {
-                // The failure below is what the user is told.
+    // Nothing is written yet: a connection the server dropped is made again first.
+    connection_.reconnectIfLost();
+    for (int attempt = 0;; ++attempt) {
+        connection_.writing_ = true;
+        try {
+            begin();
+            return;
+        } catch (...) {
+            if (active_) {
+                try {
+                    connection_.exec(QStringLiteral("ROLLBACK"));
+                } catch (...) {
+                    // The failure below is what the user is told.
+                }
             }
+            active_ = false;
+            connection_.writing_ = false;
+            // Dropped before anything was written (its first use showed it): once more.
+            if (attempt > 0 || !connection_.lost()) throw;
         }
-        active_ = false;
-        connection_.writing_ = false;
-        throw;
+        connection_.reconnectIfLost();
     }
 }
 

@@ -147,6 +147,15 @@ private:
     // workstation's lock in words (the driver's text on stderr), else the driver's text.
     DbError failure(const QSqlError& error) const;
     bool writing_ = false;  // inside a Transaction
+    // A server connection the server dropped (restarted, network gone).
+    bool lost();
+    // Opens the server connection again with the address and password it was
+    // opened with, when it was lost; throws DbError in words when it cannot.
+    void reconnectIfLost();
+    template <class Run>
+    auto reconnecting(Run run) -> decltype(run());
+    ServerAddress server_;
+    QString serverPassword_;
     void openUri(const QString& path, const char* mode, bool clinic = false, Journal journal = Journal::Wal);
     // The statement as this engine reads it (PostgreSQL: LIKE folds case as it does here).
     QString dialect(const QString& sql) const;

@@ -96,6 +96,7 @@ private slots:
     void storesAgree();
     void searchesIgnoreCaseBeyondAscii_data();
     void searchesIgnoreCaseBeyondAscii();
+    void lostServerConnectionIsMadeAgain();
     void lockWaitIsSaidInWords_data();
     void lockWaitIsSaidInWords();
     void writersAtOnceGetDistinctKeys_data();
@@ -284,6 +285,40 @@ void TestEngines::lockWaitIsSaidInWords() {
     db().execute("insert into diseases(diseaseid,disease_name) values(701,'This desk')");
     tx.commit();
     QCOMPARE(db().scalar("select count(*) from diseases where diseaseid in (700,701)").toInt(), 2);
+}
+
+void TestEngines::lostServerConnectionIsMadeAgain() {
+    EngineClinic c("PostgreSQL");
+    const auto count = [](const char* name) {
+        return db().scalar("select count(*) from diseases where disease_name=?", {QString::fromLatin1(name)}).toInt();
+    };
+    DiseaseStore diseases;
+    diseases.insert("Before");
+    // Between two saves the server restarts: the next save and the next read go through.
+    if (!cluster().restart()) QSKIP("the test server is not this test's own");
+    diseases.insert("After a restart");
+    QVERIFY(cluster().restart());
+    QCOMPARE(count("After a restart"), 1);
+    // During a save the connection is dropped: that save is reported as not stored ...
+    DbConnection admin;
+    admin.openServer(ServerAddress::parse(db().path()));
+    {
+        Transaction tx(db());
+        db().execute("insert into diseases(diseaseid,disease_name) values(800,'Cut off')");
+        admin.scalar("select pg_terminate_backend(?)", {db().scalar("select pg_backend_pid()")});
+        try {
+            db().execute("insert into diseases(diseaseid,disease_name) values(801,'Cut off too')");
+            tx.commit();
+            QFAIL("a save on a dropped connection was reported as stored");
+        } catch (const DbError& e) {
+            QCOMPARE(e.description(), QStringLiteral("The connection to the database server was lost; this Save "
+                                                     "was not stored. Please try again."));
+        }
+    }
+    // ... and the next one works without logging off.
+    diseases.insert("Next");
+    QCOMPARE(count("Next"), 1);
+    QCOMPARE(db().scalar("select count(*) from diseases where diseaseid in (800,801)").toInt(), 0);
 }
 
 void TestEngines::writersAtOnceGetDistinctKeys_data() {

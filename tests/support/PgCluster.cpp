@@ -123,6 +123,12 @@ PgCluster::~PgCluster() {
              QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
 }
 
+bool PgCluster::restart() {
+    if (!running_) return false;
+    return run({bin_ + QStringLiteral("/pg_ctl"), QStringLiteral("-D"), dir_.filePath(QStringLiteral("data")),
+                QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("restart")});
+}
+
 ServerAddress PgCluster::address(const QString& database) const {
     if (!attached_.host.isEmpty()) {
         ServerAddress a = attached_;

@@ -30,6 +30,9 @@ public:
     ServerAddress freshClinic();
     // A new empty database, as createdb makes one.
     ServerAddress emptyDatabase();
+    // Restarts the server (its own cluster only; false for an attached one): every
+    // connection to it is dropped.
+    bool restart();
 
 private:
     ServerAddress newDatabase(const QString& templateName);
