@@ -38,14 +38,14 @@ QString resourceText(const QString& name) {
 QStringList tableNamesOf(int version) {
     static const auto tablesOf = [](const QString& file) {
         QStringList list;
-        static const QRegularExpression re(QStringLiteral("CREATE TABLE (\\w+)"));
+        static const QRegularExpression re(QStringLiteral("CREATE TABLE (?:IF NOT EXISTS )?(\\w+)"));
         auto it = re.globalMatch(resourceText(file));
         while (it.hasNext()) list << it.next().captured(1);
         return list;
     };
     static const QStringList first = tablesOf(QStringLiteral("schema.sql"));
-    static const QStringList pictures = tablesOf(QStringLiteral("pictures.sql"));
-    return version >= 4 ? first + pictures : first;
+    static const QStringList storedFiles = tablesOf(QStringLiteral("stored-files.sql"));
+    return version >= 4 ? first + storedFiles : first;
 }
 
 QStringList tableNames() {
@@ -90,9 +90,9 @@ void checkVersionOf(int version) {
                           .arg(kVersion));
 }
 
-void addPictures(DbConnection& connection) {
-    if (!connection.hasTable(QStringLiteral("pictures")))
-        connection.execScript(definitionFor(connection.engine(), resourceText(QStringLiteral("pictures.sql"))));
+// The tables of the files kept in the database (pictures, documents).
+void addStoredFiles(DbConnection& connection) {
+    connection.execScript(definitionFor(connection.engine(), resourceText(QStringLiteral("stored-files.sql"))));
 }
 
 // The picture files the records name, read into the pictures table one at a
@@ -131,7 +131,7 @@ void defineTables(DbConnection& connection) {
     connection.execScript(definitionFor(connection.engine(), resourceText(QStringLiteral("schema.sql"))));
     addChangeCounters(connection);
     addFunctions(connection);
-    addPictures(connection);
+    addStoredFiles(connection);
     connection.setSchemaVersion(kVersion);
 }
 
@@ -139,10 +139,10 @@ void defineTables(DbConnection& connection) {
 // step may run again on a database that has it.
 QStringList upgradeSteps(DbConnection& connection) {
     // Version 2: change counters. Version 3: the invoice figure functions.
-    // Version 4: the pictures.
+    // Version 4: pictures and documents in the database.
     addChangeCounters(connection);
     addFunctions(connection);
-    addPictures(connection);
+    addStoredFiles(connection);
     const QStringList unreadable = movePicturesIn(connection);
     connection.setSchemaVersion(kVersion);
     return unreadable;
@@ -355,7 +355,7 @@ Objects madeForVersion(int version) {
         Scratch scratch;
         scratch.run(resourceText(QStringLiteral("schema.sql")));
         if (version >= 2) scratch.run(resourceText(QStringLiteral("changes-sqlite.sql")));
-        if (version >= 4) scratch.run(resourceText(QStringLiteral("pictures.sql")));
+        if (version >= 4) scratch.run(resourceText(QStringLiteral("stored-files.sql")));
         made.insert(version, scratch.objects());
     }
     return made.value(version);

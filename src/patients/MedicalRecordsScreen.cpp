@@ -1,5 +1,7 @@
 #include "patients/MedicalRecordsScreen.h"
 
+#include "patients/DiseaseReferenceStore.h"
+
 #include "core/Format.h"
 #include "core/Messages.h"
 #include "core/Session.h"
@@ -17,6 +19,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -439,27 +442,64 @@ void MedicalRecordsScreen::print() {
     printReport(19, formula);
 }
 
+namespace {
+
+QByteArray readReference(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("The disease reference \"%1\" cannot be read: %2")
+                                     .arg(QDir::toNativeSeparators(path), file.errorString())
+                                     .toStdString());
+    return file.readAll();
+}
+
+// RTF as its text; anything else is plain text.
+QString referenceText(const QByteArray& bytes) {
+    return bytes.startsWith("{\\rtf") ? Rtf::toPlainText(bytes) : QString::fromUtf8(bytes);
+}
+
+}  // namespace
+
 void MedicalRecordsScreen::loadReference() {
     reference_->clear();
     loadingNotice_->show();
     // Let the notice paint before the file is read.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     findPosition_ = 0;
-    const QString path = QDir(session().DatabaseFolder).filePath(QStringLiteral("Dtab06.rtf"));
+    // A file beside the database wins; else the one the clinic keeps in its database.
+    const QString path = QDir(session().DatabaseFolder).filePath(DiseaseReferenceStore::kFileName);
     try {
         const WaitCursor wait;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QStringLiteral("The disease classification \"%1\" cannot be read: %2")
-                                         .arg(QDir::toNativeSeparators(path), file.errorString())
-                                         .toStdString());
-        reference_->setPlainText(Rtf::toPlainText(file.readAll()));
+        QByteArray bytes = QFileInfo::exists(path) ? readReference(path) : DiseaseReferenceStore().stored();
+        if (bytes.isEmpty()) bytes = chooseReference(path);
+        if (!bytes.isEmpty()) reference_->setPlainText(referenceText(bytes));
     } catch (const std::exception& e) {
         loadingNotice_->hide();
         showError(e);
         return;
     }
     loadingNotice_->hide();
+}
+
+QByteArray MedicalRecordsScreen::chooseReference(const QString& lookedFor) {
+    loadingNotice_->hide();
+    if (askQuestion(QStringLiteral("The disease reference is not in \"%1\", and the clinic keeps none in its "
+                                   "database.\n\nChoose the reference file (RTF or plain text) now? It is then kept "
+                                   "in the clinic's database for every workstation.")
+                        .arg(QDir::toNativeSeparators(lookedFor))) != Answer::Yes)
+        return {};
+    const QString chosen = messages().openFile(QStringLiteral("Disease reference"), QString(),
+                                               QStringLiteral("Reference (*.rtf *.txt);;All files (*)"));
+    if (chosen.isEmpty()) return {};
+    const QByteArray bytes = readReference(chosen);
+    if (bytes.trimmed().isEmpty())
+        throw std::runtime_error(QStringLiteral("The file \"%1\" is empty: it holds no disease reference.")
+                                     .arg(QDir::toNativeSeparators(chosen))
+                                     .toStdString());
+    loadingNotice_->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    DiseaseReferenceStore().store(bytes);
+    return bytes;
 }
 
 void MedicalRecordsScreen::find() {

@@ -30,6 +30,9 @@ public:
     void search();
     void print();
     void loadReference();
+    // Asks for the reference when the clinic has none, keeps it in the database
+    // and returns it; empty when the user declined.
+    QByteArray chooseReference(const QString& lookedFor);
     void find();
     void top();
     void copySelection();

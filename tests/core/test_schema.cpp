@@ -226,7 +226,7 @@ void TestSchema::versionAndIndexes() {
                                  {table})
                          .toInt() > 0,
                  qPrintable(table));
-    QCOMPARE(Schema::tableNames().size(), 32);
+    QCOMPARE(Schema::tableNames().size(), 33);
 }
 
 void TestSchema::createRefusesExistingFile() {
@@ -265,7 +265,7 @@ void TestSchema::upgradeMovesPicturesIn() {
     TestClinic clinic;
     DbConnection& db = clinic.db();
     // A database of version 3: the pictures are files in the Images folder.
-    db.execScript("drop table pictures;");
+    db.execScript("drop table pictures; drop table documents;");
     db.setSchemaVersion(3);
     const QString face = TestClinic::writePicture(Locations::imagesFolder(), "1.JPG", {30, 40}, Qt::red);
     const QString photo = TestClinic::writePicture(Locations::imagesFolder(), "1-1.JPG", {60, 40}, Qt::blue);

@@ -4,6 +4,7 @@
 #include "app/AllModules.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
+#include "patients/DiseaseReferenceStore.h"
 #include "patients/MedicalRecordsScreen.h"
 #include "reports/ReportViewer.h"
 #include "support/TestClinic.h"
@@ -69,6 +70,7 @@ private slots:
     void searchBoxPopupAndPrint();
     void findTopAndCopy();
     void missingReferenceLeavesTheScreenWorking();
+    void chosenReferenceIsKeptForEveryDesk();
 };
 
 void TestMedicalRecords::saveEditDeleteWithApostrophes() {
@@ -250,14 +252,54 @@ void TestMedicalRecords::missingReferenceLeavesTheScreenWorking() {
     TestClinic clinic;
     seed(clinic);
     QWidget* s = clinic.open(ScreenKey::MedicalRecords);
+    clinic.messages().queueAnswer(Answer::No);
     TestClinic::click(button(s, "cmd_Diseases"));
-    QVERIFY2(clinic.messages().lastText().contains("Dtab06.rtf"), qPrintable(clinic.messages().lastText()));
+    // Where it was looked for, and the offer to choose one.
+    QCOMPARE(clinic.messages().last().kind, RecordedMessage::Kind::Question);
+    QVERIFY2(clinic.messages().last().text.contains(QDir(clinic.databaseFolder()).filePath("Dtab06.rtf")),
+             qPrintable(clinic.messages().last().text));
     QVERIFY(control<QWidget>(s, "Text1")->isHidden());
+    QVERIFY(DiseaseReferenceStore().stored().isEmpty());
     choosePatient(s, "txt_PatientName", "zora", "Zora Lund");
     auto* doctor = control<QComboBox>(s, "cmb_Doctor");
     doctor->setCurrentIndex(doctor->findText("Hana Ito"));
     TestClinic::click(button(s, "cmd_save"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("Stored successfully"));
+}
+
+void TestMedicalRecords::chosenReferenceIsKeptForEveryDesk() {
+    TestClinic clinic;
+    seed(clinic);
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath("icd9.txt");
+    {
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("001 Cholera\n002 Typhoid and paratyphoid fevers\n003 Other salmonella infections\n");
+    }
+    QWidget* s = clinic.open(ScreenKey::MedicalRecords);
+    clinic.messages().queueAnswer(Answer::Yes);
+    clinic.messages().queuePath(chosen);
+    TestClinic::click(button(s, "cmd_Diseases"));
+    auto* rtb = control<QPlainTextEdit>(s, "rtb");
+    QVERIFY(rtb->toPlainText().startsWith("001 Cholera\n002 Typhoid"));
+    // Another workstation reads it from the clinic's database, without the file.
+    QVERIFY(QFile::remove(chosen));
+    DbConnection otherDesk;
+    clinic.connectAnotherDesk(otherDesk);
+    QVERIFY(otherDesk.scalar("select document_bytes from documents where document_name='Dtab06.rtf'")
+                .toByteArray()
+                .startsWith("001 Cholera"));
+    clinic.messages().clear();
+    TestClinic::click(button(s, "cmd_Diseases"));
+    QVERIFY(clinic.messages().seen().isEmpty());
+    TestClinic::type(control<QLineEdit>(s, "txtFindRTB"), "typhoid");
+    TestClinic::click(button(s, "cmdFind"));
+    QCOMPARE(rtb->textCursor().selectedText(), QStringLiteral("Typhoid"));
+    // A file beside the database still wins.
+    writeReference(clinic, "{\\rtf1\\ansi Local file\\par}");
+    TestClinic::click(button(s, "cmd_Diseases"));
+    QVERIFY2(rtb->toPlainText().startsWith("Local file"), qPrintable(rtb->toPlainText()));
 }
 
 QTEST_MAIN(TestMedicalRecords)
