@@ -1,5 +1,6 @@
 // Time to build and write to PDF: report 20 (patients) for 10,000 patients and
-// report 14 (invoices) for 20,000 invoices. Goal: under 2 s each.
+// report 14 (invoices) for 20,000 invoices, goal under 2 s each; and report 13
+// (the printed invoice) for one invoice of the 20,000, goal under 30 ms.
 
 #include "ClinicDataGenerator.h"
 #include "core/Db.h"
@@ -34,7 +35,8 @@ int main(int argc, char* argv[]) {
         const char* formula;
     };
     const Case cases[] = {{"report 20, 10,000 patients", 20, "{patient_details.patientid}<=10000"},
-                          {"report 14, 20,000 invoices", 14, ""}};
+                          {"report 14, 20,000 invoices", 14, ""},
+                          {"report 13, one invoice", 13, "{invoices.inv_id}=10000"}};
     for (const Case& c : cases) {
         ReportRequestData request;
         request.Number = c.number;
@@ -52,7 +54,9 @@ int main(int argc, char* argv[]) {
             best = std::min(best, t.nsecsElapsed() / 1e9);
             pages = doc->pageCount();
         }
-        std::printf("%-28s %5d pages  %.2f s  (goal < 2 s: %s)\n", c.name, pages, best, best < 2 ? "met" : "NOT met");
+        const double goal = c.number == 13 ? 0.03 : 2.0;
+        std::printf("%-28s %5d pages  %7.3f s  (goal < %g s: %s)\n", c.name, pages, best, goal,
+                    best < goal ? "met" : "NOT met");
     }
     return 0;
 }

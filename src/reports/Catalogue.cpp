@@ -58,17 +58,22 @@ const QString kNet = QStringLiteral("net_fee(%1, coalesce(i.inv_discount, 0))").
 const QString kPaid = QStringLiteral("coalesce(pay.pat, 0)");
 const QString kInsPaid = QStringLiteral("coalesce(pay.ins, 0)");
 const QString kBalance = QStringLiteral("(%1 - %2 - %3)").arg(kNet, kPaid, kInsPaid);
-const QString kInvoiceFrom = QStringLiteral(
+// The invoice and what it names, without the sums: a report that shows no sums
+// (the invoice itself) never reads the whole clinic's amounts and payments.
+const QString kInvoiceOnlyFrom = QStringLiteral(
     "FROM invoices i "
     "JOIN employees e ON i.inv_doctorid = e.empId "
     "JOIN patient_details p ON i.inv_patientid = p.patientId "
     "JOIN patient_insurances ins ON i.inv_insid = ins.InsId "
     "LEFT JOIN payment_modes m ON i.inv_modeid = m.modeId "
-    "LEFT JOIN payment_status st ON i.inv_status = st.payment_statusId "
-    "LEFT JOIN (SELECT inv_id, sum(inv_amount) AS inv_amount FROM inv_amounts GROUP BY inv_id) am "
-    "ON am.inv_id = i.inv_id "
-    "LEFT JOIN (SELECT inv_id, sum(inv_pay_pat) AS pat, sum(inv_pay_ins) AS ins FROM inv_payments GROUP BY inv_id) "
-    "pay ON pay.inv_id = i.inv_id ");
+    "LEFT JOIN payment_status st ON i.inv_status = st.payment_statusId ");
+const QString kInvoiceFrom =
+    kInvoiceOnlyFrom +
+    QStringLiteral(
+        "LEFT JOIN (SELECT inv_id, sum(inv_amount) AS inv_amount FROM inv_amounts GROUP BY inv_id) am "
+        "ON am.inv_id = i.inv_id "
+        "LEFT JOIN (SELECT inv_id, sum(inv_pay_pat) AS pat, sum(inv_pay_ins) AS ins FROM inv_payments GROUP BY inv_id) "
+        "pay ON pay.inv_id = i.inv_id ");
 const QString kInvoiceLinesLeft = QStringLiteral(
     "LEFT JOIN inv_treatments it ON it.inv_id = i.inv_id "
     "LEFT JOIN treatments tr ON it.inv_treatid = tr.treatId "
@@ -299,8 +304,10 @@ QList<ReportDefinition> build() {
     {
         auto& d = add(13, "CRT_INVOICE", "INVOICE");
         d.kind = ReportKind::Invoice;
+        // Its tables have no inv_amounts: the printed invoice sums its own lines.
         d.tables = kInvoiceTables;
-        d.from = kInvoiceFrom + kInvoiceLinesLeft;
+        d.tables.removeIf([](const auto& t) { return std::get<0>(t) == QLatin1String("inv_amounts"); });
+        d.from = kInvoiceOnlyFrom + kInvoiceLinesLeft;
         d.groupBy = QStringLiteral("i.inv_id");
         d.orderBy = QStringLiteral("i.inv_id");
         d.columns = {{"id", "i.inv_id"}};
