@@ -513,9 +513,57 @@ QVariant DbConnection::maxValue(const QString& table, const QString& column) {
     return scalar(QStringLiteral("select max(%1) as maxid from %2").arg(column, table));
 }
 
+namespace {
+
+bool allDigits(const QString& text) {
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+}  // namespace
+
+qint64 DbConnection::largestPlainNumber(const QString& table, const QString& column) {
+    // Through the index on (length(trim(x)), trim(x)), longest first: in each length
+    // the first all-digit text is that length's largest number, and a shorter text
+    // can be larger only while it may hold as many digits as the largest so far.
+    constexpr int kBatch = 64;
+    const QString inLength =
+        QStringLiteral("select trim(%1) from %2 where length(trim(%1))=? order by trim(%1) desc limit ? offset ?")
+            .arg(column, table);
+    const int longest = scalar(QStringLiteral("select max(length(trim(%1))) from %2").arg(column, table)).toInt();
+    qint64 largest = 0;
+    int digitsOfLargest = 0;
+    for (int length = std::min(longest, 18); length >= 1 && length >= digitsOfLargest; --length) {
+        for (int offset = 0;; offset += kBatch) {
+            QSqlQuery texts = exec(inLength, {length, kBatch, offset});
+            int seen = 0;
+            bool found = false;
+            while (!found && texts.next()) {
+                ++seen;
+                const QString text = texts.value(0).toString().trimmed();
+                if (text.isEmpty() || text.size() > 18 || !allDigits(text)) continue;
+                found = true;
+                const qint64 value = text.toLongLong();
+                if (value > largest) {
+                    largest = value;
+                    digitsOfLargest = int(QString::number(value).size());
+                }
+            }
+            if (found || seen < kBatch) break;
+        }
+    }
+    return largest;
+}
+
 qint64 DbConnection::largestNumberAfter(const QString& table, const QString& column, const QString& prefix) {
     if (!isPlainIdentifier(table) || !isPlainIdentifier(column))
         throw DbError(QStringLiteral("Invalid table or column name: %1.%2").arg(table, column));
+    // The numbers the program proposes without a prefix have an index of their own.
+    const QString indexed = (table + QLatin1Char('.') + column).toLower();
+    if (prefix.isEmpty() &&
+        (indexed == QLatin1String("invoices.inv_number") || indexed == QLatin1String("patient_details.patient_regno")))
+        return largestPlainNumber(table, column);
     // The digits are judged here: the two engines convert text to numbers differently.
     QSqlQuery query = prefix.isEmpty()
                           ? exec(QStringLiteral("select %1 from %2 where %1 is not null").arg(column, table))
@@ -525,9 +573,7 @@ qint64 DbConnection::largestNumberAfter(const QString& table, const QString& col
     while (query.next()) {
         const QString rest = query.value(0).toString().mid(prefix.size()).trimmed();
         if (rest.isEmpty() || rest.size() > 18) continue;
-        bool digits = true;
-        for (QChar c : rest) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (digits) largest = std::max(largest, rest.toLongLong());
+        if (allDigits(rest)) largest = std::max(largest, rest.toLongLong());
     }
     return largest;
 }

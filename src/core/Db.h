@@ -143,6 +143,8 @@ public:
 
 private:
     friend class Transaction;
+    // largestNumberAfter without a prefix, for the numbers indexed by length and text.
+    qint64 largestPlainNumber(const QString& table, const QString& column);
     // The error as the user reads it: a write that gave up waiting for another
     // workstation's lock in words (the driver's text on stderr), else the driver's text.
     DbError failure(const QSqlError& error) const;

@@ -90,9 +90,11 @@ void checkVersionOf(int version) {
                           .arg(kVersion));
 }
 
-// The tables of the files kept in the database (pictures, documents).
+// The tables of the files kept in the database (pictures, documents), and the
+// indexes of the numbers.
 void addStoredFiles(DbConnection& connection) {
     connection.execScript(definitionFor(connection.engine(), resourceText(QStringLiteral("stored-files.sql"))));
+    connection.execScript(resourceText(QStringLiteral("numbering.sql")));
 }
 
 // The picture files the records name, read into the pictures table one at a
@@ -139,7 +141,7 @@ void defineTables(DbConnection& connection) {
 // step may run again on a database that has it.
 QStringList upgradeSteps(DbConnection& connection) {
     // Version 2: change counters. Version 3: the invoice figure functions.
-    // Version 4: pictures and documents in the database.
+    // Version 4: pictures and documents in the database, indexes of the numbers.
     addChangeCounters(connection);
     addFunctions(connection);
     addStoredFiles(connection);
@@ -355,7 +357,10 @@ Objects madeForVersion(int version) {
         Scratch scratch;
         scratch.run(resourceText(QStringLiteral("schema.sql")));
         if (version >= 2) scratch.run(resourceText(QStringLiteral("changes-sqlite.sql")));
-        if (version >= 4) scratch.run(resourceText(QStringLiteral("stored-files.sql")));
+        if (version >= 4) {
+            scratch.run(resourceText(QStringLiteral("stored-files.sql")));
+            scratch.run(resourceText(QStringLiteral("numbering.sql")));
+        }
         made.insert(version, scratch.objects());
     }
     return made.value(version);

@@ -11,7 +11,8 @@ namespace Schema {
 
 // 1: the first release; 2: change counters (data_changes and its triggers);
 // 3: the invoice figure functions net_fee and line_amount on a server;
-// 4: pictures and documents in the database (tables pictures, documents).
+// 4: pictures and documents in the database (tables pictures, documents), and
+// indexes that find file and invoice numbers without reading every row.
 inline constexpr int kVersion = 4;
 
 // Every table of the clinic's data a database of this version holds.

@@ -137,8 +137,9 @@ QString InvoiceStore::proposeNumber(const Numbering& numbering) {
 
 bool InvoiceStore::numberTaken(const QString& number, qint64 except) {
     return c_
-        .scalar(QStringLiteral("select inv_id from invoices where trim(inv_number)=? and inv_id<>?"),
-                {number.trimmed(), except})
+        .scalar(QStringLiteral("select inv_id from invoices where length(trim(inv_number))=? and "
+                               "trim(inv_number)=? and inv_id<>?"),
+                {int(number.trimmed().size()), number.trimmed(), except})
         .isValid();
 }
 

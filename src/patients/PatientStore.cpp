@@ -196,9 +196,10 @@ bool PatientStore::insuranceNumberTaken(const Patient& p) {
 }
 
 bool PatientStore::fileNumberTaken(const QString& number, qint64 except) {
-    return db().scalar(QStringLiteral("select count(*) from patient_details where trim(patient_regno)=? and "
-                                      "patientid<>?"),
-                       {number, except})
+    // Through the index of the trimmed numbers (length first).
+    return db().scalar(QStringLiteral("select count(*) from patient_details where length(trim(patient_regno))=? and "
+                                      "trim(patient_regno)=? and patientid<>?"),
+                       {int(number.trimmed().size()), number.trimmed(), except})
                .toInt() > 0;
 }
 

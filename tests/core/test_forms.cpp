@@ -84,6 +84,13 @@ void TestForms::nextFileNumber_data() {
     // Too long for a whole number: skipped, never a conversion error.
     QTest::newRow("overlong digits") << QStringList{"00041", "12345678901234567890", "-5", "4.5"} << 1 << ""
                                      << "00042";
+    // Numbers typed by hand: a shorter text may hold the larger number.
+    QTest::newRow("shorter but larger") << QStringList{"00042", "999", "0007"} << 1 << ""
+                                        << "01000";
+    QTest::newRow("blanks and zeros") << QStringList{"0042", " 77", "41 "} << 1 << ""
+                                      << "00078";
+    QTest::newRow("words as long as the numbers") << QStringList{"ZZZZZ", "00007", "AAAAA", "Z0009"} << 1 << ""
+                                                  << "00008";
     QTest::newRow("mode 3 manual") << QStringList{"00041"} << 3 << ""
                                    << "";
     QTest::newRow("mode 0 not set up") << QStringList{"00041"} << 0 << ""
