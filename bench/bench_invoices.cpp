@@ -2,8 +2,8 @@
 // invoices, 195,000 lines, 180,000 payments) on a SQLite file and on a server:
 // the day's list, a month's list with a filter, loading one invoice, the number
 // proposal, Save and a balance payment. Goal: the lists, loading and a payment
-// under 50 ms; Save, which reads every invoice number to number the new one, under
-// 100 ms.
+// under 50 ms; the number proposal and Save under 10 ms (the numbers are found
+// through their index, not read one by one).
 
 #include "BothEngines.h"
 #include "core/Session.h"
@@ -127,11 +127,11 @@ int main(int argc, char* argv[]) {
     row("the day's list, ~140 invoices (< 50 ms)", local.day, remote.day);
     row("a month, one doctor, a name", local.month, remote.month);
     row("loading one invoice (row, lines, history)", local.load, remote.load);
-    row("invoice number proposal (< 100 ms)", local.proposal, remote.proposal);
-    row("Save of a new invoice (< 100 ms)", local.save, remote.save);
+    row("invoice number proposal (< 10 ms)", local.proposal, remote.proposal);
+    row("Save of a new invoice (< 10 ms)", local.save, remote.save);
     row("a balance payment", local.pay, remote.pay);
     const auto met = [](const Figures& f) {
-        return std::max({f.day, f.month, f.load, f.pay}) < 50 && std::max(f.proposal, f.save) < 100;
+        return std::max({f.day, f.month, f.load, f.pay}) < 50 && std::max(f.proposal, f.save) < 10;
     };
     const bool ok = met(local) && (!server || met(remote));
     std::printf("%s\n", ok ? "goal met" : "GOAL MISSED");
