@@ -322,7 +322,9 @@ void DbConnection::close() {
 }
 
 bool DbConnection::isOpen() const {
-    return db_.isValid() && db_.isOpen();
+    // A server connection Qt closed after the server dropped it still counts: it is
+    // made again at its next use.
+    return db_.isValid() && (db_.isOpen() || engine_ == Engine::PostgreSQL);
 }
 
 QString DbConnection::dialect(const QString& sql) const {
@@ -355,7 +357,7 @@ const QString kLostWriteText =
 
 bool DbConnection::lost() {
     if (engine_ != Engine::PostgreSQL || !db_.isValid()) return false;
-    PGconn* server = serverHandleOf(db_);
+    PGconn* server = db_.isOpen() ? serverHandleOf(db_) : nullptr;
     return !server || PQstatus(server) == CONNECTION_BAD;
 }
 
@@ -377,13 +379,18 @@ template <class Run>
 auto DbConnection::reconnecting(Run run) -> decltype(run()) {
     // A connection the server dropped is made again before an action that is not
     // inside a write; inside one, the write is reported as not stored.
-    if (!writing_) reconnectIfLost();
+    if (!writing_ && !reading_) reconnectIfLost();
     try {
         return run();
     } catch (const DbError& e) {
         if (!lost()) throw;
         std::fprintf(stderr, "harborlind: %s\n", qPrintable(e.description().simplified()));
         if (writing_) throw DbError(kLostWriteText);
+        // A consistent read (a backup's copy) is not continued on another moment.
+        if (reading_)
+            throw DbError(
+                QStringLiteral("The connection to the database server was lost while the data were read; "
+                               "nothing was made of them. Please try again."));
         reconnectIfLost();  // one attempt for this action
         return run();
     }
@@ -727,9 +734,11 @@ ReadSnapshot::ReadSnapshot(DbConnection& connection) : connection_(connection) {
     connection_.exec(connection_.engine() == Engine::PostgreSQL
                          ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
                          : QStringLiteral("BEGIN"));
+    connection_.reading_ = true;
 }
 
 ReadSnapshot::~ReadSnapshot() {
+    connection_.reading_ = false;
     try {
         connection_.exec(QStringLiteral("COMMIT"));
     } catch (...) {

@@ -143,12 +143,14 @@ public:
 
 private:
     friend class Transaction;
+    friend class ReadSnapshot;
     // largestNumberAfter without a prefix, for the numbers indexed by length and text.
     qint64 largestPlainNumber(const QString& table, const QString& column);
     // The error as the user reads it: a write that gave up waiting for another
     // workstation's lock in words (the driver's text on stderr), else the driver's text.
     DbError failure(const QSqlError& error) const;
     bool writing_ = false;  // inside a Transaction
+    bool reading_ = false;  // inside a ReadSnapshot
     // A server connection the server dropped (restarted, network gone).
     bool lost();
     // Opens the server connection again with the address and password it was

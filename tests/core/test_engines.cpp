@@ -318,6 +318,13 @@ void TestEngines::lostServerConnectionIsMadeAgain() {
     // ... and the next one works without logging off.
     diseases.insert("Next");
     QCOMPARE(count("Next"), 1);
+    // A consistent read (a backup's copy) is never continued on another moment.
+    {
+        const ReadSnapshot moment(db());
+        admin.scalar("select pg_terminate_backend(?)", {db().scalar("select pg_backend_pid()")});
+        QVERIFY_THROWS_EXCEPTION(DbError, db().scalar("select count(*) from diseases"));
+    }
+    QCOMPARE(count("Next"), 1);
     QCOMPARE(db().scalar("select count(*) from diseases where diseaseid in (800,801)").toInt(), 0);
 }
 
