@@ -154,7 +154,7 @@ void RestoreScreen::setBusy(bool busy) {
     status_->setVisible(busy);
     if (!busy) bar_->setValue(0);
     restore_->setEnabled(!busy);
-    undo_->setEnabled(!busy && !Backup::newestUndoCopy(session().DatabaseFolder).isEmpty());
+    showUndoCopy();
 }
 
 void RestoreScreen::selectDatabaseDrive() {
@@ -236,7 +236,6 @@ void RestoreScreen::undoRestore() {
                 QStringLiteral("Bring back the data as it was before the last restore (\"%1\", kept on %2, holding "
                                "%3)?\n\nThe data as it is now is kept first as well."),
                 QStringLiteral("The data as it was before the restore is back (from \"%1\": %2)."));
-    showUndoCopy();
 }
 
 bool RestoreScreen::restoreFile(const QString& backup, const QString& question, const QString& success) {

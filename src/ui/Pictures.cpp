@@ -7,15 +7,23 @@
 #include <QImageReader>
 #include <stdexcept>
 
-QPixmap loadPicture(const QString& path) {
-    QImageReader reader(path);
+namespace {
+
+// The picture a reader gives; shown is how the message names it.
+QPixmap readPicture(QImageReader& reader, const QString& shown) {
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull())
-        throw std::runtime_error(QStringLiteral("The picture \"%1\" cannot be shown: %2")
-                                     .arg(QDir::toNativeSeparators(path), reader.errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("The picture \"%1\" cannot be shown: %2").arg(shown, reader.errorString()).toStdString());
     return QPixmap::fromImage(image);
+}
+
+}  // namespace
+
+QPixmap loadPicture(const QString& path) {
+    QImageReader reader(path);
+    return readPicture(reader, QDir::toNativeSeparators(path));
 }
 
 QPixmap loadStoredPicture(const QString& storedName) {
@@ -27,13 +35,7 @@ QPixmap loadStoredPicture(const QString& storedName) {
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        throw std::runtime_error(QStringLiteral("The picture \"%1\" cannot be shown: %2")
-                                     .arg(Locations::plainFileName(storedName), reader.errorString())
-                                     .toStdString());
-    return QPixmap::fromImage(image);
+    return readPicture(reader, Locations::plainFileName(storedName));
 }
 
 QPixmap storedThumbnail(const QString& storedName, const std::function<QSize(const QSize&)>& scaledSize) {

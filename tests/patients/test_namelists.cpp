@@ -37,6 +37,15 @@ const QList<Screen>& screens() {
     return list;
 }
 
+// The id and name of the first entry of the seeded list.
+std::pair<qint64, QString> firstEntry(TestClinic& clinic, const Screen& s) {
+    const qint64 id =
+        clinic.db().scalar(QString("select min(%1) from %2 where %1>0").arg(s.idColumn, s.table)).toLongLong();
+    return {id, clinic.db()
+                    .scalar(QString("select %1 from %2 where %3=?").arg(s.nameColumn, s.table, s.idColumn), {id})
+                    .toString()};
+}
+
 // Clicks the grid row whose name column shows text.
 void pickRow(QWidget* screen, const Screen& s, const QString& text) {
     TestClinic::clickGridRow(control<Grid>(screen, s.grid), {{2, text}});
@@ -125,12 +134,7 @@ void TestNameLists::linkedEntryIsNotDeleted() {
     const Screen& s = screens()[index];
     TestClinic clinic;
     // The first listed entry of the seeded list, linked to something.
-    const qint64 id =
-        clinic.db().scalar(QString("select min(%1) from %2 where %1>0").arg(s.idColumn, s.table)).toLongLong();
-    const QString entry =
-        clinic.db()
-            .scalar(QString("select %1 from %2 where %3=?").arg(s.nameColumn, s.table, s.idColumn), {id})
-            .toString();
+    const auto [id, entry] = firstEntry(clinic, s);
     clinic.db().execute(s.linkSql, {id});
     QWidget* screen = clinic.open(s.key);
     pickRow(screen, s, entry);
@@ -147,12 +151,7 @@ void TestNameLists::linkedWhileAskingIsNotDeleted() {
     QFETCH(int, index);
     const Screen& s = screens()[index];
     TestClinic clinic;
-    const qint64 id =
-        clinic.db().scalar(QString("select min(%1) from %2 where %1>0").arg(s.idColumn, s.table)).toLongLong();
-    const QString entry =
-        clinic.db()
-            .scalar(QString("select %1 from %2 where %3=?").arg(s.nameColumn, s.table, s.idColumn), {id})
-            .toString();
+    const auto [id, entry] = firstEntry(clinic, s);
     QWidget* screen = clinic.open(s.key);
     pickRow(screen, s, entry);
     // Another desk links the entry while this one asks "Are you sure to delete?".
