@@ -1,7 +1,10 @@
 // The ICD-9-CM reference as the Medical Records screen loads it: a generated 5 MB
 // RTF file read by the RTF reader and shown in the read-only text box, then one
-// Find near its end. Goal: the whole load under 1 s.
+// Find near its end; and the same reference kept in the clinic's database (what a
+// workstation without the file reads). Goal: the whole load under 1 s.
 
+#include "BenchSupport.h"
+#include "patients/DiseaseReferenceStore.h"
 #include "patients/RtfReader.h"
 
 #include <QApplication>
@@ -37,7 +40,23 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QByteArray rtf = generatedReference(5 * 1024 * 1024);
-    double best = 1e18, bestRead = 1e18, bestFind = 1e18;
+    QTemporaryDir dir;
+    bench::openFreshClinic(dir);
+    DiseaseReferenceStore references;
+    references.store(rtf);
+    double best = 1e18, bestRead = 1e18, bestFind = 1e18, bestStored = 1e18, bestFromDb = 1e18;
+    for (int round = 0; round < 3; ++round) {
+        QPlainTextEdit box;
+        box.resize(500, 400);
+        box.show();
+        QElapsedTimer t;
+        t.start();
+        const QByteArray bytes = references.stored();
+        bestFromDb = std::min(bestFromDb, t.nsecsElapsed() / 1e6);
+        box.setPlainText(Rtf::toPlainText(bytes));
+        QApplication::processEvents();
+        bestStored = std::min(bestStored, t.nsecsElapsed() / 1e6);
+    }
     for (int round = 0; round < 3; ++round) {
         QPlainTextEdit box;
         box.setReadOnly(true);
@@ -65,6 +84,9 @@ int main(int argc, char* argv[]) {
     std::printf("%-40s %9.1f ms\n", "RTF reader", bestRead);
     std::printf("%-40s %9.1f ms\n", "read and shown (goal < 1000 ms)", best);
     std::printf("%-40s %9.1f ms\n", "Find of the last word", bestFind);
-    std::printf("%s\n", best < 1000 ? "goal met" : "GOAL MISSED");
-    return best < 1000 ? 0 : 1;
+    std::printf("%-40s %9.1f ms\n", "kept in the database: read", bestFromDb);
+    std::printf("%-40s %9.1f ms\n", "the same, read and shown (goal < 1000)", bestStored);
+    const bool met = best < 1000 && bestStored < 1000;
+    std::printf("%s\n", met ? "goal met" : "GOAL MISSED");
+    return met ? 0 : 1;
 }

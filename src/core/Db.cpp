@@ -310,6 +310,17 @@ void DbConnection::openServer(const ServerAddress& address, const QString& passw
     }
 }
 
+DbConnection::Target DbConnection::target() const {
+    return {engine_, path_, server_, serverPassword_};
+}
+
+void DbConnection::open(const Target& target) {
+    if (target.engine == Engine::PostgreSQL)
+        openServer(target.server, target.password);
+    else
+        openUri(target.path, "rw", false, Journal::Keep);
+}
+
 void DbConnection::close() {
     prepared_.clear();
     engine_ = Engine::SQLite;
@@ -530,28 +541,35 @@ bool allDigits(const QString& text) {
 
 }  // namespace
 
-qint64 DbConnection::largestPlainNumber(const QString& table, const QString& column) {
+qint64 DbConnection::largestIndexedNumber(const QString& table, const QString& column, const QString& prefix) {
     // Through the index on (length(trim(x)), trim(x)), longest first: in each length
-    // the first all-digit text is that length's largest number, and a shorter text
-    // can be larger only while it may hold as many digits as the largest so far.
+    // the first text that is the prefix and digits holds that length's largest
+    // number, and a shorter text can be larger only while it may hold as many
+    // digits as the largest so far.
     constexpr int kBatch = 64;
+    const int prefixLength = int(prefix.size());
     const QString inLength =
-        QStringLiteral("select trim(%1) from %2 where length(trim(%1))=? order by trim(%1) desc limit ? offset ?")
+        QStringLiteral(
+            "select trim(%1) from %2 where length(trim(%1))=? and substr(trim(%1),1,?)=? "
+            "order by trim(%1) desc limit ? offset ?")
             .arg(column, table);
     const int longest = scalar(QStringLiteral("select max(length(trim(%1))) from %2").arg(column, table)).toInt();
     qint64 largest = 0;
     int digitsOfLargest = 0;
-    for (int length = std::min(longest, 18); length >= 1 && length >= digitsOfLargest; --length) {
+    for (int length = std::min(longest, prefixLength + 18); length > prefixLength && length - prefixLength >= digitsOfLargest;
+         --length) {
         for (int offset = 0;; offset += kBatch) {
-            QSqlQuery texts = exec(inLength, {length, kBatch, offset});
+            // Bound as text even when empty: a null QString would go as NULL.
+            QSqlQuery texts = exec(inLength, {length, prefixLength, QString(prefix.isNull() ? QStringLiteral("") : prefix),
+                                              kBatch, offset});
             int seen = 0;
             bool found = false;
             while (!found && texts.next()) {
                 ++seen;
-                const QString text = texts.value(0).toString().trimmed();
-                if (text.isEmpty() || text.size() > 18 || !allDigits(text)) continue;
+                const QString rest = texts.value(0).toString().mid(prefixLength).trimmed();
+                if (rest.isEmpty() || rest.size() > 18 || !allDigits(rest)) continue;
                 found = true;
-                const qint64 value = text.toLongLong();
+                const qint64 value = rest.toLongLong();
                 if (value > largest) {
                     largest = value;
                     digitsOfLargest = int(QString::number(value).size());
@@ -566,11 +584,12 @@ qint64 DbConnection::largestPlainNumber(const QString& table, const QString& col
 qint64 DbConnection::largestNumberAfter(const QString& table, const QString& column, const QString& prefix) {
     if (!isPlainIdentifier(table) || !isPlainIdentifier(column))
         throw DbError(QStringLiteral("Invalid table or column name: %1.%2").arg(table, column));
-    // The numbers the program proposes without a prefix have an index of their own.
+    // The numbers the program proposes have an index of their own; a prefix with
+    // blanks at its ends is compared as typed, by reading every number.
     const QString indexed = (table + QLatin1Char('.') + column).toLower();
-    if (prefix.isEmpty() &&
+    if (prefix == prefix.trimmed() &&
         (indexed == QLatin1String("invoices.inv_number") || indexed == QLatin1String("patient_details.patient_regno")))
-        return largestPlainNumber(table, column);
+        return largestIndexedNumber(table, column, prefix);
     // The digits are judged here: the two engines convert text to numbers differently.
     QSqlQuery query = prefix.isEmpty()
                           ? exec(QStringLiteral("select %1 from %2 where %1 is not null").arg(column, table))

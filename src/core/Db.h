@@ -79,6 +79,18 @@ public:
     void openServer(const ServerAddress& address, const QString& password = QString());
     void close();
     bool isOpen() const;
+    // Where this connection is open (the file, or the server's address and the
+    // password), to open another one on the same database from a thread of its
+    // own: a connection is used only on the thread that opened it.
+    struct Target {
+        Engine engine = Engine::SQLite;
+        QString path;
+        ServerAddress server;
+        QString password;
+    };
+    Target target() const;
+    // Opens the database of target without changing its journal. Throws DbError.
+    void open(const Target& target);
     Engine engine() const { return engine_; }
     // Changes at every open: what a cache read from one database keys on.
     quint64 generation() const { return generation_; }
@@ -144,8 +156,8 @@ public:
 private:
     friend class Transaction;
     friend class ReadSnapshot;
-    // largestNumberAfter without a prefix, for the numbers indexed by length and text.
-    qint64 largestPlainNumber(const QString& table, const QString& column);
+    // largestNumberAfter for the numbers indexed by length and text.
+    qint64 largestIndexedNumber(const QString& table, const QString& column, const QString& prefix);
     // The error as the user reads it: a write that gave up waiting for another
     // workstation's lock in words (the driver's text on stderr), else the driver's text.
     DbError failure(const QSqlError& error) const;

@@ -58,6 +58,10 @@ bool before(const std::string& keyA, qint64 idA, const std::string& keyB, qint64
     return idA < idB;
 }
 
+qint64 changeCounter(DbConnection& c) {
+    return c.scalar(QStringLiteral("select counter from data_changes where name='patients'")).toLongLong();
+}
+
 }  // namespace
 
 PatientLookup::Entry PatientLookup::entryOf(const QSqlQuery& row) {
@@ -74,10 +78,33 @@ PatientLookup::Entry PatientLookup::entryOf(const QSqlQuery& row) {
                  folded(first) + '\x01' + folded(last)};
 }
 
+PatientLookup::~PatientLookup() {
+    if (pending_.valid()) pending_.wait();
+}
+
+void PatientLookup::prefetch() {
+    DbConnection& c = db();
+    if (pending_.valid() || !c.isOpen() || c.generation() == generation_) return;
+    pending_ = std::async(std::launch::async, [target = c.target(), generation = c.generation()] {
+        DbConnection own;
+        own.open(target);
+        Loaded loaded = load(own);
+        loaded.generation = generation;
+        return loaded;
+    });
+}
+
 void PatientLookup::refresh() {
     DbConnection& c = db();
-    const qint64 counter =
-        c.scalar(QStringLiteral("select counter from data_changes where name='patients'")).toLongLong();
+    if (pending_.valid()) {
+        try {
+            Loaded loaded = pending_.get();
+            if (loaded.generation == c.generation()) install(std::move(loaded));
+        } catch (const std::exception&) {
+            // Read again below, where a failure is shown as any other.
+        }
+    }
+    const qint64 counter = changeCounter(c);
     if (c.generation() == generation_ && counter == counter_) return;
     if (c.generation() == generation_ && counter > counter_) {
         // The log must still hold every change after ours.
@@ -93,29 +120,38 @@ void PatientLookup::refresh() {
             }
         }
     }
-    readAll();
-    generation_ = c.generation();
-    counter_ = counter;
+    Loaded loaded = load(c);
+    loaded.generation = c.generation();
+    install(std::move(loaded));
 }
 
-void PatientLookup::readAll() {
+PatientLookup::Loaded PatientLookup::load(DbConnection& c) {
+    Loaded out;
+    // The counter before the rows: a change made between the two is read again.
+    out.counter = changeCounter(c);
     std::vector<Entry> loaded;
-    QSqlQuery rows = db().exec(kColumns);
+    QSqlQuery rows = c.exec(kColumns);
     while (rows.next()) loaded.push_back(entryOf(rows));
     std::vector<quint32> order(loaded.size());
     for (quint32 i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
               [&](quint32 a, quint32 b) { return before(loaded[a].key, loaded[a].id, loaded[b].key, loaded[b].id); });
-    entries_.clear();
-    entries_.reserve(loaded.size());
-    haystack_.clear();
-    starts_.clear();
-    starts_.reserve(loaded.size());
+    out.entries.reserve(loaded.size());
+    out.starts.reserve(loaded.size());
     for (quint32 i : order) {
-        starts_.push_back(haystack_.size());
-        haystack_ += segmentOf(loaded[i].key, loaded[i].mobile, loaded[i].fileNumber);
-        entries_.push_back(std::move(loaded[i]));
+        out.starts.push_back(out.haystack.size());
+        out.haystack += segmentOf(loaded[i].key, loaded[i].mobile, loaded[i].fileNumber);
+        out.entries.push_back(std::move(loaded[i]));
     }
+    return out;
+}
+
+void PatientLookup::install(Loaded loaded) {
+    generation_ = loaded.generation;
+    counter_ = loaded.counter;
+    entries_ = std::move(loaded.entries);
+    haystack_ = std::move(loaded.haystack);
+    starts_ = std::move(loaded.starts);
 }
 
 bool PatientLookup::reread(const QList<qint64>& ids) {

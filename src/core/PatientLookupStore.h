@@ -13,6 +13,7 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ enum class PatientScope {
 
 class PatientLookup {
 public:
+    PatientLookup() = default;
+    PatientLookup(const PatientLookup&) = delete;
+    PatientLookup& operator=(const PatientLookup&) = delete;
+    // Waits for a first read still running.
+    ~PatientLookup();
+
     // Patients of the scope whose "first last", mobile or file number holds text
     // (trimmed; "ZOË" finds "Zoë"; % and _ are plain characters), ordered by first
     // name then last name regardless of case; at most limit of them. Empty text:
@@ -40,6 +47,11 @@ public:
     // Brings the look-up up to date: nothing when no patient changed, the changed
     // patients alone when the change log still covers them, else everything.
     void refresh();
+    // Starts the first read of every patient on a thread with a connection of its
+    // own (a few hundred ms at 100,000 patients), so that the first screen that
+    // searches finds it done, or waits only for the rest. refresh() takes it over
+    // and reads what changed since; a read that failed is made again there.
+    void prefetch();
 
 private:
     struct Entry {
@@ -49,8 +61,18 @@ private:
         std::string key;  // folded "first\x01last": the order
     };
     static Entry entryOf(const QSqlQuery& row);
+    // Every patient of one database, in order, with its change counter read first.
+    struct Loaded {
+        quint64 generation = 0;
+        qint64 counter = -1;
+        std::vector<Entry> entries;
+        std::string haystack;
+        std::vector<size_t> starts;
+    };
+    static Loaded load(DbConnection& connection);
+    void install(Loaded loaded);
+    std::future<Loaded> pending_;
     bool inScope(const Entry& e, PatientScope scope) const;
-    void readAll();
     // Reads these patients again (a missing one is removed); false when too many.
     bool reread(const QList<qint64>& ids);
     void removeAt(size_t index);

@@ -97,6 +97,11 @@ void addStoredFiles(DbConnection& connection) {
     connection.execScript(resourceText(QStringLiteral("numbering.sql")));
 }
 
+// The indexes the long lists are read through a page at a time.
+void addListIndexes(DbConnection& connection) {
+    connection.execScript(resourceText(QStringLiteral("lists.sql")));
+}
+
 // The picture files the records name, read into the pictures table one at a
 // time; the names whose file is missing or unreadable.
 QStringList movePicturesIn(DbConnection& connection) {
@@ -134,6 +139,7 @@ void defineTables(DbConnection& connection) {
     addChangeCounters(connection);
     addFunctions(connection);
     addStoredFiles(connection);
+    addListIndexes(connection);
     connection.setSchemaVersion(kVersion);
 }
 
@@ -142,9 +148,11 @@ void defineTables(DbConnection& connection) {
 QStringList upgradeSteps(DbConnection& connection) {
     // Version 2: change counters. Version 3: the invoice figure functions.
     // Version 4: pictures and documents in the database, indexes of the numbers.
+    // Version 5: the indexes of the long lists.
     addChangeCounters(connection);
     addFunctions(connection);
     addStoredFiles(connection);
+    addListIndexes(connection);
     const QStringList unreadable = movePicturesIn(connection);
     connection.setSchemaVersion(kVersion);
     return unreadable;
@@ -361,6 +369,7 @@ Objects madeForVersion(int version) {
             scratch.run(resourceText(QStringLiteral("stored-files.sql")));
             scratch.run(resourceText(QStringLiteral("numbering.sql")));
         }
+        if (version >= 5) scratch.run(resourceText(QStringLiteral("lists.sql")));
         made.insert(version, scratch.objects());
     }
     return made.value(version);

@@ -12,8 +12,9 @@ namespace Schema {
 // 1: the first release; 2: change counters (data_changes and its triggers);
 // 3: the invoice figure functions net_fee and line_amount on a server;
 // 4: pictures and documents in the database (tables pictures, documents), and
-// indexes that find file and invoice numbers without reading every row.
-inline constexpr int kVersion = 4;
+// indexes that find file and invoice numbers without reading every row;
+// 5: indexes that read the patient and visit lists a page at a time.
+inline constexpr int kVersion = 5;
 
 // Every table of the clinic's data a database of this version holds.
 QStringList tableNames();

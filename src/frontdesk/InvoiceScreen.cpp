@@ -92,13 +92,7 @@ InvoiceScreen::InvoiceScreen(QWidget* parent) : QWidget(parent) {
     selectAllOnFocus(this);
     newInvoice();
     if (AppointmentRequest().AppointmentId > 0) loadAppointment(AppointmentRequest().AppointmentId);
-    QTimer::singleShot(0, this, [this] {
-        try {
-            store_.prepareLookup();
-        } catch (const std::exception& e) {
-            showError(e);
-        }
-    });
+    store_.prepareLookup();
 }
 
 QSize InvoiceScreen::sizeHint() const {

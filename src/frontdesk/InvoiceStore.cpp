@@ -68,7 +68,7 @@ QueryRows InvoiceStore::patients(const QString& text) {
 }
 
 void InvoiceStore::prepareLookup() {
-    patientLookup().refresh();
+    patientLookup().prefetch();
 }
 
 std::optional<InvoicePatient> InvoiceStore::patient(qint64 id) {

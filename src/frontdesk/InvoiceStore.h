@@ -111,6 +111,7 @@ public:
 
     // Registered patients (with a file number) matching the text, by name.
     QueryRows patients(const QString& text);
+    // As PatientStore::prepareLookup.
     void prepareLookup();
     std::optional<InvoicePatient> patient(qint64 id);
     std::optional<InvoicePatient> appointmentPatient(qint64 appointment);

@@ -11,18 +11,28 @@ CodeNames MedicalRecordStore::doctors() {
                        "order by lower(emp_firstname || ' ' || emp_lastname)"));
 }
 
-QueryRows MedicalRecordStore::list(const QString& patientName) {
-    return db().rows(
-        QStringLiteral("select a.rxid,b.patientid,c.empid,a.rx_disease,a.rx_visited_time as \"Visited\","
-                       "b.patient_firstname || ' ' || b.patient_lastname as \"Patient Name\","
-                       "c.emp_firstname || ' ' || c.emp_lastname as \"Doctor Name\",a.rx_complaints as \"Complaints\","
-                       "a.rx_tests as \"Tests\",a.rx_results as \"Results\",a.rx_treats as \"Treatments\","
-                       "a.rx_pres as \"Prescription\",a.rx_diagnosis as \"Diagnosis\",'' as \"Disease Name\","
-                       "a.rx_visited_time from rx a join patient_details b on a.rx_patient=b.patientid "
-                       "join employees c on a.rx_doctor=c.empid "
-                       "where b.patient_firstname || ' ' || b.patient_lastname like ? escape '\\' "
-                       "order by a.rx_visited_time desc,a.rxid desc"),
-        {containsPattern(patientName.trimmed())});
+QueryRows MedicalRecordStore::list(const QString& patientName, const QVariantList* last, int limit) {
+    QString sql = QStringLiteral(
+        "select a.rxid,b.patientid,c.empid,a.rx_disease,a.rx_visited_time as \"Visited\","
+        "b.patient_firstname || ' ' || b.patient_lastname as \"Patient Name\","
+        "c.emp_firstname || ' ' || c.emp_lastname as \"Doctor Name\",a.rx_complaints as \"Complaints\","
+        "a.rx_tests as \"Tests\",a.rx_results as \"Results\",a.rx_treats as \"Treatments\","
+        "a.rx_pres as \"Prescription\",a.rx_diagnosis as \"Diagnosis\",'' as \"Disease Name\","
+        "a.rx_visited_time from rx a join patient_details b on a.rx_patient=b.patientid "
+        "join employees c on a.rx_doctor=c.empid "
+        "where b.patient_firstname || ' ' || b.patient_lastname like ? escape '\\'");
+    QVariantList params{containsPattern(patientName.trimmed())};
+    // The order ix_rx_list_order keeps: a page is an index range.
+    if (last) {
+        sql += QStringLiteral(" and (coalesce(a.rx_visited_time,''),a.rxid) < (coalesce(?,''),?)");
+        params << last->value(4) << last->value(0);
+    }
+    sql += QStringLiteral(" order by coalesce(a.rx_visited_time,'') desc,a.rxid desc");
+    if (limit > 0) {
+        sql += QStringLiteral(" limit ?");
+        params << limit;
+    }
+    return db().rows(sql, params);
 }
 
 QueryRows MedicalRecordStore::patients(const QString& text) {

@@ -22,8 +22,9 @@ class MedicalRecordStore {
 public:
     CodeNames doctors();
     // Visits of the patients whose "first last" holds the text (any letter case),
-    // newest first.
-    QueryRows list(const QString& patientName);
+    // newest first; those after last (a row of this list; null: from the first), at
+    // most limit (0: all).
+    QueryRows list(const QString& patientName, const QVariantList* last = nullptr, int limit = 0);
     // Registered patients (with a file number) whose name, mobile or file number
     // holds the text; the first 200 by name.
     QueryRows patients(const QString& text);

@@ -271,8 +271,9 @@ bool MedicalRecordsScreen::eventFilter(QObject* watched, QEvent* event) {
 void MedicalRecordsScreen::resetMedicalRecord() {
     resetting_ = true;
     const QString name = searchName_->text().trimmed();
-    FillGrid(
-        visits_, [this, &name] { return store_.list(name); }, kVisitLayout);
+    FillGridPaged(
+        visits_, [this, name](const QVariantList* last, int limit) { return store_.list(name, last, limit); },
+        kVisitLayout);
     visitId_ = 0;
     patient_->clear();
     patientId_ = 0;
@@ -353,11 +354,7 @@ void MedicalRecordsScreen::popupChosen(int row) {
         searchName_->setText(name);
         searchPatientId_ = id;
         resetMedicalRecord();
-        for (int r = 1; r <= visits_->rows(); ++r)
-            if (visits_->idAt(r, 2) == id) {
-                showVisit(visits_->idAt(r, 1));
-                break;
-            }
+        if (const int row = visits_->rowOf(2, id)) showVisit(visits_->idAt(row, 1));
     }
     popup_->hide();
     busy_ = false;

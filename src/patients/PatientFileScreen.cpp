@@ -72,15 +72,9 @@ PatientFileScreen::PatientFileScreen(QWidget* parent) : QWidget(parent) {
     buildSearch();
     selectAllOnFocus(this);
     resetPatientFile();
-    // The look-up's first read (a few hundred ms at 100,000 patients) happens as the
-    // screen opens, not at the first key typed into the search box.
-    QTimer::singleShot(0, this, [this] {
-        try {
-            store_.prepareLookup();
-        } catch (const std::exception& e) {
-            showError(e);
-        }
-    });
+    // The look-up's first read (a few hundred ms at 100,000 patients) runs on a
+    // thread of its own, not at the first key typed into the search box.
+    store_.prepareLookup();
 }
 
 void PatientFileScreen::buildRecord() {
@@ -606,8 +600,10 @@ void PatientFileScreen::printPatient() {
 }
 
 bool PatientFileScreen::loadPatientList(const PatientFilter& filter) {
-    return FillGrid(
-        list_, [this, &filter] { return store_.list(filter); }, kListLayout);
+    return FillGridPaged(
+        list_,
+        [this, filter](const QVariantList* last, int limit) { return store_.list(filter, last, limit); },
+        kListLayout);
 }
 
 PatientFilter PatientFileScreen::searchFilter() const {

@@ -94,7 +94,7 @@ CodeNames PatientStore::diseases() {
         "select diseaseid as code,coalesce(disease_name,'') as name from diseases order by lower(disease_name)"));
 }
 
-QueryRows PatientStore::list(const PatientFilter& filter) {
+QueryRows PatientStore::list(const PatientFilter& filter, const QVariantList* last, int limit) {
     QString sql = QStringLiteral(
                       "select a.patientid,a.patient_regno as \"File #\","
                       "a.patient_firstname || ' ' || a.patient_lastname as \"Patient Name\",%1 as \"Doctor\","
@@ -126,8 +126,21 @@ QueryRows PatientStore::list(const PatientFilter& filter) {
         sql += QStringLiteral(" and a.patient_sex=?");
         params << filter.sex;
     }
-    // Longer numbers first keeps 100000 above 99999; no number (length 0) last.
-    sql += QStringLiteral(" order by coalesce(length(a.patient_regno),0) desc,a.patient_regno desc,a.patientid desc");
+    // Longer numbers first keeps 100000 above 99999; no number (length 0) last. The
+    // order is the one ix_patient_list_order keeps, so a page is an index range.
+    static const QString kOrder = QStringLiteral(
+        "coalesce(length(trim(a.patient_regno)),0),coalesce(trim(a.patient_regno),''),a.patientid");
+    if (last) {
+        sql += QStringLiteral(" and (%1) < (coalesce(length(trim(?)),0),coalesce(trim(?),''),?)").arg(kOrder);
+        params << last->value(1) << last->value(1) << last->value(0);
+    }
+    sql += QStringLiteral(
+        " order by coalesce(length(trim(a.patient_regno)),0) desc,coalesce(trim(a.patient_regno),'') desc,"
+        "a.patientid desc");
+    if (limit > 0) {
+        sql += QStringLiteral(" limit ?");
+        params << limit;
+    }
     return db().rows(sql, params);
 }
 
@@ -138,7 +151,7 @@ QueryRows PatientStore::popup(const QString& text) {
 }
 
 void PatientStore::prepareLookup() {
-    patientLookup().refresh();
+    patientLookup().prefetch();
 }
 
 std::optional<Patient> PatientStore::get(qint64 id) {

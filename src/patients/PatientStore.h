@@ -49,11 +49,14 @@ public:
 
     // Active patients whose doctor and insurer exist, highest file number first
     // (compared as numbers, so 100000 comes before 99999), patients without one last.
-    QueryRows list(const PatientFilter& filter);
+    // A page of them: those after last (a row of this list; null: from the first),
+    // at most limit (0: all).
+    QueryRows list(const PatientFilter& filter, const QVariantList* last = nullptr, int limit = 0);
     // The pop-up: every patient (any status) whose "first last", mobile or file
     // number holds the text, by name; the first 200.
     QueryRows popup(const QString& text);
-    // Brings the pop-up's look-up up to date ahead of the first key.
+    // Starts reading the pop-up's look-up ahead of the first key, on a thread of its
+    // own, when it has not been read from this database yet.
     void prepareLookup();
     std::optional<Patient> get(qint64 id);
 

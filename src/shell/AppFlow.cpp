@@ -1,5 +1,6 @@
 #include "shell/AppFlow.h"
 
+#include "core/PatientLookupStore.h"
 #include "core/Session.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
@@ -86,6 +87,8 @@ void showMainWindow() {
     wire(window);
     window->load();
     window->showMaximized();
+    // The patient look-up's first read runs beside the desk's first clicks.
+    patientLookup().prefetch();
 }
 
 }  // namespace AppFlow

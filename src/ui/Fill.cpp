@@ -66,7 +66,9 @@ QList<qint64> checkedCodes(const QListWidget* list) {
     return codes;
 }
 
-void FillGrid(Grid* grid, const QueryRows& result, const GridLayout& layout) {
+namespace {
+
+void fill(Grid* grid, const QueryRows& result, const GridLayout& layout, NextRows next) {
     QStringList headers;
     QVector<QVector<QVariant>> rows = result.rows;
     if (rows.isEmpty()) {
@@ -77,14 +79,31 @@ void FillGrid(Grid* grid, const QueryRows& result, const GridLayout& layout) {
     }
     GridModel* model = grid->gridModel();
     model->setKinds(layout.kinds);
-    model->setContent(headers, std::move(rows));
+    model->setContent(headers, std::move(rows), result.rows.isEmpty() ? NextRows() : std::move(next));
     for (int c = 0; c < grid->cols(); ++c) grid->setColumnHidden(c, false);
     grid->setColumnWidthsTwips(layout.widths);
+}
+
+}  // namespace
+
+void FillGrid(Grid* grid, const QueryRows& result, const GridLayout& layout) {
+    fill(grid, result, layout, {});
 }
 
 bool FillGrid(Grid* grid, const std::function<QueryRows()>& fetch, const GridLayout& layout) {
     try {
         FillGrid(grid, fetch(), layout);
+        return true;
+    } catch (const std::exception& e) {
+        showError(e);
+        return false;
+    }
+}
+
+bool FillGridPaged(Grid* grid, const PageOfRows& page, const GridLayout& layout) {
+    try {
+        fill(grid, page(nullptr, GridModel::kPageRows), layout,
+             [page](const QVariantList* last, int limit) { return page(last, limit).rows; });
         return true;
     } catch (const std::exception& e) {
         showError(e);

@@ -42,3 +42,10 @@ void FillGrid(Grid* grid, const QueryRows& rows, const GridLayout& layout);
 // The same from a store call; an error is shown once and the grid is left as it
 // was. Returns whether the grid was filled.
 bool FillGrid(Grid* grid, const std::function<QueryRows()>& fetch, const GridLayout& layout);
+
+// A page of a long list: the rows after the last one read (null: the first rows),
+// at most limit of them, in the list's order.
+using PageOfRows = std::function<QueryRows(const QVariantList* last, int limit)>;
+// The same for a long list: its first page now, the next ones as the grid scrolls
+// to them, so the cost of showing it does not grow with the clinic.
+bool FillGridPaged(Grid* grid, const PageOfRows& page, const GridLayout& layout);

@@ -1,6 +1,7 @@
 #include "ui/Grid.h"
 
 #include "core/Format.h"
+#include "core/Messages.h"
 
 #include <QHeaderView>
 
@@ -14,12 +15,36 @@ constexpr int kTwipsPerPixel = 15;
 
 }  // namespace
 
-void GridModel::setContent(const QStringList& headers, QVector<QVector<QVariant>> rows) {
+void GridModel::setContent(const QStringList& headers, QVector<QVector<QVariant>> rows, NextRows next) {
     beginResetModel();
     headers_ = headers;
+    next_ = rows.size() < kPageRows ? NextRows() : std::move(next);
     rows_ = std::move(rows);
     cellRoles_.clear();
     endResetModel();
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && bool(next_);
+}
+
+void GridModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid() || !next_ || rows_.isEmpty()) return;
+    QVector<QVector<QVariant>> more;
+    // Taken first: a message box shown for a failure runs events that may ask again.
+    NextRows next = std::move(next_);
+    next_ = {};
+    try {
+        more = next(&rows_.constLast(), kPageRows);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    if (more.size() >= kPageRows) next_ = std::move(next);
+    if (more.isEmpty()) return;
+    beginInsertRows({}, int(rows_.size()), int(rows_.size() + more.size()) - 1);
+    rows_ += std::move(more);
+    endInsertRows();
 }
 
 void GridModel::setKinds(const QMap<int, ColumnKind>& kinds) {
@@ -191,6 +216,17 @@ void Grid::setColumnWidthsTwips(const QString& widths) {
         setColumnHidden(column, twips <= 0);
         // The layout's width, or more when the texts need it: never "Admini...".
         if (twips > 0) setColumnWidth(column, qMax(twips / kTwipsPerPixel, textWidth(column)));
+    }
+}
+
+int Grid::rowOf(int column, qint64 id) {
+    for (int row = 1;; ++row) {
+        if (row > rows()) {
+            if (!model_->canFetchMore({})) return 0;
+            model_->fetchMore({});
+            if (row > rows()) return 0;
+        }
+        if (idAt(row, column) == id) return row;
     }
 }
 

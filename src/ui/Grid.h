@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 enum class ColumnKind {
     Text,
@@ -30,13 +31,22 @@ struct GridLayout {
     QMap<int, ColumnKind> kinds = {};
 };
 
+// The rows of a long list that follow the last row read (null: the first rows),
+// at most limit of them, in the list's order.
+using NextRows = std::function<QVector<QVector<QVariant>>(const QVector<QVariant>* last, int limit)>;
+
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
+    // Rows a long list reads at a time, as the view scrolls to them.
+    static constexpr int kPageRows = 200;
+
     // headers include "No"; each row holds the values after the "No" column.
-    void setContent(const QStringList& headers, QVector<QVector<QVariant>> rows);
+    // Without next, rows is the whole list; with it, rows is the first page (of
+    // kPageRows when more may follow) and next reads the ones after it.
+    void setContent(const QStringList& headers, QVector<QVector<QVariant>> rows, NextRows next = {});
     void setKinds(const QMap<int, ColumnKind>& kinds);
     ColumnKind kind(int column) const { return kinds_.value(column, ColumnKind::Text); }
 
@@ -44,6 +54,9 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    // The next page; a failure is shown once and ends the list where it is.
+    void fetchMore(const QModelIndex& parent) override;
 
     // Row and column as the model counts them (row 0 = first data row).
     QVariant value(int row, int column) const;
@@ -59,6 +72,7 @@ private:
     QVector<QVector<QVariant>> rows_;
     QMap<int, ColumnKind> kinds_;
     QHash<quint64, QHash<int, QVariant>> cellRoles_;
+    NextRows next_;  // empty once the list's last row is read
 };
 
 class Grid : public QTableView {
@@ -81,6 +95,9 @@ public:
     void setCellToolTip(int row, int column, const QString& text);
     // Widths in twips joined by "|"; 0 hides the column.
     void setColumnWidthsTwips(const QString& widths);
+    // The first data row whose column holds id, reading further pages of a long
+    // list while it is not found; 0 when none.
+    int rowOf(int column, qint64 id);
     // Current data row (1-based), 0 when none.
     int currentDataRow() const;
     void selectDataRow(int row);

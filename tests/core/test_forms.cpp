@@ -91,6 +91,17 @@ void TestForms::nextFileNumber_data() {
                                       << "00078";
     QTest::newRow("words as long as the numbers") << QStringList{"ZZZZZ", "00007", "AAAAA", "Z0009"} << 1 << ""
                                                   << "00008";
+    QTest::newRow("mode 2 shorter but larger") << QStringList{"P00042", "P999", "P0007", "Q12345678"} << 2 << "P"
+                                               << "P01000";
+    QTest::newRow("mode 2 blanks and words") << QStringList{"P0042", " P77 ", "PZZZZZ", "P 78", "PAAAA"} << 2 << "P"
+                                             << "P00079";
+    // More texts of the prefix that are not numbers than one read of them holds.
+    QStringList words;
+    for (int i = 0; i < 150; ++i) words << QStringLiteral("PX%1").arg(i, 3, 10, QLatin1Char('0'));
+    QTest::newRow("mode 2 many words first") << (words + QStringList{"P00017"}) << 2 << "P"
+                                             << "P00018";
+    QTest::newRow("mode 2 prefix with a blank is compared as typed") << QStringList{"P 00017", "P00020"} << 2 << "P "
+                                                                     << "P 00018";
     QTest::newRow("mode 3 manual") << QStringList{"00041"} << 3 << ""
                                    << "";
     QTest::newRow("mode 0 not set up") << QStringList{"00041"} << 0 << ""

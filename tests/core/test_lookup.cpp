@@ -59,6 +59,7 @@ private slots:
     void orderScopeAndLimit();
     void followsEveryChange();
     void anotherDatabaseIsReadAfresh();
+    void firstReadOnItsOwnThread();
 };
 
 void TestLookup::orderScopeAndLimit() {
@@ -141,6 +142,34 @@ void TestLookup::anotherDatabaseIsReadAfresh() {
     TestClinic two;
     addPatient(two.db(), 1, "Bo", "Two", "00001");
     QCOMPARE(names(patientLookup().find("", PatientScope::All, 10)), QStringList{"Bo Two"});
+}
+
+void TestLookup::firstReadOnItsOwnThread() {
+    {
+        TestClinic one;
+        addPatient(one.db(), 1, "Ada", "One", "00001");
+        // Started, then the desk logs on to another database before it is taken.
+        patientLookup().prefetch();
+    }
+    TestClinic clinic;
+    DbConnection& c = clinic.db();
+    for (int id = 1; id <= 2000; ++id) addPatient(c, id, "Anna", QStringLiteral("Berg%1").arg(id), QVariant());
+    QCOMPARE(names(patientLookup().find("ada one", PatientScope::All, 10)), QStringList());
+    for (int round = 0; round < 20; ++round) {
+        c.open(c.target());  // as at the next login: a new generation
+        patientLookup().prefetch();
+        // Changes made while the thread reads are there when it is taken over.
+        Transaction tx(c);
+        addPatient(c, 3000 + round, "Zoë", QStringLiteral("Round%1").arg(round), QVariant());
+        c.execute("update patient_details set patient_lastname=? where patientid=?",
+                  {QStringLiteral("Moved%1").arg(round), 1 + round * 50});
+        c.execute("delete from patient_details where patientid=?", {1000 + round});
+        tx.commit();
+        for (const QString& needle : {QString(), QStringLiteral("zoë"), QStringLiteral("moved"),
+                                      QStringLiteral("berg10")})
+            QVERIFY2(sortedIds(patientLookup().find(needle, PatientScope::All, 100000)) == truth(c, needle),
+                     qPrintable(QStringLiteral("round %1 \"%2\"").arg(round).arg(needle)));
+    }
 }
 
 QTEST_MAIN(TestLookup)

@@ -267,7 +267,7 @@ void TestSchema::upgradeMovesPicturesIn() {
     // A database of version 3: the pictures are files in the Images folder.
     db.execScript(
         "drop table pictures; drop table documents; drop index ix_invoices_number_trimmed; "
-        "drop index ix_patient_regno_trimmed;");
+        "drop index ix_patient_regno_trimmed; drop index ix_patient_list_order; drop index ix_rx_list_order;");
     db.setSchemaVersion(3);
     const QString face = TestClinic::writePicture(Locations::imagesFolder(), "1.JPG", {30, 40}, Qt::red);
     const QString photo = TestClinic::writePicture(Locations::imagesFolder(), "1-1.JPG", {60, 40}, Qt::blue);

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -109,6 +110,7 @@ private slots:
     void missingPictureStillLoadsThePatient();
     void failingStatementLeavesNothing();
     void listOrderAndFilters();
+    void longListIsReadAsItIsShown();
     void popupFindsFullNameSearchDoesNot();
     void popupFoldsCaseBeyondAscii();
     void prints();
@@ -555,6 +557,84 @@ void TestPatientFile::listOrderAndFilters() {
     TestClinic::click(button(s, "cmd_search"));
     QCOMPARE(list->textMatrix(0, 3), QStringLiteral("Patient Name"));
     QCOMPARE(list->idAt(1, 1), 0);
+}
+
+// Scrolls the grid to its end until it has read every page; the number of pages read.
+int scrollToEnd(Grid* grid) {
+    int pages = 1;
+    while (grid->model()->canFetchMore({}) && pages < 100) {
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        ++pages;
+    }
+    return pages;
+}
+
+void TestPatientFile::longListIsReadAsItIsShown() {
+    TestClinic clinic;
+    seed(clinic);
+    // 450 patients: runs of one number across the page ends, numbers typed with
+    // blanks, none, and blanks alone.
+    struct Row {
+        qint64 id;
+        QString number;  // trimmed; empty for none
+    };
+    QList<Row> expected;
+    {
+        Transaction tx(clinic.db());
+        for (qint64 id = 1; id <= 450; ++id) {
+            QVariant number;
+            if (id % 9 == 0) {
+                number = QVariant();
+            } else if (id % 9 == 1) {
+                number = QStringLiteral("  ");
+            } else if (id % 4 == 0) {
+                number = QStringLiteral("00042");
+            } else {
+                number = QStringLiteral("%1%2").arg(id % 3 == 0 ? " " : "").arg(id * 37 % 1000);
+            }
+            clinic.db().execute(
+                "insert into patient_details(patientid,patient_firstname,patient_lastname,patient_regno,"
+                "patient_doctor,patient_insurance,patient_status) values(?,'P',?,?,11,1,1)",
+                {id, QString::number(id), number});
+            expected.append({id, number.toString().trimmed()});
+        }
+        tx.commit();
+    }
+    // Longer numbers first, then by text, then the newest; without one last.
+    std::sort(expected.begin(), expected.end(), [](const Row& a, const Row& b) {
+        if (a.number.size() != b.number.size()) return a.number.size() > b.number.size();
+        if (a.number != b.number) return a.number > b.number;
+        return a.id > b.id;
+    });
+    QWidget* s = clinic.open(ScreenKey::PatientFile);
+    auto* list = control<Grid>(s, "grd_Patient");
+    QCOMPARE(list->rows(), GridModel::kPageRows);
+
+    // Another desk adds a patient at the top while this one scrolls: no row twice.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    QCOMPARE(list->rows(), 2 * GridModel::kPageRows);
+    addPatient(clinic, 999, "9999999", "New", "Comer");
+    QCOMPARE(scrollToEnd(list), 2);
+    QCOMPARE(list->rows(), 450);
+    QList<qint64> ids;
+    for (int row = 1; row <= list->rows(); ++row) {
+        ids << list->idAt(row, 1);
+        QCOMPARE(list->textMatrix(row, 0), QString::number(row));
+    }
+    QList<qint64> wanted;
+    for (const Row& r : expected) wanted << r.id;
+    QCOMPARE(ids, wanted);
+
+    // A Save reads the first page again, with the new patient on top.
+    fillRequired(s, "Zed", "Last");
+    TestClinic::click(button(s, "cmd_Save"));
+    QCOMPARE(list->rows(), GridModel::kPageRows);
+    QCOMPARE(list->textMatrix(1, 3), QStringLiteral("Zed Last"));
+    QCOMPARE(list->textMatrix(1, 2), QStringLiteral("10000000"));
+    QCOMPARE(list->idAt(2, 1), 999);
+    QCOMPARE(list->idAt(3, 1), wanted.first());
 }
 
 void TestPatientFile::popupFindsFullNameSearchDoesNot() {
