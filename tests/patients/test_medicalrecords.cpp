@@ -71,6 +71,7 @@ private slots:
     void findTopAndCopy();
     void missingReferenceLeavesTheScreenWorking();
     void chosenReferenceIsKeptForEveryDesk();
+    void longListIsReadAsItIsShown();
 };
 
 void TestMedicalRecords::saveEditDeleteWithApostrophes() {
@@ -300,6 +301,43 @@ void TestMedicalRecords::chosenReferenceIsKeptForEveryDesk() {
     writeReference(clinic, "{\\rtf1\\ansi Local file\\par}");
     TestClinic::click(button(s, "cmd_Diseases"));
     QVERIFY2(rtb->toPlainText().startsWith("Local file"), qPrintable(rtb->toPlainText()));
+}
+
+void TestMedicalRecords::longListIsReadAsItIsShown() {
+    TestClinic clinic;
+    seed(clinic);
+    // 450 visits over 12 times, so that runs of one time cross the page ends, and
+    // some without a time.
+    struct Visit {
+        qint64 id;
+        QString time;
+    };
+    QList<Visit> expected;
+    {
+        Transaction tx(clinic.db());
+        for (qint64 id = 1; id <= 450; ++id) {
+            const QVariant time = id % 13 == 0 ? QVariant()
+                                               : QVariant(QStringLiteral("2026-03-%1 09:30:00").arg(1 + id * 7 % 12, 2,
+                                                                                                      10, QChar('0')));
+            clinic.db().execute(
+                "insert into rx(rxid,rx_patient,rx_doctor,rx_complaints,rx_visited_time) values(?,?,11,'',?)",
+                {id, 1 + id % 2, time});
+            expected.append({id, time.toString()});
+        }
+        tx.commit();
+    }
+    // Newest first, then the latest written; without a time last.
+    std::sort(expected.begin(), expected.end(), [](const Visit& a, const Visit& b) {
+        return a.time != b.time ? a.time > b.time : a.id > b.id;
+    });
+    QWidget* s = clinic.open(ScreenKey::MedicalRecords);
+    auto* grid = control<Grid>(s, "grd_Rx");
+    QCOMPARE(grid->rows(), GridModel::kPageRows);
+    QCOMPARE(TestClinic::scrollGridToEnd(grid), 3);
+    QList<qint64> ids, wanted;
+    for (int row = 1; row <= grid->rows(); ++row) ids << grid->idAt(row, 1);
+    for (const Visit& v : expected) wanted << v.id;
+    QCOMPARE(ids, wanted);
 }
 
 QTEST_MAIN(TestMedicalRecords)

@@ -559,17 +559,6 @@ void TestPatientFile::listOrderAndFilters() {
     QCOMPARE(list->idAt(1, 1), 0);
 }
 
-// Scrolls the grid to its end until it has read every page; the number of pages read.
-int scrollToEnd(Grid* grid) {
-    int pages = 1;
-    while (grid->model()->canFetchMore({}) && pages < 100) {
-        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
-        QCoreApplication::processEvents();
-        ++pages;
-    }
-    return pages;
-}
-
 void TestPatientFile::longListIsReadAsItIsShown() {
     TestClinic clinic;
     seed(clinic);
@@ -616,7 +605,7 @@ void TestPatientFile::longListIsReadAsItIsShown() {
     QCoreApplication::processEvents();
     QCOMPARE(list->rows(), 2 * GridModel::kPageRows);
     addPatient(clinic, 999, "9999999", "New", "Comer");
-    QCOMPARE(scrollToEnd(list), 2);
+    QCOMPARE(TestClinic::scrollGridToEnd(list), 2);
     QCOMPARE(list->rows(), 450);
     QList<qint64> ids;
     for (int row = 1; row <= list->rows(); ++row) {

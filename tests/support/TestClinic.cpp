@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <atomic>
 #include <latch>
@@ -159,6 +160,16 @@ void TestClinic::click(QAbstractButton* button) {
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     else
         QTest::mouseClick(button, Qt::LeftButton);
+}
+
+int TestClinic::scrollGridToEnd(Grid* grid) {
+    int pages = 1;
+    while (grid->model()->canFetchMore({}) && pages < 1000) {
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        ++pages;
+    }
+    return pages;
 }
 
 void TestClinic::clickGridRow(Grid* grid, const QMap<int, QString>& cells) {

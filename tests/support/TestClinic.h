@@ -79,6 +79,9 @@ public:
     // Clicks the first data row whose cells show the texts given by column; fails
     // the test when no row does.
     static void clickGridRow(Grid* grid, const QMap<int, QString>& cells);
+    // Scrolls a long list's grid to its end, page after page, as a user would,
+    // until it has read every row; the number of pages it read.
+    static int scrollGridToEnd(Grid* grid);
     // Ticks the list entry with exactly this text (fails when there is none), and
     // the texts of the ticked entries in list order.
     static void tick(QListWidget* list, const QString& text);
