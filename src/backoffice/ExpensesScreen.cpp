@@ -518,7 +518,10 @@ void ExpensesScreen::print() {
     if (comboCode(sMode_) > 0) formula += QStringLiteral(" and {expenses.exp_mode}=%1").arg(comboCode(sMode_));
     if (comboCode(sStatus_) > 0) formula += QStringLiteral(" and {expenses.exp_status}=%1").arg(comboCode(sStatus_));
     if (comboCode(sMadeBy_) > 0) formula += QStringLiteral(" and {expenses.exp_madeby}=%1").arg(comboCode(sMadeBy_));
-    ReportRequest().Parameter1 = QLatin1Char('\'') + formatDate(dateFrom_->date()) + QLatin1Char('\'');
-    ReportRequest().Parameter2 = QLatin1Char('\'') + formatDate(dateTo_->date()) + QLatin1Char('\'');
-    printReport(10, formula, std::nullopt);
+    ReportRequest request;
+    request.Number = 10;
+    request.SelectionFormula = formula;
+    request.Parameter1 = QLatin1Char('\'') + formatDate(dateFrom_->date()) + QLatin1Char('\'');
+    request.Parameter2 = QLatin1Char('\'') + formatDate(dateTo_->date()) + QLatin1Char('\'');
+    printReport(request, std::nullopt);
 }

@@ -155,9 +155,12 @@ void ProfitLossScreen::print() {
             return;
         }
     }
-    ReportRequest().Parameter1 = QLatin1Char('\'') + formatDate(from_->date()) + QLatin1Char('\'');
-    ReportRequest().Parameter2 = QLatin1Char('\'') + formatDate(to_->date()) + QLatin1Char('\'');
-    ReportRequest().Parameter3 = QLatin1Char('\'') + doctor_->currentText() + QLatin1Char('\'');
-    printReport(26, QStringLiteral("{p_l_report.sl_no}>=%1 and {p_l_report.sl_no}<=%2").arg(st.first).arg(st.last),
-                std::nullopt);
+    ReportRequest request;
+    request.Number = 26;
+    request.SelectionFormula =
+        QStringLiteral("{p_l_report.sl_no}>=%1 and {p_l_report.sl_no}<=%2").arg(st.first).arg(st.last);
+    request.Parameter1 = QLatin1Char('\'') + formatDate(from_->date()) + QLatin1Char('\'');
+    request.Parameter2 = QLatin1Char('\'') + formatDate(to_->date()) + QLatin1Char('\'');
+    request.Parameter3 = QLatin1Char('\'') + doctor_->currentText() + QLatin1Char('\'');
+    printReport(request, std::nullopt);
 }

@@ -1,7 +1,6 @@
 #include "backoffice/RemindersDialog.h"
 
 #include "core/Messages.h"
-#include "core/Requests.h"
 #include "core/Session.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
@@ -83,13 +82,13 @@ RemindersDialog::RemindersDialog(QWidget* parent) : QDialog(parent) {
     page->addWidget(showAtStart_);
 
     connect(printBirthdays_, &QPushButton::clicked, this, [this] {
-        print(20, QStringLiteral("{patient_details.patientid} in [%1]").arg(idList(birthdays_)), false);
+        print(20, QStringLiteral("{patient_details.patientid} in [%1]").arg(idList(birthdays_)));
     });
     connect(printInvoices_, &QPushButton::clicked, this,
-            [this] { print(2, QStringLiteral("{invoices.inv_id} in [%1]").arg(idList(invoices_)), true); });
+            [this] { print(2, QStringLiteral("{invoices.inv_id} in [%1]").arg(idList(invoices_))); });
     // The same statuses as the list: Partially Paid and Unpaid.
     connect(printExpenses_, &QPushButton::clicked, this,
-            [this] { print(10, QStringLiteral("{expenses.exp_status} in [2,3]"), true); });
+            [this] { print(10, QStringLiteral("{expenses.exp_status} in [2,3]")); });
     showAtStart_->setChecked(session().ShowRemindersAtStart == 1);
     load();
     resize(sizeHint().expandedTo(QSize(1320, 500)));
@@ -121,14 +120,10 @@ QString RemindersDialog::idList(Grid* grid) const {
     return ids.join(QLatin1Char(','));
 }
 
-void RemindersDialog::print(int report, const QString& formula, bool clearPeriod) {
+void RemindersDialog::print(int report, const QString& formula) {
     if (!session().hasRight(Right::Reports)) {
         showMessage(QStringLiteral("Your not authorised to open the report"));
         return;
-    }
-    if (clearPeriod) {
-        ReportRequest().Parameter1.clear();
-        ReportRequest().Parameter2.clear();
     }
     printReport(report, formula, std::nullopt, true);
 }

@@ -21,7 +21,7 @@ public:
 
 private:
     void load();
-    void print(int report, const QString& formula, bool clearPeriod);
+    void print(int report, const QString& formula);
     QString idList(Grid* grid) const;
 
     ReminderStore store_;

@@ -1,7 +1,6 @@
 #include "frontdesk/BookingDialog.h"
 
 #include "core/Messages.h"
-#include "core/Requests.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
@@ -27,8 +26,9 @@ const QString kPatientBusy =
 
 }  // namespace
 
-BookingDialog::BookingDialog(QWidget* parent)
+BookingDialog::BookingDialog(const BookingSlot& slot, QWidget* parent)
     : QDialog(parent),
+      slot_(slot),
       name_(new QLineEdit(this)),
       patients_(new Grid(this)),
       sex_(new QComboBox(this)),
@@ -83,10 +83,7 @@ BookingDialog::BookingDialog(QWidget* parent)
     connect(patients_, &Grid::rowClicked, this, &BookingDialog::pick);
     connect(timeFrom_, &QComboBox::currentIndexChanged, this, &BookingDialog::timeFromChosen);
     connect(timeTo_, &QComboBox::currentIndexChanged, this, &BookingDialog::timeToChosen);
-    connect(doctor_, &QComboBox::currentIndexChanged, this, [this] {
-        if (doctor_->currentIndex() > 0) AppointmentRequest().DoctorId = comboCode(doctor_);
-        updateButtons();
-    });
+    connect(doctor_, &QComboBox::currentIndexChanged, this, &BookingDialog::updateButtons);
     connect(status_, &QComboBox::currentIndexChanged, this, [this] {
         if (!loading_) statusChosen_ = true;
         updateButtons();
@@ -107,8 +104,7 @@ BookingDialog::BookingDialog(QWidget* parent)
 
 void BookingDialog::loadBooking() {
     loading_ = true;
-    AppointmentRequestData& request = AppointmentRequest();
-    request.InvoiceRequested = false;
+    const BookingSlot& request = slot_;
     FillCodeNameCombo(sex_, store_.sexes(), QStringLiteral("Select"));
     FillCodeNameCombo(doctor_, store_.doctors(), QStringLiteral("Select"));
     const CodeNames times = store_.timings();
@@ -117,8 +113,8 @@ void BookingDialog::loadBooking() {
 
     status_->setCurrentIndex(1);
     mode_ = EditMode::Add;
-    if (request.AppointmentId > 0) {
-        const std::optional<BookedPatient> b = store_.get(request.AppointmentId);
+    if (request.appointmentId > 0) {
+        const std::optional<BookedPatient> b = store_.get(request.appointmentId);
         if (!b) {
             status_->setCurrentIndex(0);
         } else {
@@ -133,9 +129,9 @@ void BookingDialog::loadBooking() {
             invoice_->setEnabled((b->status == 1 || b->status == 2) && !b->fileNumber.trimmed().isEmpty());
         }
     }
-    date_->setDate(request.Date);
-    SelectComboItem(doctor_, request.DoctorId);
-    const qint64 from = request.TimeFromId, to = request.TimeToId;
+    date_->setDate(request.date);
+    SelectComboItem(doctor_, request.doctorId);
+    const qint64 from = request.timeFromId, to = request.timeToId;
     if (from < to) {
         SelectComboItem(timeFrom_, from);
         SelectComboItem(timeTo_, to);
@@ -168,7 +164,7 @@ void BookingDialog::updateButtons() {
     save_->setEnabled(ready && mode_ == EditMode::Add);
     modify_->setEnabled(ready && mode_ == EditMode::Edit);
     // A follow-up needs what Save needs, on the planner's day or later.
-    followUp_->setEnabled(ready && mode_ == EditMode::Edit && date_->date() >= AppointmentRequest().Date);
+    followUp_->setEnabled(ready && mode_ == EditMode::Edit && date_->date() >= slot_.date);
 }
 
 bool BookingDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -225,7 +221,6 @@ void BookingDialog::pick(int row) {
 void BookingDialog::timeFromChosen() {
     if (loading_) return;
     if (timeFrom_->currentIndex() < timeTo_->currentIndex()) {
-        if (timeFrom_->currentIndex() > 0) AppointmentRequest().TimeFromId = comboCode(timeFrom_);
         updateButtons();
         return;
     }
@@ -238,7 +233,6 @@ void BookingDialog::timeFromChosen() {
 void BookingDialog::timeToChosen() {
     if (loading_) return;
     if (timeFrom_->currentIndex() < timeTo_->currentIndex()) {
-        if (timeTo_->currentIndex() > 0) AppointmentRequest().TimeToId = comboCode(timeTo_);
         updateButtons();
         return;
     }
@@ -251,7 +245,7 @@ void BookingDialog::timeToChosen() {
 
 Booking BookingDialog::typedBooking() const {
     Booking b;
-    b.id = AppointmentRequest().AppointmentId;
+    b.id = slot_.appointmentId;
     b.patient = patientId_;
     b.name = name_->text();
     b.sex = comboCode(sex_);
@@ -328,7 +322,7 @@ void BookingDialog::edit() {
         return;
     }
     try {
-        std::optional<Booking> b = checkedBooking(AppointmentRequest().AppointmentId);
+        std::optional<Booking> b = checkedBooking(slot_.appointmentId);
         if (!b) return;
         // A moved visit that was invoiced stays invoiced unless the user chose a status.
         if (loadedStatus_ == 4 && !statusChosen_) b->status = 4;
@@ -348,6 +342,6 @@ void BookingDialog::followUp() {
 }
 
 void BookingDialog::invoice() {
-    AppointmentRequest().InvoiceRequested = true;
+    emit invoiceRequested(slot_.appointmentId);
     accept();
 }

@@ -2,7 +2,8 @@
 
 #include "core/Format.h"
 #include "core/Messages.h"
-#include "core/Requests.h"
+#include "frontdesk/BookingDialog.h"
+#include "frontdesk/InvoiceScreen.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
 #include "ui/Fill.h"
@@ -250,7 +251,6 @@ void DayPlannerScreen::buildPlanner() {
         const int count = day.doctors[i].appointments;
         grid_->setColumnWidth(columnOf[i], (count > 99 ? 2500 : count > 9 ? 2350 : 2200) / 15);
     }
-    if (!dialogOpen_) AppointmentRequest().reset();
 }
 
 bool DayPlannerScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -304,32 +304,32 @@ void DayPlannerScreen::selectSpan(int top, int bottom, int column) {
             showMessage(QStringLiteral("The doctor already have an appointment at this time!!!"), MessageIcon::Warning);
             return;
         }
-    AppointmentRequestData& request = AppointmentRequest();
+    BookingSlot slot;
     if (appointment == 0) {
-        request.TimeFromId = slotMap_[0][top];
-        request.TimeToId = slotMap_[0][bottom] + 1;
+        slot.timeFromId = slotMap_[0][top];
+        slot.timeToId = slotMap_[0][bottom] + 1;
     } else {
         // The whole appointment, whichever of its cells was pressed.
         int first = top, last = top;
         while (first > 1 && slotMap_[column][first - 1] == appointment) --first;
         while (last < rows && slotMap_[column][last + 1] == appointment) ++last;
-        request.TimeFromId = slotMap_[0][first];
-        request.TimeToId = slotMap_[0][last] + 1;
+        slot.timeFromId = slotMap_[0][first];
+        slot.timeToId = slotMap_[0][last] + 1;
     }
-    request.AppointmentId = appointment;
-    request.DoctorId = slotMap_[column][0];
+    slot.appointmentId = appointment;
+    slot.doctorId = slotMap_[column][0];
     // The day the grid shows, never a date typed into the picker without Enter.
-    request.Date = builtFor_;
-    request.InvoiceRequested = false;
-    dialogOpen_ = true;
+    slot.date = builtFor_;
     buildPlanner();
-    screenHost().open(ScreenKey::Booking, true);
-    dialogOpen_ = false;
-    if (request.InvoiceRequested) {
-        screenHost().open(ScreenKey::Invoices);
+    qint64 invoiceFor = 0;
+    screenHost().openWith(ScreenKey::Booking, slot, true, [&invoiceFor](QWidget* dialog) {
+        QObject::connect(static_cast<BookingDialog*>(dialog), &BookingDialog::invoiceRequested,
+                         [&invoiceFor](qint64 id) { invoiceFor = id; });
+    });
+    if (invoiceFor > 0) {
+        screenHost().openWith(ScreenKey::Invoices, InvoiceForAppointment{invoiceFor});
         return;
     }
-    request.AppointmentId = 0;
     buildPlanner();
 }
 
@@ -363,6 +363,9 @@ void DayPlannerScreen::print() {
     };
     if (comboCode(doctor_) > 0) add(QStringLiteral("{appointments.app_doctor}=%1").arg(comboCode(doctor_)));
     if (comboCode(patient_) > 0) add(QStringLiteral("{patient_details.patientid}=%1").arg(comboCode(patient_)));
-    ReportRequest().Parameter1 = QLatin1Char('\'') + session().ClinicName + QLatin1Char('\'');
-    printReport(1, formula.trimmed(), std::nullopt);
+    ReportRequest request;
+    request.Number = 1;
+    request.SelectionFormula = formula.trimmed();
+    request.Parameter1 = QLatin1Char('\'') + session().ClinicName + QLatin1Char('\'');
+    printReport(request, std::nullopt);
 }

@@ -41,7 +41,6 @@ private:
     PlannerStore store_;
     QDate builtFor_;
     int firstDoctorColumn_ = 1;
-    bool dialogOpen_ = false;
     bool patientsFilled_ = false;
     // [column][row]: row 0 the doctors' ids, column 0 the timeIds.
     QVector<QVector<qint64>> slotMap_;

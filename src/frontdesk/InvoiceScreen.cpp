@@ -2,7 +2,6 @@
 
 #include "core/Format.h"
 #include "core/Messages.h"
-#include "core/Requests.h"
 #include "core/Session.h"
 #include "ui/CellEditor.h"
 #include "ui/Fill.h"
@@ -81,7 +80,8 @@ bool isAutomatic(const Numbering& n) {
 
 }  // namespace
 
-InvoiceScreen::InvoiceScreen(QWidget* parent) : QWidget(parent) {
+InvoiceScreen::InvoiceScreen(InvoiceForAppointment appointment, QWidget* parent)
+    : QWidget(parent), appointmentId_(appointment.appointmentId) {
     setObjectName(QStringLiteral("frm_invoice"));
     setWindowTitle(QStringLiteral("Invoices"));
     auto* page = new QVBoxLayout(this);
@@ -91,18 +91,13 @@ InvoiceScreen::InvoiceScreen(QWidget* parent) : QWidget(parent) {
     buildSearch();
     selectAllOnFocus(this);
     newInvoice();
-    if (AppointmentRequest().AppointmentId > 0) loadAppointment(AppointmentRequest().AppointmentId);
+    if (appointmentId_ > 0) loadAppointment(appointmentId_);
     store_.prepareLookup();
 }
 
 QSize InvoiceScreen::sizeHint() const {
     // Wide enough for the invoice list's columns on a 1366 desktop.
     return {std::max(1340, QWidget::sizeHint().width()), QWidget::sizeHint().height()};
-}
-
-InvoiceScreen::~InvoiceScreen() {
-    // The appointment link lasts as long as the window.
-    AppointmentRequest().AppointmentId = 0;
 }
 
 void InvoiceScreen::buildInvoice() {
@@ -612,7 +607,7 @@ void InvoiceScreen::save() {
     }
     try {
         Invoice inv = typedInvoice();
-        if (store_.insert(inv, session().InvoiceNumbering, AppointmentRequest().AppointmentId) ==
+        if (store_.insert(inv, session().InvoiceNumbering, appointmentId_) ==
             InvoiceWrite::NumberTaken) {
             showMessage(kNumberTaken);
             invoiceNo_->setFocus();

@@ -2,7 +2,7 @@
 // Invoices (frm_invoice): issues, changes and deletes invoices (upper half), takes
 // balance payments and refunds with the payment history (the "Balance Payment"
 // panel), and finds and prints invoices (the search area, lower half). Opened
-// from the menu, or by the day planner for an appointment (AppointmentRequest).
+// from the menu, or by the day planner for an appointment (InvoiceForAppointment).
 //
 // InvoiceScreen.cpp holds the invoice and its payments; InvoiceSearch.cpp the
 // search area and the loading of a listed invoice.
@@ -24,11 +24,17 @@ class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+// The appointment whose visit the invoice is made for (its argument, from the
+// booking dialog); an invoice saved in this window marks that visit invoiced.
+struct InvoiceForAppointment {
+    qint64 appointmentId = 0;
+};
+
 class InvoiceScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit InvoiceScreen(QWidget* parent = nullptr);
-    ~InvoiceScreen() override;
+    explicit InvoiceScreen(InvoiceForAppointment appointment = {}, QWidget* parent = nullptr);
+    qint64 appointmentId() const { return appointmentId_; }
     QSize sizeHint() const override;
 
     void newInvoice();
@@ -50,6 +56,8 @@ private:
     QWidget* buildBalancePanel();
     void buildSearch();
     void loadAppointment(qint64 appointment);
+    // The visit this window invoices, for as long as it is open; 0 when none.
+    const qint64 appointmentId_;
 
     // Invoice part.
     void doctorChosen();

@@ -328,10 +328,11 @@ void InvoiceScreen::print(bool balance) {
     static const int balanceLists[] = {2, 3, 5, 4};
     const int group = std::clamp(groupBy_->currentIndex(), 0, 3);
     const QString from = formatDate(dateFrom_->date()), to = formatDate(dateTo_->date());
-    ReportRequest().Parameter1 = QLatin1Char('\'') + from + QLatin1Char('\'');
-    ReportRequest().Parameter2 = QLatin1Char('\'') + to + QLatin1Char('\'');
-    printReport(
-        balance ? balanceLists[group] : invoiceLists[group],
-        QStringLiteral("{invoices.inv_date}>=#%1# and {invoices.inv_date}<=#%2#").arg(from, to) + reportFilter(),
-        std::nullopt);
+    ReportRequest request;
+    request.Number = balance ? balanceLists[group] : invoiceLists[group];
+    request.SelectionFormula =
+        QStringLiteral("{invoices.inv_date}>=#%1# and {invoices.inv_date}<=#%2#").arg(from, to) + reportFilter();
+    request.Parameter1 = QLatin1Char('\'') + from + QLatin1Char('\'');
+    request.Parameter2 = QLatin1Char('\'') + to + QLatin1Char('\'');
+    printReport(request, std::nullopt);
 }

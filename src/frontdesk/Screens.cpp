@@ -8,8 +8,12 @@
 
 void registerFrontdeskScreens() {
     registerScreen(ScreenKey::DayPlanner, [] { return new DayPlannerScreen; });
-    registerScreen(ScreenKey::Invoices, [] { return new InvoiceScreen; });
-    // Opened modally by the day planner over AppointmentRequest.
+    registerScreen(ScreenKey::Invoices, ScreenFactory([](const std::any& appointment) {
+                       return new InvoiceScreen(argumentAs<InvoiceForAppointment>(appointment));
+                   }));
+    // Opened modally by the day planner on a span of its grid.
     registerScreen(
-        ScreenKey::Booking, [] { return new BookingDialog; }, ScreenPlacement::Window);
+        ScreenKey::Booking,
+        ScreenFactory([](const std::any& slot) { return new BookingDialog(argumentAs<BookingSlot>(slot)); }),
+        ScreenPlacement::Window);
 }

@@ -3,7 +3,7 @@
 #include "core/Format.h"
 #include "core/Locations.h"
 #include "core/Messages.h"
-#include "core/Requests.h"
+#include "patients/PhotoViewerScreen.h"
 #include "core/ScreenKeys.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
@@ -329,7 +329,6 @@ void PhotoRecordsScreen::search() {
 }
 
 void PhotoRecordsScreen::viewPhotos() {
-    PhotoPatientId() = patientId_;
     try {
         if (store_.photosOf(patientId_).isEmpty()) {
             showMessage(QStringLiteral("No Photos to View"), MessageIcon::Information,
@@ -340,6 +339,5 @@ void PhotoRecordsScreen::viewPhotos() {
         showError(e);
         return;
     }
-    // Opened afresh every time: it reads the patient when it opens.
-    screenHost().reopen(ScreenKey::PhotoViewer);
+    screenHost().openWith(ScreenKey::PhotoViewer, PhotoPatient{patientId_});
 }

@@ -2,7 +2,6 @@
 
 #include "core/Locations.h"
 #include "core/Messages.h"
-#include "core/Requests.h"
 #include "ui/FormRows.h"
 #include "ui/Pictures.h"
 #include "ui/WaitCursor.h"
@@ -32,7 +31,7 @@ QSize thumbnailSize(const QSize& picture) {
 
 }  // namespace
 
-PhotoViewerScreen::PhotoViewerScreen(QWidget* parent) : QWidget(parent) {
+PhotoViewerScreen::PhotoViewerScreen(PhotoPatient patient, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmphotos"));
     setWindowTitle(QStringLiteral("Treatment Photos"));
     setAutoFillBackground(true);
@@ -99,7 +98,7 @@ PhotoViewerScreen::PhotoViewerScreen(QWidget* parent) : QWidget(parent) {
     connect(previous_, &QPushButton::clicked, this, &PhotoViewerScreen::previous);
 
     try {
-        photos_ = store_.photosOf(PhotoPatientId());
+        photos_ = store_.photosOf(patient.id);
     } catch (const std::exception& e) {
         showError(e);
     }

@@ -1,6 +1,6 @@
 #pragma once
-// Treatment Photos (frmphotos): the photos of the patient in PhotoPatientId as
-// pages of twelve thumbnails with their numbers and notes, a preview window
+// Treatment Photos (frmphotos): the photos of one patient as pages of twelve
+// thumbnails with their numbers and notes, a preview window
 // (frmpreview) for one photo at full size, and Print of the page.
 
 #include "patients/PhotoStore.h"
@@ -13,10 +13,15 @@
 class QLabel;
 class QPushButton;
 
+// The patient whose photographs the viewer shows (its argument).
+struct PhotoPatient {
+    qint64 id = 0;
+};
+
 class PhotoViewerScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit PhotoViewerScreen(QWidget* parent = nullptr);
+    explicit PhotoViewerScreen(PhotoPatient patient, QWidget* parent = nullptr);
 
     static constexpr int kSlots = 12;
     int page() const { return page_; }

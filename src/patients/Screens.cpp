@@ -39,7 +39,9 @@ void registerPatientScreens() {
     registerScreen(ScreenKey::MedicalRecords, [] { return new MedicalRecordsScreen; });
     registerScreen(ScreenKey::PhotoRecords, [] { return new PhotoRecordsScreen; });
     registerScreen(
-        ScreenKey::PhotoViewer, [] { return new PhotoViewerScreen; }, ScreenPlacement::Beside);
+        ScreenKey::PhotoViewer,
+        ScreenFactory([](const std::any& patient) { return new PhotoViewerScreen(argumentAs<PhotoPatient>(patient)); }),
+        ScreenPlacement::Beside);
     registerScreen(ScreenKey::Diseases, [] { return createDiseasesScreen(); });
     registerScreen(ScreenKey::Referral, [] { return createReferralScreen(); });
 }

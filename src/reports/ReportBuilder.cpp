@@ -268,7 +268,7 @@ void buildPatientFile(ReportDocument& doc, ReportStore& store, qint64 patientId,
 
 }  // namespace
 
-std::unique_ptr<ReportDocument> buildReport(const ReportRequestData& request, const QString& databasePath,
+std::unique_ptr<ReportDocument> buildReport(const ReportRequest& request, const QString& databasePath,
                                             const QString& clinicName) {
     const ReportDefinition* def = reportDefinition(request.Number);
     if (!def)

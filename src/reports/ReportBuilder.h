@@ -12,7 +12,7 @@ namespace Reports {
 // Builds report request.Number from the database file at databasePath. Throws
 // FormulaError for a formula it cannot read (no query runs), DbError for a
 // missing or unreadable database, std::runtime_error for a number outside 1..28.
-std::unique_ptr<ReportDocument> buildReport(const ReportRequestData& request, const QString& databasePath,
+std::unique_ptr<ReportDocument> buildReport(const ReportRequest& request, const QString& databasePath,
                                             const QString& clinicName);
 
 // Writes every page to a PDF file; throws std::runtime_error when it cannot.

@@ -1,7 +1,6 @@
 #include "reports/ReportViewer.h"
 
 #include "core/Messages.h"
-#include "core/Requests.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
 #include "reports/Catalogue.h"
@@ -21,16 +20,16 @@
 namespace Reports {
 
 namespace {
-ReportRun& lastRun() {
-    static ReportRun run;
+ReportRequest& lastRun() {
+    static ReportRequest run;
     return run;
 }
 }  // namespace
 
-ReportViewer::ReportViewer(QWidget* parent) : QDialog(parent), preview_(nullptr), pageLabel_(new QLabel(this)) {
+ReportViewer::ReportViewer(const ReportRequest& request, QWidget* parent)
+    : QDialog(parent), preview_(nullptr), pageLabel_(new QLabel(this)) {
     setObjectName(QStringLiteral("frm_Report"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    ReportRequestData& request = ReportRequest();
     const ReportDefinition* def = reportDefinition(request.Number);
     setWindowTitle(def ? def->caption : session().AppTitle);
 
@@ -46,8 +45,7 @@ ReportViewer::ReportViewer(QWidget* parent) : QDialog(parent), preview_(nullptr)
     }
     // Shown with the normal cursor back.
     if (!error.isEmpty()) showMessage(error, MessageIcon::Information);
-    lastRun() = {request.Number, request.SelectionFormula};
-    request.clearAfterLoad();
+    lastRun() = request;
 
     auto* tools = new QToolBar(this);
     tools->setObjectName(QStringLiteral("tbViewer"));
@@ -139,13 +137,12 @@ void ReportViewer::print() {
     document_->paintAll(painter, &printer);
 }
 
-void showReport(bool modal) {
+void showReport(const ReportRequest& request, bool modal) {
     // A new request replaces a viewer still open from an earlier one.
-    screenHost().close(ScreenKey::ReportViewer);
-    screenHost().open(ScreenKey::ReportViewer, modal);
+    screenHost().openWith(ScreenKey::ReportViewer, request, modal);
 }
 
-const ReportRun& lastReportRun() {
+const ReportRequest& lastReportRun() {
     return lastRun();
 }
 

@@ -2,6 +2,7 @@
 // The report viewer (frm_Report): previews the requested report with zoom and
 // page navigation, prints it and exports it as PDF.
 
+#include "core/Requests.h"
 #include "reports/ReportDocument.h"
 
 #include <QDialog>
@@ -16,9 +17,9 @@ namespace Reports {
 class ReportViewer : public QDialog {
     Q_OBJECT
 public:
-    // Loads ReportRequest from the working database; an error is shown and the
-    // window stays empty. Afterwards the formula and parameters are emptied.
-    explicit ReportViewer(QWidget* parent = nullptr);
+    // Loads the requested report from the working database; an error is shown and
+    // the window stays empty.
+    explicit ReportViewer(const ReportRequest& request, QWidget* parent = nullptr);
     ~ReportViewer() override;
     ReportDocument* document() const { return document_.get(); }
     bool exportPdf(const QString& path);
@@ -34,14 +35,10 @@ private:
     QLabel* pageLabel_;
 };
 
-// Shows the report of ReportRequest in a new viewer (replacing an open one).
-void showReport(bool modal = false);
+// Shows the report in a new viewer (replacing an open one).
+void showReport(const ReportRequest& request, bool modal = false);
 
-// What a viewer last loaded: the report number and the selection formula it ran.
-struct ReportRun {
-    int number = 0;
-    QString formula;
-};
-const ReportRun& lastReportRun();
+// What a viewer last loaded (the report, its selection formula and parameters).
+const ReportRequest& lastReportRun();
 
 }  // namespace Reports

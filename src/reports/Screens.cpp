@@ -8,7 +8,9 @@ namespace Reports {
 
 void registerReportScreens() {
     registerScreen(
-        ScreenKey::ReportViewer, [] { return new ReportViewer; }, ScreenPlacement::Window);
+        ScreenKey::ReportViewer,
+        ScreenFactory([](const std::any& request) { return new ReportViewer(argumentAs<ReportRequest>(request)); }),
+        ScreenPlacement::Window);
 }
 
 }  // namespace Reports

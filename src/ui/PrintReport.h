@@ -1,6 +1,7 @@
 #pragma once
 // The Print button of every screen.
 
+#include "core/Requests.h"
 #include "core/Session.h"
 
 #include <QString>
@@ -14,3 +15,5 @@
 // otherwise keep the viewer from taking any click).
 void printReport(int number, const QString& formula = QString(), std::optional<Right> right = Right::Reports,
                  bool modal = false);
+// The same with the report's parameters (the period, the doctor, the clinic).
+void printReport(const ReportRequest& request, std::optional<Right> right = Right::Reports, bool modal = false);

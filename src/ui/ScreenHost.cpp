@@ -18,12 +18,24 @@ ScreenHost* current = nullptr;
 
 }  // namespace
 
-void registerScreen(const QString& key, std::function<QWidget*()> create, ScreenPlacement placement) {
+void registerScreen(const QString& key, ScreenFactory create, ScreenPlacement placement) {
     if (!create) {
         registry().remove(key);
         return;
     }
     registry().insert(key, ScreenInfo{std::move(create), placement});
+}
+
+void registerScreen(const QString& key, std::function<QWidget*()> create, ScreenPlacement placement) {
+    if (!create) {
+        registry().remove(key);
+        return;
+    }
+    registerScreen(key, ScreenFactory([create = std::move(create)](const std::any&) { return create(); }), placement);
+}
+
+void unregisterScreen(const QString& key) {
+    registry().remove(key);
 }
 
 bool isScreenRegistered(const QString& key) {
@@ -45,9 +57,15 @@ void ScreenHost::closeWorkingScreens(const QString& except) {
     }
 }
 
+QWidget* ScreenHost::openWith(const QString& key, const std::any& argument, bool modal,
+                              const std::function<void(QWidget*)>& wire) {
+    if (!isScreenRegistered(key)) return nullptr;
+    close(key);
+    return make(key, argument, modal, wire);
+}
+
 QWidget* ScreenHost::open(const QString& key, bool modal) {
-    const auto info = registry().constFind(key);
-    if (info == registry().constEnd()) return nullptr;
+    if (!isScreenRegistered(key)) return nullptr;
     if (QWidget* existing = find(key)) {
         QWidget* frame = existing->parentWidget() && qobject_cast<QMdiSubWindow*>(existing->parentWidget())
                              ? existing->parentWidget()
@@ -57,12 +75,19 @@ QWidget* ScreenHost::open(const QString& key, bool modal) {
         frame->activateWindow();
         return existing;
     }
+    return make(key, {}, modal, {});
+}
+
+QWidget* ScreenHost::make(const QString& key, const std::any& argument, bool modal,
+                          const std::function<void(QWidget*)>& wire) {
+    const auto info = registry().constFind(key);
     if (info->placement == ScreenPlacement::Working) closeWorkingScreens(key);
 
-    QWidget* screen = info->create();
+    QWidget* screen = info->create(argument);
     if (!screen) return nullptr;
     screen->setAttribute(Qt::WA_DeleteOnClose);
     open_.insert(key, screen);
+    if (wire) wire(screen);
 
     if (info->placement == ScreenPlacement::Window || !area_) {
         if (modal) {

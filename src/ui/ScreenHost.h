@@ -6,10 +6,16 @@
 // closes the other working screens; a "beside" screen (photo viewer) opens next to
 // them; a window screen (report viewer, booking dialog, reminders) is a separate
 // top-level window. Keys that nobody registered open nothing.
+//
+// A screen opened by another receives what it works on as a typed argument (a
+// struct its header declares: BookingSlot, InvoiceForAppointment, ReportRequest,
+// PhotoPatient) through openWith(), and answers through its own signals, which
+// the opener connects in wire() before the screen shows.
 
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <any>
 #include <functional>
 
 class QMdiArea;
@@ -18,8 +24,11 @@ class QWidget;
 
 enum class ScreenPlacement { Working, Beside, Window };
 
+// Makes a screen from the argument it was opened with (empty when none).
+using ScreenFactory = std::function<QWidget*(const std::any& argument)>;
+
 struct ScreenInfo {
-    std::function<QWidget*()> create;
+    ScreenFactory create;
     ScreenPlacement placement = ScreenPlacement::Working;
 };
 
@@ -27,6 +36,16 @@ struct ScreenInfo {
 // Called once by each module.
 void registerScreen(const QString& key, std::function<QWidget*()> create,
                     ScreenPlacement placement = ScreenPlacement::Working);
+// The same for a screen that takes an argument; it must say what it does without
+// one (a menu may open it bare).
+void registerScreen(const QString& key, ScreenFactory create, ScreenPlacement placement = ScreenPlacement::Working);
+// The argument as T, or a default T when it holds something else or nothing.
+template <class T>
+T argumentAs(const std::any& argument) {
+    const T* value = std::any_cast<T>(&argument);
+    return value ? *value : T{};
+}
+void unregisterScreen(const QString& key);
 bool isScreenRegistered(const QString& key);
 
 class ScreenHost {
@@ -38,6 +57,11 @@ public:
     // Opens the screen for key (bringing an open one to the front); nullptr when the
     // key is not registered. Window screens open modal when asked.
     QWidget* open(const QString& key, bool modal = false);
+    // Opens the screen for key made afresh with argument (one already open is
+    // closed first); wire, when given, connects the opener to the new screen's
+    // signals before it shows (a modal one runs inside this call).
+    QWidget* openWith(const QString& key, const std::any& argument, bool modal = false,
+                      const std::function<void(QWidget*)>& wire = {});
     // The open screen for key, or nullptr.
     QWidget* find(const QString& key) const;
     void close(const QString& key);
@@ -47,6 +71,7 @@ public:
 
 private:
     void closeWorkingScreens(const QString& except);
+    QWidget* make(const QString& key, const std::any& argument, bool modal, const std::function<void(QWidget*)>& wire);
     QMdiArea* area_;
     QHash<QString, QPointer<QWidget>> open_;
 };

@@ -208,7 +208,7 @@ void TestExpenseCategories::print() {
     seed(clinic);
     QWidget* s = openScreen(clinic);
     TestClinic::click(button(s, "cmd_print"));
-    QCOMPARE(Reports::lastReportRun().number, 9);
+    QCOMPARE(Reports::lastReportRun().Number, 9);
     clinic.setRights("111111011");
     TestClinic::click(button(s, "cmd_print"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("You are not authorised to print the reports"));

@@ -309,9 +309,9 @@ void TestExpenses::print() {
     pickCategory(s, "s_cmd_down", 1);
     choose(s, "cmb_s_Status", "Unpaid");
     TestClinic::click(button(s, "cmd_print"));
-    QCOMPARE(Reports::lastReportRun().number, 10);
+    QCOMPARE(Reports::lastReportRun().Number, 10);
     const QString day = formatDateDmy(kToday);
-    QCOMPARE(Reports::lastReportRun().formula,
+    QCOMPARE(Reports::lastReportRun().SelectionFormula,
              QStringLiteral("{expenses.exp_date}>=#%1# and {expenses.exp_date}<=#%1# and "
                             "{expenses.exp_category} in [1,5,3] and {expenses.exp_status}=3")
                  .arg(day));

@@ -139,11 +139,13 @@ void TestProfitLoss::twoStatementsAtOnce() {
              1250.1);
     QCOMPARE(clinic.db().scalar("select report_value from p_l_report where sl_no=?", {october.first}).toDouble(),
              400.0);
-    ReportRequest().Parameter1 = "'" + formatDate(kFrom) + "'";
-    ReportRequest().Parameter2 = "'" + formatDate(kTo) + "'";
-    printReport(
-        26, QStringLiteral("{p_l_report.sl_no}>=%1 and {p_l_report.sl_no}<=%2").arg(november.first).arg(november.last),
-        std::nullopt);
+    ReportRequest request;
+    request.Number = 26;
+    request.SelectionFormula =
+        QStringLiteral("{p_l_report.sl_no}>=%1 and {p_l_report.sl_no}<=%2").arg(november.first).arg(november.last);
+    request.Parameter1 = "'" + formatDate(kFrom) + "'";
+    request.Parameter2 = "'" + formatDate(kTo) + "'";
+    printReport(request, std::nullopt);
     const QString text = reportText(clinic);
     QVERIFY2(text.contains("1,250.10") && text.contains("Storage") && !text.contains("-99.00"), qPrintable(text));
 }
@@ -157,8 +159,8 @@ void TestProfitLoss::screenChartAndPrint() {
     doctor->setCurrentIndex(doctor->findText("Omar Said"));
     QCOMPARE(s->chartBars(), (QStringList{"Income 500.10", "Profit 500.10"}));
     TestClinic::click(control<QPushButton>(s, "cmd_Print"));
-    QCOMPARE(Reports::lastReportRun().number, 26);
-    QVERIFY(Reports::lastReportRun().formula.startsWith("{p_l_report.sl_no}>="));
+    QCOMPARE(Reports::lastReportRun().Number, 26);
+    QVERIFY(Reports::lastReportRun().SelectionFormula.startsWith("{p_l_report.sl_no}>="));
     const QString text = reportText(clinic);
     QVERIFY2(text.contains("Omar Said") && text.contains("500.10") && text.contains(formatDate(kFrom)),
              qPrintable(text));

@@ -127,8 +127,8 @@ void TestReminders::invoicesDue() {
     QCOMPARE(grid->textMatrix(2, 4), formatDate(kToday.addDays(-2)));
     QCOMPARE(control<QLineEdit>(s, "txt_InvoiceBalance")->text(), QStringLiteral("149.70"));
     const QString text = printed(control<QPushButton>(s, "cmd_PrintInvoiceBalance"));
-    QCOMPARE(Reports::lastReportRun().number, 2);
-    QCOMPARE(Reports::lastReportRun().formula, QStringLiteral("{invoices.inv_id} in [5,4]"));
+    QCOMPARE(Reports::lastReportRun().Number, 2);
+    QCOMPARE(Reports::lastReportRun().SelectionFormula, QStringLiteral("{invoices.inv_id} in [5,4]"));
     QVERIFY2(text.contains("149.50") && !text.contains("00001"), qPrintable(text));
 }
 
@@ -144,7 +144,7 @@ void TestReminders::expensesDueAndTheirPrint() {
     QCOMPARE(control<QLineEdit>(s, "txt_ExpenseBalance")->text(), QStringLiteral("1,001.00"));
     // The printed list holds the Unpaid expense too, as the list on screen does.
     const QString text = printed(control<QPushButton>(s, "cmd_PrintExpenseBalance"));
-    QCOMPARE(Reports::lastReportRun().number, 10);
+    QCOMPARE(Reports::lastReportRun().Number, 10);
     QVERIFY2(text.contains("Rent") && text.contains("Gloves") && !text.contains("Power"), qPrintable(text));
 }
 
@@ -173,10 +173,10 @@ void TestReminders::printsNeedTheRight() {
     TestClinic clinic("111111001");
     seed(clinic);
     QWidget* s = openReminders(clinic);
-    const int before = Reports::lastReportRun().number;
+    const int before = Reports::lastReportRun().Number;
     TestClinic::click(control<QPushButton>(s, "cmd_PrintInvoiceBalance"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("Your not authorised to open the report"));
-    QCOMPARE(Reports::lastReportRun().number, before);
+    QCOMPARE(Reports::lastReportRun().Number, before);
 }
 
 void TestReminders::emptyListsPrintNothing() {

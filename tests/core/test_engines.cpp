@@ -475,7 +475,7 @@ void TestEngines::everyReportBuildsOnBothEngines() {
         Backup::restore(bk, QString(), target);
     }
     for (int number = 1; number <= 28; ++number) {
-        ReportRequestData request;
+        ReportRequest request;
         request.Number = number;
         request.Parameter1 = "'Jan 01, 2020'";
         request.Parameter2 = "'Dec 31, 2026'";

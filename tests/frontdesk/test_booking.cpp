@@ -3,7 +3,6 @@
 // question, the time-order corrections, Edit and Follow Up, and two desks
 // booking the same slot at once.
 #include "app/AllModules.h"
-#include "core/Requests.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
 #include "frontdesk/AppointmentStore.h"
@@ -44,14 +43,8 @@ void addAppointment(TestClinic& clinic, qint64 id, qint64 patient, qint64 doctor
 }
 
 BookingDialog* openBooking(TestClinic& clinic, qint64 appointment, qint64 doctor, qint64 from, qint64 to) {
-    AppointmentRequest().reset();
-    AppointmentRequest().AppointmentId = appointment;
-    AppointmentRequest().DoctorId = doctor;
-    AppointmentRequest().Date = kDay;
-    AppointmentRequest().TimeFromId = from;
-    AppointmentRequest().TimeToId = to;
-    clinic.host().close(ScreenKey::Booking);
-    return qobject_cast<BookingDialog*>(clinic.open(ScreenKey::Booking));
+    return qobject_cast<BookingDialog*>(
+        clinic.host().openWith(ScreenKey::Booking, BookingSlot{appointment, doctor, kDay, from, to}));
 }
 
 void choose(QWidget* s, const char* box, const QString& text) {
@@ -176,9 +169,10 @@ void TestBooking::loadedStatus() {
     QVERIFY(button(d, "cmd_modify")->isEnabled());
     QVERIFY(!button(d, "cmd_save")->isEnabled());
     if (invoice) {
+        QSignalSpy asked(d, &BookingDialog::invoiceRequested);
         TestClinic::click(button(d, "cmd_invoice"));
-        QVERIFY(AppointmentRequest().InvoiceRequested);
-        QCOMPARE(AppointmentRequest().AppointmentId, 7);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().first().toLongLong(), 7);
     }
 }
 

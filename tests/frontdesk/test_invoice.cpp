@@ -3,7 +3,6 @@
 // and refunds, the lock of invoices with several payments, the search and its
 // prints, and two desks numbering at once.
 #include "app/AllModules.h"
-#include "core/Requests.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
 #include "frontdesk/InvoiceScreen.h"
@@ -49,8 +48,11 @@ void seed(TestClinic& clinic) {
     session().CurrentDiscountLimit = 20;
 }
 
-InvoiceScreen* openInvoices(TestClinic& clinic) {
-    auto* s = qobject_cast<InvoiceScreen*>(clinic.open(ScreenKey::Invoices));
+// From the menu, or handed an appointment as the booking dialog does.
+InvoiceScreen* openInvoices(TestClinic& clinic, qint64 appointment = 0) {
+    auto* s = qobject_cast<InvoiceScreen*>(
+        appointment > 0 ? clinic.host().openWith(ScreenKey::Invoices, InvoiceForAppointment{appointment})
+                        : clinic.open(ScreenKey::Invoices));
     TestClinic::showActive(s);
     return s;
 }
@@ -408,8 +410,7 @@ void TestInvoice::fromAppointment() {
         "insert into appointments(appid,app_patientid,app_doctor,app_time_from,app_time_to,app_date,app_status) "
         "values(7,1,12,1,3,?,1)",
         {kToday.toString(Qt::ISODate)});
-    AppointmentRequest().AppointmentId = 7;
-    InvoiceScreen* s = openInvoices(clinic);
+    InvoiceScreen* s = openInvoices(clinic, 7);
     // The appointment's patient with its doctor (not the patient's own) and insurer.
     QCOMPARE(box(s, "txt_Patient")->text(), QStringLiteral("Zoë Berg"));
     QCOMPARE(control<QComboBox>(s, "cmb_Doctor")->currentText(), QStringLiteral("Omar Said"));
@@ -421,10 +422,16 @@ void TestInvoice::fromAppointment() {
     TestClinic::click(button(s, "cmd_save"));
     QCOMPARE(count(clinic, "select app_status from appointments where appid=7"), 4);
     QCOMPARE(count(clinic, "select count(*) from invoices where inv_patientid=1 and inv_doctorid=12"), 1);
-    // Closing the window forgets the appointment.
+    // The appointment belongs to that window: one opened from the menu leaves it.
+    clinic.db().execute("update appointments set app_status=1 where appid=7");
     clinic.host().close(ScreenKey::Invoices);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(AppointmentRequest().AppointmentId, 0);
+    s = openInvoices(clinic);
+    startSean(s);
+    tick(s, "Check-up");
+    TestClinic::click(button(s, "cmd_save"));
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("Stored successfully!!!"));
+    QCOMPARE(count(clinic, "select app_status from appointments where appid=7"), 1);
 }
 
 void TestInvoice::anotherPatientLeavesTheAppointment() {
@@ -434,8 +441,7 @@ void TestInvoice::anotherPatientLeavesTheAppointment() {
         "insert into appointments(appid,app_patientid,app_doctor,app_time_from,app_time_to,app_date,app_status) "
         "values(7,1,11,1,3,?,2)",
         {kToday.toString(Qt::ISODate)});
-    AppointmentRequest().AppointmentId = 7;
-    InvoiceScreen* s = openInvoices(clinic);
+    InvoiceScreen* s = openInvoices(clinic, 7);
     startSean(s);  // another patient in the same window
     tick(s, "Check-up");
     TestClinic::click(button(s, "cmd_save"));
@@ -869,15 +875,15 @@ void TestInvoice::printsAndTheirAvailability() {
     TestClinic::type(box(s, "txt_s_Patient"), "o'b");
     choose(s, "cmb_s_GroupBy", group);
     TestClinic::click(button(s, "cmd_print"));
-    QCOMPARE(Reports::lastReportRun().number, invoiceList);
-    QCOMPARE(Reports::lastReportRun().formula,
+    QCOMPARE(Reports::lastReportRun().Number, invoiceList);
+    QCOMPARE(Reports::lastReportRun().SelectionFormula,
              QStringLiteral("{invoices.inv_date}>=#%1# and {invoices.inv_date}<=#%1# and "
                             "({patient_details.patient_firstname}+' '+{patient_details.patient_lastname} like "
                             "'*o''b*' or {patient_details.patient_mobileno} like '*o''b*' or "
                             "{patient_details.patient_insurance_no} like '*o''b*')")
                  .arg(day));
     TestClinic::click(button(s, "cmd_balance"));
-    QCOMPARE(Reports::lastReportRun().number, balanceList);
+    QCOMPARE(Reports::lastReportRun().Number, balanceList);
     // One treatment's balance list is printed only grouped by treatment.
     choose(s, "cmb_s_Doctor", "Hana Ito");
     QVERIFY(button(s, "cmd_balance")->isEnabled());
@@ -888,17 +894,17 @@ void TestInvoice::printsAndTheirAvailability() {
     QCOMPARE(button(s, "cmd_balance")->isEnabled(), group == "Treatment");
     TestClinic::click(button(s, "cmd_print"));
     QVERIFY(
-        Reports::lastReportRun().formula.endsWith(" and {invoices.inv_doctorid}=11 and "
+        Reports::lastReportRun().SelectionFormula.endsWith(" and {invoices.inv_doctorid}=11 and "
                                                   "{inv_treatments.inv_treatid}=22"));
     // Print Invoice names the loaded invoice; without the Reports right nothing prints.
     loadRow(s, "00001");
     TestClinic::click(button(s, "cmd_view"));
-    QCOMPARE(Reports::lastReportRun().number, 13);
-    QCOMPARE(Reports::lastReportRun().formula, QStringLiteral("{invoices.inv_id}=1"));
+    QCOMPARE(Reports::lastReportRun().Number, 13);
+    QCOMPARE(Reports::lastReportRun().SelectionFormula, QStringLiteral("{invoices.inv_id}=1"));
     clinic.setRights("111111011");
     TestClinic::click(button(s, "cmd_print"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("You are not authorised to print the reports"));
-    QCOMPARE(Reports::lastReportRun().number, 13);
+    QCOMPARE(Reports::lastReportRun().Number, 13);
 }
 
 void TestInvoice::twoDesksNeverShareANumber() {

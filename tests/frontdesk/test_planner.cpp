@@ -2,8 +2,8 @@
 // blocks and their colours, the press-and-release rules, the booking dialog over
 // the day the grid shows, and Print.
 #include "app/AllModules.h"
-#include "core/Requests.h"
 #include "core/ScreenKeys.h"
+#include "frontdesk/BookingDialog.h"
 #include "frontdesk/DayPlannerScreen.h"
 #include "reports/ReportViewer.h"
 #include "support/TestClinic.h"
@@ -58,6 +58,11 @@ Grid* grid(QWidget* p) {
 // The booking dialog opens modally: check runs once it is open.
 void whenBookingOpens(std::function<void(QDialog*)> check) {
     TestClinic::whenWindowOpens(QStringLiteral("frm_appointments"), std::move(check));
+}
+
+// The span the planner handed to the booking dialog.
+const BookingSlot& slotOf(QDialog* d) {
+    return qobject_cast<BookingDialog*>(d)->slot();
 }
 
 }  // namespace
@@ -170,21 +175,20 @@ void TestPlanner::pressInsideABlockOpensItWhole() {
     DayPlannerScreen* p = openPlanner(clinic);
     Grid* g = grid(p);
     bool opened = false;
-    whenBookingOpens([&](QDialog*) {
+    whenBookingOpens([&](QDialog* d) {
         opened = true;
-        // The minute's refresh while the dialog is open leaves its request alone.
+        // The minute's refresh while the dialog is open leaves its span alone.
         p->buildPlanner();
-        QCOMPARE(AppointmentRequest().AppointmentId, 1);
-        QCOMPARE(AppointmentRequest().TimeFromId, 2);
-        QCOMPARE(AppointmentRequest().TimeToId, 5);
-        QCOMPARE(AppointmentRequest().DoctorId, 11);
+        QCOMPARE(slotOf(d).appointmentId, 1);
+        QCOMPARE(slotOf(d).timeFromId, 2);
+        QCOMPARE(slotOf(d).timeToId, 5);
+        QCOMPARE(slotOf(d).doctorId, 11);
+        QCOMPARE(control<QComboBox>(d, "cmb_TimeFrom")->currentData().toLongLong(), 2);
     });
     // A real press and release on the middle slot of the block.
     const QRect cell = g->visualRect(g->model()->index(2, 1));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_VERIFY(opened);
-    // After the dialog the request is reset for the next press.
-    QTRY_COMPARE(AppointmentRequest().AppointmentId, 0);
 }
 
 void TestPlanner::dragRules() {
@@ -198,11 +202,11 @@ void TestPlanner::dragRules() {
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("The doctor already have an appointment at this time!!!"));
     QVERIFY(!TestClinic::visibleWindow("frm_appointments"));
     // From inside it down into free slots: the appointment itself.
-    whenBookingOpens([&](QDialog*) {
+    whenBookingOpens([&](QDialog* d) {
         opened = true;
-        QCOMPARE(AppointmentRequest().AppointmentId, 1);
-        QCOMPARE(AppointmentRequest().TimeFromId, 3);
-        QCOMPARE(AppointmentRequest().TimeToId, 5);
+        QCOMPARE(slotOf(d).appointmentId, 1);
+        QCOMPARE(slotOf(d).timeFromId, 3);
+        QCOMPARE(slotOf(d).timeToId, 5);
     });
     p->selectSpan(4, 7, 1);
     QVERIFY(opened);
@@ -216,8 +220,8 @@ void TestPlanner::bookingFromAFreeSpan() {
     seed(clinic);
     DayPlannerScreen* p = openPlanner(clinic);
     whenBookingOpens([&](QDialog* d) {
-        QCOMPARE(AppointmentRequest().TimeFromId, 2);
-        QCOMPARE(AppointmentRequest().TimeToId, 4);
+        QCOMPARE(slotOf(d).timeFromId, 2);
+        QCOMPARE(slotOf(d).timeToId, 4);
         TestClinic::type(control<QLineEdit>(d, "txt_PatientName"), "zoë");
         TestClinic::clickGridRow(control<Grid>(d, "grd_Patients"), {{2, "Zoë"}});
         TestClinic::click(control<QPushButton>(d, "cmd_save"));
@@ -241,7 +245,7 @@ void TestPlanner::dateTypedWithoutEnterKeepsTheAppointmentsDay() {
     // Typed into the picker, not confirmed: the grid still shows the 14th.
     control<QDateEdit>(p, "s_app_date")->setDate(kDay.addDays(3));
     whenBookingOpens([&](QDialog* d) {
-        QCOMPARE(AppointmentRequest().Date, kDay);
+        QCOMPARE(slotOf(d).date, kDay);
         control<QComboBox>(d, "cmb_TimeTo")->setCurrentIndex(6);
         TestClinic::click(control<QPushButton>(d, "cmd_modify"));
     });
@@ -266,15 +270,15 @@ void TestPlanner::print() {
     seed(clinic);
     DayPlannerScreen* p = openPlanner(clinic);
     TestClinic::click(control<QPushButton>(p, "cmd_applist"));
-    QCOMPARE(Reports::lastReportRun().number, 1);
-    QCOMPARE(Reports::lastReportRun().formula, QString());
+    QCOMPARE(Reports::lastReportRun().Number, 1);
+    QCOMPARE(Reports::lastReportRun().SelectionFormula, QString());
     TestClinic::closeAllWindows();
     p = openPlanner(clinic);
     TestClinic::click(control<QRadioButton>(p, "opt_Date"));
     auto* doctor = control<QComboBox>(p, "cmb_Doctor");
     doctor->setCurrentIndex(doctor->findText("Omar Said"));
     TestClinic::click(control<QPushButton>(p, "cmd_applist"));
-    QCOMPARE(Reports::lastReportRun().formula,
+    QCOMPARE(Reports::lastReportRun().SelectionFormula,
              QStringLiteral("{Appointments.app_date}=#Dec 14, 2026# and {appointments.app_doctor}=12"));
     TestClinic::closeAllWindows();
     // The patient filter fills when it is first used.
@@ -288,7 +292,7 @@ void TestPlanner::print() {
     QCOMPARE(patient->count(), 2);
     patient->setCurrentIndex(patient->findText("Zoë Berg"));
     TestClinic::click(control<QPushButton>(p, "cmd_applist"));
-    QCOMPARE(Reports::lastReportRun().formula, QStringLiteral("{patient_details.patientid}=1"));
+    QCOMPARE(Reports::lastReportRun().SelectionFormula, QStringLiteral("{patient_details.patientid}=1"));
     TestClinic::closeAllWindows();
     clinic.setRights("111111011");
     p = openPlanner(clinic);

@@ -3,9 +3,9 @@
 // discount, part paid, printed, found in the search and the reminders with its
 // balance, paid in full, and shown invoiced in the planner.
 #include "app/AllModules.h"
-#include "core/Requests.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
+#include "frontdesk/BookingDialog.h"
 #include "frontdesk/DayPlannerScreen.h"
 #include "frontdesk/InvoiceScreen.h"
 #include "reports/ReportViewer.h"
@@ -94,8 +94,8 @@ void TestVisit::roadOfOneVisit() {
     DayPlannerScreen* planner = openPlanner(clinic);
     Grid* g = control<Grid>(planner, "grd_Apps");
     whenBookingOpens([](QDialog* d) {
-        QCOMPARE(AppointmentRequest().TimeFromId, 3);
-        QCOMPARE(AppointmentRequest().TimeToId, 5);
+        QCOMPARE(qobject_cast<BookingDialog*>(d)->slot().timeFromId, 3);
+        QCOMPARE(qobject_cast<BookingDialog*>(d)->slot().timeToId, 5);
         TestClinic::type(control<QLineEdit>(d, "txt_PatientName"), "zoë");
         TestClinic::clickGridRow(control<Grid>(d, "grd_Patients"), {{2, "Zoë"}});
         TestClinic::click(control<QPushButton>(d, "cmd_save"));
@@ -117,7 +117,7 @@ void TestVisit::roadOfOneVisit() {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(2, 1)).center());
     QTRY_VERIFY(clinic.host().find(ScreenKey::Invoices));
     auto* s = qobject_cast<InvoiceScreen*>(clinic.host().find(ScreenKey::Invoices));
-    QCOMPARE(AppointmentRequest().AppointmentId, appointment);
+    QCOMPARE(s->appointmentId(), appointment);
     TestClinic::showActive(s);
     QCOMPARE(control<QLineEdit>(s, "txt_Patient")->text(), QStringLiteral("Zoë Berg"));
     QCOMPARE(control<QComboBox>(s, "cmb_Doctor")->currentText(), QStringLiteral("Hana Ito"));

@@ -191,15 +191,15 @@ void TestMedicalRecords::searchBoxPopupAndPrint() {
 
     // Print without a loaded visit: every patient's record.
     TestClinic::click(button(s, "cmd_view"));
-    QCOMPARE(Reports::lastReportRun().number, 19);
-    QCOMPARE(Reports::lastReportRun().formula, QString());
+    QCOMPARE(Reports::lastReportRun().Number, 19);
+    QCOMPARE(Reports::lastReportRun().SelectionFormula, QString());
 
     // Choosing from the search box's pop-up lists that patient's visits and loads the newest.
     choosePatient(s, "txt_S_PatientName", "o'neil", "Zoë O'Neil");
     QCOMPARE(column(grid, 13), (QStringList{"second", "first"}));
     QCOMPARE(control<QPlainTextEdit>(s, "txt_Diagnosis")->toPlainText(), QStringLiteral("second"));
     TestClinic::click(button(s, "cmd_view"));
-    QCOMPARE(Reports::lastReportRun().formula, QStringLiteral("{PATIENT_DETAILS.patientid}=1"));
+    QCOMPARE(Reports::lastReportRun().SelectionFormula, QStringLiteral("{PATIENT_DETAILS.patientid}=1"));
     TestClinic::closeAllWindows();
 
     // A patient without a visit: an empty record, nobody chosen.

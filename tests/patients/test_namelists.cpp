@@ -189,7 +189,7 @@ void TestNameLists::printNeedsTheReportsRight() {
     clinic.setRights("111111111");
     TestClinic::click(control<QPushButton>(screen, "cmd_print"));
     QVERIFY(clinic.host().find(ScreenKey::ReportViewer));
-    QCOMPARE(Reports::lastReportRun().number, s.report);
+    QCOMPARE(Reports::lastReportRun().Number, s.report);
     // Refused or printed, the wait cursor is gone afterwards.
     QVERIFY(!QGuiApplication::overrideCursor());
 }

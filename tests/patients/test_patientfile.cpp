@@ -703,8 +703,8 @@ void TestPatientFile::prints() {
     addPatient(clinic, 1, "00001", "Abe", "O'Neil");
     QWidget* s = clinic.open(ScreenKey::PatientFile);
     TestClinic::click(button(s, "cmd_Report"));
-    QCOMPARE(Reports::lastReportRun().number, 20);
-    QCOMPARE(Reports::lastReportRun().formula, QStringLiteral("{patient_details.patient_status}=1"));
+    QCOMPARE(Reports::lastReportRun().Number, 20);
+    QCOMPARE(Reports::lastReportRun().SelectionFormula, QStringLiteral("{patient_details.patient_status}=1"));
     TestClinic::closeAllWindows();
 
     s = clinic.open(ScreenKey::PatientFile);
@@ -712,8 +712,8 @@ void TestPatientFile::prints() {
     TestClinic::type(control<QLineEdit>(s, "txt_s_Patient"), "O'Ne");
     TestClinic::click(control<QRadioButton>(s, "optFemale"));
     TestClinic::click(button(s, "cmd_Report"));
-    QCOMPARE(Reports::lastReportRun().number, 21);
-    QCOMPARE(Reports::lastReportRun().formula,
+    QCOMPARE(Reports::lastReportRun().Number, 21);
+    QCOMPARE(Reports::lastReportRun().SelectionFormula,
              QStringLiteral("{patient_details.patient_status}=1 and ({patient_details.patient_firstname} like "
                             "'*O''Ne*' or {patient_details.patient_lastname} like '*O''Ne*' or "
                             "{patient_details.patient_mobileno} like '*O''Ne*' or {patient_details.patient_regno} "
@@ -723,20 +723,20 @@ void TestPatientFile::prints() {
     s = clinic.open(ScreenKey::PatientFile);
     pickListRow(s, "Abe O'Neil");
     TestClinic::click(button(s, "cmd_View"));
-    QCOMPARE(Reports::lastReportRun().number, 18);
-    QCOMPARE(Reports::lastReportRun().formula, QStringLiteral("{Patient_Details.patientId} = 1"));
+    QCOMPARE(Reports::lastReportRun().Number, 18);
+    QCOMPARE(Reports::lastReportRun().SelectionFormula, QStringLiteral("{Patient_Details.patientId} = 1"));
     TestClinic::closeAllWindows();
 
     // Without the Reports right neither print runs.
     clinic.setRights("111111011");
     s = clinic.open(ScreenKey::PatientFile);
     pickListRow(s, "Abe O'Neil");
-    const int before = Reports::lastReportRun().number;
+    const int before = Reports::lastReportRun().Number;
     TestClinic::click(button(s, "cmd_View"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("You are not authorised to open this module"));
     TestClinic::click(button(s, "cmd_Report"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("You are not authorised to open this module"));
-    QCOMPARE(Reports::lastReportRun().number, before);
+    QCOMPARE(Reports::lastReportRun().Number, before);
     QVERIFY(!TestClinic::visibleWindow("frm_Report"));
 }
 

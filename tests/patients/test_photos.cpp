@@ -4,7 +4,6 @@
 #include "app/AllModules.h"
 #include "core/Locations.h"
 #include "core/PictureStore.h"
-#include "core/Requests.h"
 #include "core/ScreenKeys.h"
 #include "patients/PhotoViewerScreen.h"
 #include "support/TestClinic.h"
@@ -82,9 +81,7 @@ void storePhotos(TestClinic& clinic, qint64 patient, int count, QSize size = {20
 }
 
 QWidget* openViewer(TestClinic& clinic, qint64 patient) {
-    PhotoPatientId() = patient;
-    clinic.host().close(ScreenKey::PhotoViewer);
-    return clinic.open(ScreenKey::PhotoViewer);
+    return clinic.host().openWith(ScreenKey::PhotoViewer, PhotoPatient{patient});
 }
 
 QLabel* slot(QWidget* viewer, const char* kind, int i) {

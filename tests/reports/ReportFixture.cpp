@@ -64,7 +64,7 @@ void seed(DbConnection& db) {
         "supplies',-135.75)");
 }
 
-QString reportText(const ReportRequestData& request, const QString& databasePath, const QString& clinic) {
+QString reportText(const ReportRequest& request, const QString& databasePath, const QString& clinic) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("report.pdf");
     try {

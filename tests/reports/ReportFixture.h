@@ -17,6 +17,6 @@ void seed(DbConnection& db);
 
 // Builds the report of request from the database file and returns the text of
 // its PDF (pdftotext -layout); fails the test when that is not possible.
-QString reportText(const ReportRequestData& request, const QString& databasePath, const QString& clinic = "Harbour Clinic");
+QString reportText(const ReportRequest& request, const QString& databasePath, const QString& clinic = "Harbour Clinic");
 
 }  // namespace ReportFixture

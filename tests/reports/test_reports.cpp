@@ -142,7 +142,7 @@ void TestReports::everyReport() {
     QFETCH(QStringList, absent);
     TestClinic clinic;
     ReportFixture::seed(clinic.db());
-    ReportRequestData request;
+    ReportRequest request;
     request.Number = number;
     request.SelectionFormula = formula;
     request.Parameter1 = parameters.value(0);

@@ -19,7 +19,7 @@ class TestViewer : public QObject {
 private slots:
     void initTestCase() { registerReportScreens(); }
     void cleanup() { TestClinic::closeAllWindows(); }
-    void showsRequestAndEmptiesIt();
+    void showsTheRequest();
     void requestWithoutFormulaAfterOneWithFormulaShowsEverything();
     void newRequestReplacesOpenViewer();
     void errorsAreShownAndWindowStaysEmpty_data();
@@ -30,22 +30,23 @@ private slots:
 
 namespace {
 
-ReportViewer* openViewer(TestClinic& clinic) {
-    showReport();
+ReportViewer* openViewer(TestClinic& clinic, int number, const QString& formula = QString(),
+                         const QString& parameter1 = QString()) {
+    ReportRequest request;
+    request.Number = number;
+    request.SelectionFormula = formula;
+    request.Parameter1 = parameter1;
+    showReport(request);
     return qobject_cast<ReportViewer*>(clinic.host().find(ScreenKey::ReportViewer));
 }
 
 }  // namespace
 
-void TestViewer::showsRequestAndEmptiesIt() {
+void TestViewer::showsTheRequest() {
     TestClinic clinic;
     ReportFixture::seed(clinic.db());
     session().ClinicName = "Harbour Clinic";
-    ReportRequest() = {};
-    ReportRequest().Number = 20;
-    ReportRequest().SelectionFormula = "{patient_details.patientid}=2";
-    ReportRequest().Parameter1 = "'x'";
-    ReportViewer* viewer = openViewer(clinic);
+    ReportViewer* viewer = openViewer(clinic, 20, "{patient_details.patientid}=2", "'x'");
     QVERIFY(viewer);
     QCOMPARE(viewer->objectName(), QStringLiteral("frm_Report"));
     QCOMPARE(viewer->windowTitle(), QStringLiteral("PATIENTS"));
@@ -55,32 +56,26 @@ void TestViewer::showsRequestAndEmptiesIt() {
     const QString all = viewer->document()->pageTexts(0).join('\n');
     QVERIFY(all.contains("Sean O'Brien"));
     QVERIFY(!all.contains("Ağaoğlu"));
-    QCOMPARE(ReportRequest().Number, 20);
-    QVERIFY(ReportRequest().SelectionFormula.isEmpty());
-    QVERIFY(ReportRequest().Parameter1.isEmpty());
+    QCOMPARE(lastReportRun().Number, 20);
+    QCOMPARE(lastReportRun().SelectionFormula, QStringLiteral("{patient_details.patientid}=2"));
+    QCOMPARE(lastReportRun().Parameter1, QStringLiteral("'x'"));
     QVERIFY(clinic.messages().seen().isEmpty());
 }
 
 void TestViewer::requestWithoutFormulaAfterOneWithFormulaShowsEverything() {
     TestClinic clinic;
     ReportFixture::seed(clinic.db());
-    ReportRequest() = {};
-    ReportRequest().Number = 7;
-    ReportRequest().SelectionFormula = "{diseases.disease_name}='Asthma'";
-    QCOMPARE(openViewer(clinic)->document()->pageTexts(0).filter("Diabetes").size(), 0);
-    // The next caller sets only the number.
-    ReportRequest().Number = 7;
-    QVERIFY(openViewer(clinic)->document()->pageTexts(0).contains("Diabetes"));
+    QCOMPARE(openViewer(clinic, 7, "{diseases.disease_name}='Asthma'")->document()->pageTexts(0).filter("Diabetes").size(),
+             0);
+    // The next caller gives only the number.
+    QVERIFY(openViewer(clinic, 7)->document()->pageTexts(0).contains("Diabetes"));
 }
 
 void TestViewer::newRequestReplacesOpenViewer() {
     TestClinic clinic;
     ReportFixture::seed(clinic.db());
-    ReportRequest() = {};
-    ReportRequest().Number = 6;
-    QPointer<ReportViewer> first = openViewer(clinic);
-    ReportRequest().Number = 7;
-    ReportViewer* second = openViewer(clinic);
+    QPointer<ReportViewer> first = openViewer(clinic, 6);
+    ReportViewer* second = openViewer(clinic, 7);
     TestClinic::settle();
     QVERIFY(!first);
     QCOMPARE(second->windowTitle(), QStringLiteral("DISEASES"));
@@ -114,10 +109,7 @@ void TestViewer::errorsAreShownAndWindowStaysEmpty() {
     } else if (missingDatabase) {
         session().DatabaseFolder = clinic.programFolder() + "/nowhere";
     }
-    ReportRequest() = {};
-    ReportRequest().Number = number;
-    ReportRequest().SelectionFormula = formula;
-    ReportViewer* viewer = openViewer(clinic);
+    ReportViewer* viewer = openViewer(clinic, number, formula);
     QVERIFY(viewer);
     QVERIFY(!viewer->document());
     QCOMPARE(clinic.messages().texts().size(), 1);
@@ -125,7 +117,6 @@ void TestViewer::errorsAreShownAndWindowStaysEmpty() {
     QCOMPARE(clinic.messages().last().title, QStringLiteral("Harborlind Software"));
     QCOMPARE(clinic.messages().last().icon, MessageIcon::Information);
     QCOMPARE(clinic.db().scalar("select count(*) from patient_details").toInt(), 3);
-    QVERIFY(ReportRequest().SelectionFormula.isEmpty());
 }
 
 void TestViewer::readsTheWorkingDatabaseOnly() {
@@ -135,9 +126,7 @@ void TestViewer::readsTheWorkingDatabaseOnly() {
     QTemporaryDir other;
     TestClinic::copyTemplateTo(other.filePath("clinic.mdb"));
     clinic.db().open(other.filePath("clinic.mdb"));
-    ReportRequest() = {};
-    ReportRequest().Number = 27;
-    ReportViewer* viewer = openViewer(clinic);
+    ReportViewer* viewer = openViewer(clinic, 27);
     QVERIFY(viewer->document()->pageTexts(0).contains("Filling"));
 }
 
@@ -145,10 +134,7 @@ void TestViewer::exportsPdf() {
     TestClinic clinic;
     ReportFixture::seed(clinic.db());
     session().ClinicName = "Harbour Clinic";
-    ReportRequest() = {};
-    ReportRequest().Number = 13;
-    ReportRequest().SelectionFormula = "{invoices.inv_id} in [1,2]";
-    ReportViewer* viewer = openViewer(clinic);
+    ReportViewer* viewer = openViewer(clinic, 13, "{invoices.inv_id} in [1,2]");
     QTemporaryDir dir;
     const QString path = dir.filePath("invoices");
     clinic.messages().queuePath(path);

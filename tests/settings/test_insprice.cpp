@@ -204,8 +204,8 @@ void TestInsprice::searchAndPrint() {
     TestClinic::click(control<QPushButton>(s, "cmdsearch"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("No search record found"));
     TestClinic::click(control<QPushButton>(s, "cmdprint"));
-    QCOMPARE(Reports::lastReportRun().number, 11);
-    QCOMPARE(Reports::lastReportRun().formula,
+    QCOMPARE(Reports::lastReportRun().Number, 11);
+    QCOMPARE(Reports::lastReportRun().SelectionFormula,
              QStringLiteral("{departments.deptid}=2 and {treatments.treatid}=1 and {patient_insurances.insid}=3"));
     clinic.setRights("111111011");
     TestClinic::click(control<QPushButton>(s, "cmdprint"));

@@ -193,7 +193,7 @@ void TestInsurances::printNeedsTheReportsRight() {
     clinic.setRights("111111111");
     TestClinic::click(control<QPushButton>(s, "cmd_print"));
     QVERIFY(clinic.host().find(ScreenKey::ReportViewer));
-    QCOMPARE(Reports::lastReportRun().number, 12);
+    QCOMPARE(Reports::lastReportRun().Number, 12);
 }
 
 QTEST_MAIN(TestInsurances)

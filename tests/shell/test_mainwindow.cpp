@@ -203,7 +203,7 @@ void TestMainWindow::exitYesStartsAutomaticBackupWhenThereIsOne() {
     QVERIFY(window->close());
     QCOMPARE(clinic.messages().seen().size(), asked);
     QVERIFY(AppFlow::ended());
-    registerScreen("backup", nullptr);
+    unregisterScreen("backup");
 }
 
 void TestMainWindow::logOffAsksNothingAndShowsLogin() {
@@ -222,7 +222,7 @@ void TestMainWindow::logOffAsksNothingAndShowsLogin() {
     QVERIFY(!session().SwitchingUser);
     QVERIFY(!session().AutoBackupMode);
     QVERIFY(!AppFlow::ended());
-    registerScreen(ScreenKey::Backup, nullptr);
+    unregisterScreen(ScreenKey::Backup);
 }
 
 void TestMainWindow::menuEntries_data() {
