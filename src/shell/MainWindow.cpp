@@ -161,52 +161,52 @@ void MainWindow::buildMenus() {
     auto* masters = menu(QStringLiteral("Masters"), "mnu_Masters");
     masters->addMarkupItem(sideBar("MASTERS", 12));
     item(masters, QStringLiteral("Clinic Data"), "mnu_ClinicData", QStringLiteral("Ctrl+E"),
-         [this] { openGated(1, ClinicData, ClinicData); });
+         [this] { openGated(Right::Masters, ClinicData, ClinicData); });
     item(masters, QStringLiteral("Treatments"), "mnu_Treatments", QStringLiteral("Ctrl+T"),
-         [this] { openGated(1, Treatments, Treatments); });
+         [this] { openGated(Right::Masters, Treatments, Treatments); });
     item(masters, QStringLiteral("Doctors && Staff"), "mnu_DoctorsStaff", QStringLiteral("Ctrl+D"),
-         [this] { openGated(1, DoctorsStaff, DoctorsStaff); });
+         [this] { openGated(Right::Masters, DoctorsStaff, DoctorsStaff); });
     item(masters, QStringLiteral("Insurances"), "mnu_Insurances", QStringLiteral("Ctrl+F"),
-         [this] { openGated(1, Insurances, Insurances); });
+         [this] { openGated(Right::Masters, Insurances, Insurances); });
     item(masters, QStringLiteral("Insurance Prices"), "mnu_InsurancePrices", QStringLiteral("Ctrl+I"),
-         [this] { openGated(1, InsurancePrices, InsurancePrices); });
+         [this] { openGated(Right::Masters, InsurancePrices, InsurancePrices); });
     item(masters, QStringLiteral("Expense Category"), "mnu_ExpenseCategory", QStringLiteral("Ctrl+O"),
-         [this] { openGated(1, ExpenseCategory, ExpenseCategory); });
+         [this] { openGated(Right::Masters, ExpenseCategory, ExpenseCategory); });
     item(masters, QStringLiteral("Diseases"), "mnu_Diseases", QStringLiteral("Ctrl+L"),
-         [this] { openGated(1, Diseases, QString()); });
+         [this] { openGated(Right::Masters, Diseases, QString()); });
     item(masters, QStringLiteral("Specialities"), "mnu_Specialities", QStringLiteral("Ctrl+S"),
-         [this] { openGated(1, Specialities, QString()); });
+         [this] { openGated(Right::Masters, Specialities, QString()); });
     // The referral sources screen, kept like the other master lists.
     item(masters, QStringLiteral("Referral"), "mnu_Referral", QStringLiteral("Ctrl+H"),
-         [this] { openGated(1, Referral, QString()); });
+         [this] { openGated(Right::Masters, Referral, QString()); });
     item(masters, QStringLiteral("Access Rights"), "mnu_AccessRights", QStringLiteral("Ctrl+W"),
          [this] { openAccessRights(); });
 
     auto* patients = menu(QStringLiteral("Patients"), "mnu_Patients");
     patients->addMarkupItem(sideBar("PATIENTS", 10));
     item(patients, QStringLiteral("Patient File"), "mnu_PatientFile", QStringLiteral("F3"),
-         [this] { openGated(2, PatientFile, PatientFile); });
+         [this] { openGated(Right::Patients, PatientFile, PatientFile); });
     item(patients, QStringLiteral("Patient Medical Records"), "mnu_MedicalRecords", QStringLiteral("F4"),
-         [this] { openGated(2, MedicalRecords, MedicalRecords); });
+         [this] { openGated(Right::Patients, MedicalRecords, MedicalRecords); });
     item(patients, QStringLiteral("Patient Photo Records"), "mnu_PhotoRecords", QStringLiteral("F7"),
-         [this] { openGated(2, PhotoRecords, PhotoRecords); });
+         [this] { openGated(Right::Patients, PhotoRecords, PhotoRecords); });
 
     auto* appointments = menu(QStringLiteral("Appointments"), "mnu_Appointments");
     item(appointments, QStringLiteral("Daily Appointments"), "mnu_DailyAppointments", QStringLiteral("F6"),
-         [this] { openGated(3, DayPlanner, DayPlanner); });
+         [this] { openGated(Right::Appointments, DayPlanner, DayPlanner); });
 
     auto* invoices = menu(QStringLiteral("Invoices"), "mnu_InvoicesMenu");
     item(invoices, QStringLiteral("Invoices"), "mnu_Invoices", QStringLiteral("F8"),
-         [this] { openGated(4, Invoices, Invoices); });
+         [this] { openGated(Right::Invoices, Invoices, Invoices); });
 
     auto* expenses = menu(QStringLiteral("Expenses"), "mnu_ExpensesMenu");
     item(expenses, QStringLiteral("Expenses"), "mnu_Expenses", QStringLiteral("F9"),
-         [this] { openGated(6, Expenses, Expenses); });
+         [this] { openGated(Right::Expenses, Expenses, Expenses); });
 
     auto* profit = menu(QStringLiteral("Profit && Loss"), "mnu_ProfitLossMenu");
     profit->addMarkupItem(sideBar("REPORTS", 12));
     item(profit, QStringLiteral("Profit && Loss"), "mnu_ProfitLoss", QStringLiteral("F2"),
-         [this] { openGated(7, ProfitAndLoss, QString()); });
+         [this] { openGated(Right::Reports, ProfitAndLoss, QString()); });
     item(profit, QStringLiteral("Yearly Sales"), "mnu_YearlySales", QStringLiteral("Ctrl+P"), nullptr, true);
     item(profit, QStringLiteral("Yearly Expenses"), "mnu_YearlyExpenses", none, nullptr, true);
 
@@ -214,11 +214,11 @@ void MainWindow::buildMenus() {
     tools->addMarkupItem(sideBar("Tools", 10));
     tools->addMarkupItem(QStringLiteral("-"));
     item(tools, QStringLiteral("Reminder"), "mnu_Reminder", QStringLiteral("Ctrl+G"),
-         [this] { openGated(8, Reminders, QString(), true); });
+         [this] { openGated(Right::Reminder, Reminders, QString(), true); });
     item(tools, QStringLiteral("{IMG:9}Backup Database"), "mnu_Backup", QStringLiteral("Ctrl+B"),
-         [this] { openGated(0, Backup, QString()); });
+         [this] { openGated(std::nullopt, Backup, QString()); });
     item(tools, QStringLiteral("{IMG:13}Restore Database"), "mnu_Restore", QStringLiteral("Ctrl+R"),
-         [this] { openGated(0, Restore, QString()); });
+         [this] { openGated(std::nullopt, Restore, QString()); });
     item(tools, QStringLiteral("Refresh"), "mnu_Refresh", QStringLiteral("F5"), [this] { refresh(); });
     // A missing or failing program is ignored, as a clinic without one expects.
     item(tools, QStringLiteral("{IMG:10}Calculator"), "mnu_Calculator", none,
@@ -260,25 +260,25 @@ void MainWindow::buildToolBar() {
     struct Button {
         const char* key;
         int image;
-        int right;
+        Right right;
         QString screen;
     };
-    const Button buttons[] = {{"Patients", 2, 2, ScreenKey::PatientFile},
-                              {"Appointments", 21, 3, ScreenKey::DayPlanner},
-                              {"Invoices", 22, 4, ScreenKey::Invoices},
-                              {"Expenses", 23, 6, ScreenKey::Expenses}};
+    const Button buttons[] = {{"Patients", 2, Right::Patients, ScreenKey::PatientFile},
+                              {"Appointments", 21, Right::Appointments, ScreenKey::DayPlanner},
+                              {"Invoices", 22, Right::Invoices, ScreenKey::Invoices},
+                              {"Expenses", 23, Right::Expenses, ScreenKey::Expenses}};
     for (const Button& b : buttons) {
         QAction* a = toolBar_->addAction(Menus::smallImage(b.image), QLatin1String(b.key));
         a->setObjectName(QLatin1String(b.key));
-        const int right = b.right;
+        const Right right = b.right;
         const QString screen = b.screen;
         connect(a, &QAction::triggered, this, [this, right, screen] { openGated(right, screen, screen); });
     }
 }
 
-void MainWindow::openGated(int right, const QString& key, const QString& refreshKey, bool modal) {
+void MainWindow::openGated(std::optional<Right> right, const QString& key, const QString& refreshKey, bool modal) {
     try {
-        if (right > 0 && !session().hasRight(Right(right))) {
+        if (right && !session().hasRight(*right)) {
             showMessage(refusalText());
             return;
         }

@@ -4,9 +4,11 @@
 // load sequence that reads the clinic setup into the session, Refresh, Log Off
 // and the exit sequence.
 
+#include "core/Session.h"
 #include "ui/ScreenHost.h"
 
 #include <QMainWindow>
+#include <optional>
 
 class QMdiArea;
 class QToolBar;
@@ -49,8 +51,8 @@ protected:
 private:
     void buildMenus();
     void buildToolBar();
-    // Opens a screen behind a right position (0 = no right tested).
-    void openGated(int right, const QString& key, const QString& refreshKey, bool modal = false);
+    // Opens a screen behind a right (none: every login may open it).
+    void openGated(std::optional<Right> right, const QString& key, const QString& refreshKey, bool modal = false);
     void openAccessRights();
     void openAbout();
 
