@@ -28,7 +28,7 @@ const QString kPatientBusy =
 
 BookingDialog::BookingDialog(const BookingSlot& slot, QWidget* parent)
     : QDialog(parent),
-      slot_(slot),
+      form_(slot),
       name_(new QLineEdit(this)),
       patients_(new Grid(this)),
       sex_(new QComboBox(this)),
@@ -83,14 +83,14 @@ BookingDialog::BookingDialog(const BookingSlot& slot, QWidget* parent)
     connect(patients_, &Grid::rowClicked, this, &BookingDialog::pick);
     connect(timeFrom_, &QComboBox::currentIndexChanged, this, &BookingDialog::timeFromChosen);
     connect(timeTo_, &QComboBox::currentIndexChanged, this, &BookingDialog::timeToChosen);
-    connect(doctor_, &QComboBox::currentIndexChanged, this, &BookingDialog::updateButtons);
+    connect(doctor_, &QComboBox::currentIndexChanged, this, &BookingDialog::applyState);
     connect(status_, &QComboBox::currentIndexChanged, this, [this] {
-        if (!loading_) statusChosen_ = true;
-        updateButtons();
+        if (!loading_) form_.statusChosen = true;
+        applyState();
     });
-    connect(sex_, &QComboBox::currentIndexChanged, this, &BookingDialog::updateButtons);
-    connect(mobile_, &QLineEdit::textChanged, this, &BookingDialog::updateButtons);
-    connect(date_, &QDateEdit::dateChanged, this, &BookingDialog::updateButtons);
+    connect(sex_, &QComboBox::currentIndexChanged, this, &BookingDialog::applyState);
+    connect(mobile_, &QLineEdit::textChanged, this, &BookingDialog::applyState);
+    connect(date_, &QDateEdit::dateChanged, this, &BookingDialog::applyState);
     name_->installEventFilter(this);
     selectAllOnFocus(this);
 
@@ -104,29 +104,24 @@ BookingDialog::BookingDialog(const BookingSlot& slot, QWidget* parent)
 
 void BookingDialog::loadBooking() {
     loading_ = true;
-    const BookingSlot& request = slot_;
+    const BookingSlot& request = form_.slot();
     FillCodeNameCombo(sex_, store_.sexes(), QStringLiteral("Select"));
     FillCodeNameCombo(doctor_, store_.doctors(), QStringLiteral("Select"));
     const CodeNames times = store_.timings();
     FillCodeNameCombo(timeFrom_, times, QStringLiteral("Select"));
     FillCodeNameCombo(timeTo_, times, QStringLiteral("Select"));
 
-    status_->setCurrentIndex(1);
-    mode_ = EditMode::Add;
+    status_->setCurrentIndex(int(BookingStatusChoice::Booked));
     if (request.appointmentId > 0) {
         const std::optional<BookedPatient> b = store_.get(request.appointmentId);
         if (!b) {
-            status_->setCurrentIndex(0);
+            status_->setCurrentIndex(int(BookingStatusChoice::Select));
         } else {
-            mode_ = EditMode::Edit;
+            form_.loaded(*b);
             name_->setText(b->firstName + QLatin1Char(' ') + b->lastName);
-            patientId_ = b->patient;
             SelectComboItem(sex_, b->sex);
             mobile_->setText(b->mobile);
-            loadedStatus_ = b->status;
-            // An invoiced visit shows as booked and cannot be invoiced again.
-            status_->setCurrentIndex(b->status == 4 ? 1 : std::clamp(b->status, 0, 3));
-            invoice_->setEnabled((b->status == 1 || b->status == 2) && !b->fileNumber.trimmed().isEmpty());
+            status_->setCurrentIndex(BookingForm::shownStatus(b->status));
         }
     }
     date_->setDate(request.date);
@@ -149,22 +144,30 @@ void BookingDialog::loadBooking() {
     }
     patients_->hide();
     loading_ = false;
-    updateButtons();
+    applyState();
 }
 
-bool BookingDialog::complete() const {
-    return !name_->text().trimmed().isEmpty() && sex_->currentIndex() > 0 && timeFrom_->currentIndex() > 0 &&
-           timeTo_->currentIndex() > 0 && doctor_->currentIndex() > 0 && status_->currentIndex() > 0 &&
-           !mobile_->text().trimmed().isEmpty();
+void BookingDialog::readTyped() {
+    Booking& b = form_.typed;
+    b.name = name_->text();
+    b.sex = comboCode(sex_);
+    b.mobile = mobile_->text().trimmed();
+    b.doctor = comboCode(doctor_);
+    b.date = date_->date();
+    b.timeFrom = comboCode(timeFrom_);
+    b.timeTo = comboCode(timeTo_);
+    b.status = status_->currentIndex();
 }
 
-void BookingDialog::updateButtons() {
+void BookingDialog::applyState() {
     if (loading_) return;
-    const bool ready = complete();
-    save_->setEnabled(ready && mode_ == EditMode::Add);
-    modify_->setEnabled(ready && mode_ == EditMode::Edit);
-    // A follow-up needs what Save needs, on the planner's day or later.
-    followUp_->setEnabled(ready && mode_ == EditMode::Edit && date_->date() >= slot_.date);
+    readTyped();
+    const BookingForm::State state = form_.state();
+    save_->setEnabled(state.save);
+    modify_->setEnabled(state.modify);
+    followUp_->setEnabled(state.followUp);
+    invoice_->setEnabled(state.invoice);
+    mobile_->setReadOnly(state.mobileReadOnly);
 }
 
 bool BookingDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -184,8 +187,10 @@ bool BookingDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void BookingDialog::lookup() {
     if (loading_) return;
-    patientId_ = 0;
     if (!picking_) {
+        // Typing over a picked patient makes the booking a new one's.
+        form_.typed.patient = 0;
+        form_.picked = false;
         const QString text = name_->text();
         if (FillGrid(
                 patients_, [this, &text] { return store_.patients(text); }, kPatientLayout)) {
@@ -194,9 +199,8 @@ void BookingDialog::lookup() {
             else
                 patients_->hide();
         }
-        mobile_->setReadOnly(false);
     }
-    updateButtons();
+    applyState();
 }
 
 void BookingDialog::pick(int row) {
@@ -205,23 +209,23 @@ void BookingDialog::pick(int row) {
     picking_ = true;
     name_->setText(patients_->value(row, 2).toString().trimmed() + QLatin1Char(' ') +
                    patients_->value(row, 3).toString().trimmed());
-    patientId_ = id;
+    form_.typed.patient = id;
+    form_.picked = true;
     try {
         SelectComboItem(sex_, store_.sexOf(id).value_or(0));
     } catch (const std::exception& e) {
         showError(e);
     }
     mobile_->setText(patients_->value(row, 4).toString().trimmed());
-    mobile_->setReadOnly(true);
     picking_ = false;
     patients_->hide();
-    updateButtons();
+    applyState();
 }
 
 void BookingDialog::timeFromChosen() {
     if (loading_) return;
     if (timeFrom_->currentIndex() < timeTo_->currentIndex()) {
-        updateButtons();
+        applyState();
         return;
     }
     showMessage(QStringLiteral("The Time From should be earlier than Time To!!!"), MessageIcon::Warning);
@@ -233,7 +237,7 @@ void BookingDialog::timeFromChosen() {
 void BookingDialog::timeToChosen() {
     if (loading_) return;
     if (timeFrom_->currentIndex() < timeTo_->currentIndex()) {
-        updateButtons();
+        applyState();
         return;
     }
     showMessage(QStringLiteral("The Time To should be later than Time From!!!"), MessageIcon::Warning);
@@ -243,30 +247,14 @@ void BookingDialog::timeToChosen() {
     timeTo_->setFocus();
 }
 
-Booking BookingDialog::typedBooking() const {
-    Booking b;
-    b.id = slot_.appointmentId;
-    b.patient = patientId_;
-    b.name = name_->text();
-    b.sex = comboCode(sex_);
-    b.mobile = mobile_->text().trimmed();
-    b.doctor = comboCode(doctor_);
-    b.date = date_->date();
-    b.timeFrom = comboCode(timeFrom_);
-    b.timeTo = comboCode(timeTo_);
-    b.status = status_->currentIndex();
-    return b;
-}
-
-std::optional<Booking> BookingDialog::checkedBooking(qint64 except) {
-    Booking b = typedBooking();
-    if (store_.doctorBusy(b.doctor, b.date, b.timeFrom, b.timeTo, except)) {
+std::optional<Booking> BookingDialog::checkedBooking(Booking b) {
+    if (store_.doctorBusy(b.doctor, b.date, b.timeFrom, b.timeTo, b.id)) {
         showMessage(kDoctorBusy, MessageIcon::Warning);
         timeFrom_->setFocus();
         return std::nullopt;
     }
     // Asked before the write begins: no box is open while this desk holds the lock.
-    if (b.patient > 0 && store_.patientBusy(b.patient, b.date, b.timeFrom, b.timeTo, except)) {
+    if (b.patient > 0 && store_.patientBusy(b.patient, b.date, b.timeFrom, b.timeTo, b.id)) {
         if (askQuestion(kPatientBusy) != Answer::Yes) {
             timeFrom_->setFocus();
             return std::nullopt;
@@ -276,11 +264,11 @@ std::optional<Booking> BookingDialog::checkedBooking(qint64 except) {
     return b;
 }
 
-bool BookingDialog::write(Booking b, bool insert) {
+bool BookingDialog::store(Booking b) {
     for (;;) {
         // Checked again inside the write: another desk may have taken the slot, or
         // booked the patient, meanwhile.
-        const BookingWrite written = insert ? store_.insert(b) : store_.update(b);
+        const BookingWrite written = b.id > 0 ? store_.update(b) : store_.insert(b);
         if (written == BookingWrite::Stored) return true;
         if (written == BookingWrite::DoctorBusy) {
             showMessage(kDoctorBusy, MessageIcon::Warning);
@@ -297,10 +285,17 @@ bool BookingDialog::write(Booking b, bool insert) {
     }
 }
 
-bool BookingDialog::saveBooking() {
+bool BookingDialog::write(EditMode mode) {
+    readTyped();
+    if (!form_.complete()) return false;
+    if (const std::optional<FormRefusal> refused = form_.refusal(mode)) {
+        showMessage(refused->message);
+        if (auto* field = findChild<QWidget*>(refused->field)) field->setFocus();
+        return false;
+    }
     try {
-        const std::optional<Booking> b = checkedBooking(0);
-        if (!b || !write(*b, true)) return false;
+        const std::optional<Booking> b = checkedBooking(form_.toStore(mode));
+        if (!b || !store(*b)) return false;
     } catch (const std::exception& e) {
         showError(e);
         return false;
@@ -310,38 +305,21 @@ bool BookingDialog::saveBooking() {
 }
 
 void BookingDialog::save() {
-    if (mode_ != EditMode::Add || !complete()) return;
-    saveBooking();
+    if (form_.mode() == EditMode::Add) write(EditMode::Add);
 }
 
 void BookingDialog::edit() {
-    if (mode_ != EditMode::Edit || !complete()) return;
-    if (patientId_ <= 0) {
-        showMessage(QStringLiteral("Pick the patient from the list: a booking keeps a registered patient."));
-        name_->setFocus();
-        return;
-    }
-    try {
-        std::optional<Booking> b = checkedBooking(slot_.appointmentId);
-        if (!b) return;
-        // A moved visit that was invoiced stays invoiced unless the user chose a status.
-        if (loadedStatus_ == 4 && !statusChosen_) b->status = 4;
-        if (!write(*b, false)) return;
-    } catch (const std::exception& e) {
-        showError(e);
-        return;
-    }
-    accept();
+    if (form_.mode() == EditMode::Edit) write(EditMode::Edit);
 }
 
 void BookingDialog::followUp() {
-    if (mode_ != EditMode::Edit) return;
+    if (form_.mode() != EditMode::Edit) return;
+    // A new appointment for the same patient, booked.
     SelectComboItem(status_, 0, QStringLiteral("Booked"));
-    if (!complete()) return;
-    saveBooking();
+    write(EditMode::Add);
 }
 
 void BookingDialog::invoice() {
-    emit invoiceRequested(slot_.appointmentId);
+    emit invoiceRequested(form_.slot().appointmentId);
     accept();
 }

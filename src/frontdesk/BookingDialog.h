@@ -5,10 +5,10 @@
 // the visit over to the invoice screen (invoiceRequested).
 
 #include "frontdesk/AppointmentStore.h"
+#include "frontdesk/BookingForm.h"
 #include "ui/EditMode.h"
 #include "ui/Grid.h"
 
-#include <QDate>
 #include <QDialog>
 #include <optional>
 
@@ -17,21 +17,11 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
-// The planner's span a booking opens on (its argument): the appointment pressed,
-// or a doctor's free times on the day the planner shows.
-struct BookingSlot {
-    qint64 appointmentId = 0;  // 0 = a new booking
-    qint64 doctorId = 0;
-    QDate date = QDate::currentDate();
-    qint64 timeFromId = 0;
-    qint64 timeToId = 0;  // one past the last slot of the span
-};
-
 class BookingDialog : public QDialog {
     Q_OBJECT
 public:
     explicit BookingDialog(const BookingSlot& slot, QWidget* parent = nullptr);
-    const BookingSlot& slot() const { return slot_; }
+    const BookingSlot& slot() const { return form_.slot(); }
 
     void save();
     void edit();
@@ -47,27 +37,24 @@ protected:
 
 private:
     void loadBooking();
-    void updateButtons();
-    bool complete() const;
+    // The controls' values into the form, then the form's state onto the controls.
+    void readTyped();
+    void applyState();
     void lookup();
     void pick(int row);
     void timeFromChosen();
     void timeToChosen();
-    Booking typedBooking() const;
-    // The typed booking after the clash checks (a warning, a question) before any
-    // write; nothing to stop.
-    std::optional<Booking> checkedBooking(qint64 except);
+    // The booking after the clash checks (a warning, a question) before any write;
+    // nothing to stop.
+    std::optional<Booking> checkedBooking(Booking b);
     // Stores it (insert or update); a patient clash that appeared since the
     // question is asked again, outside the write. False when nothing was stored.
-    bool write(Booking b, bool insert);
-    bool saveBooking();
+    bool store(Booking b);
+    // Save, Edit and Follow Up: the form's checks, the clash checks, one write.
+    bool write(EditMode mode);
 
     AppointmentStore store_;
-    const BookingSlot slot_;
-    EditMode mode_ = EditMode::Add;
-    qint64 patientId_ = 0;
-    int loadedStatus_ = 0;
-    bool statusChosen_ = false;
+    BookingForm form_;
     bool loading_ = false;
     bool picking_ = false;
 
