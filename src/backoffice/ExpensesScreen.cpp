@@ -170,11 +170,11 @@ void ExpensesScreen::buildEntry() {
 
     connect(down_, &QPushButton::clicked, this, [this] { openTree(TreeOwner::Entry); });
     connect(dropdown_, &QTreeWidget::itemClicked, this, &ExpensesScreen::categoryPicked);
-    connect(units_, &QLineEdit::textChanged, this, &ExpensesScreen::recalculate);
-    connect(unitPrice_, &QLineEdit::textChanged, this, &ExpensesScreen::recalculate);
-    connect(description_, &QLineEdit::textChanged, this, &ExpensesScreen::updateButtons);
-    connect(payMode_, &QComboBox::currentIndexChanged, this, &ExpensesScreen::updateButtons);
-    connect(status_, &QComboBox::currentIndexChanged, this, &ExpensesScreen::updateButtons);
+    connect(units_, &QLineEdit::textChanged, this, &ExpensesScreen::applyState);
+    connect(unitPrice_, &QLineEdit::textChanged, this, &ExpensesScreen::applyState);
+    connect(description_, &QLineEdit::textChanged, this, &ExpensesScreen::applyState);
+    connect(payMode_, &QComboBox::currentIndexChanged, this, &ExpensesScreen::applyState);
+    connect(status_, &QComboBox::currentIndexChanged, this, &ExpensesScreen::applyState);
     connect(accountOfButton_, &QPushButton::clicked, this,
             [this] { accountPanel_->setVisible(accountPanel_->isHidden()); });
     connect(shares_, &QTreeWidget::itemClicked, this, &ExpensesScreen::shareClicked);
@@ -257,14 +257,12 @@ QSize ExpensesScreen::sizeHint() const {
 }
 
 void ExpensesScreen::reset() {
-    mode_ = EditMode::Add;
-    expenseId_ = 0;
+    form_ = ExpensesForm();
     {
         const QSignalBlocker a(dateFrom_), b(dateTo_);
         dateFrom_->setDate(QDate::currentDate());
         dateTo_->setDate(QDate::currentDate());
     }
-    categoryId_ = 0;
     category_->clear();
     for (QLineEdit* box : {total_, description_, units_, unitPrice_, supplier_}) box->clear();
     try {
@@ -283,51 +281,47 @@ void ExpensesScreen::reset() {
     } catch (const std::exception& e) {
         showError(e);
     }
-    recalculate();
-    save_->setEnabled(false);
-    modify_->setEnabled(false);
-    delete_->setEnabled(false);
+    applyState();
 }
 
 void ExpensesScreen::fillShares(qint64 expense) {
     editor_->hide();
     shares_->clear();
-    accountOf_->clear();
     for (const ExpenseShare& s : store_.shares(expense)) {
         auto* item = new QTreeWidgetItem(shares_, {s.name, QString(), QString()});
         item->setData(kName, kEmployeeRole, s.employee);
         item->setTextAlignment(kAmount, Qt::AlignRight | Qt::AlignVCenter);
-        if (s.amount == Money()) continue;
-        item->setText(kAmount, s.amount.toString());
-        accountOf_->setText(accountOf_->text().isEmpty() ? s.name : QStringLiteral("Splitted"));
+        if (s.amount != Money()) item->setText(kAmount, s.amount.toString());
+    }
+    readTyped();
+    accountOf_->setText(form_.accountOf());
+}
+
+void ExpensesScreen::readTyped() {
+    Expense& e = form_.typed;
+    e.description = description_->text();
+    e.supplier = supplier_->text();
+    e.units = leadingNumber(units_->text());
+    e.unitPrice = leadingNumber(unitPrice_->text());
+    e.mode = comboCode(payMode_);
+    e.status = comboCode(status_);
+    e.date = date_->date();
+    form_.shares.clear();
+    for (int i = 0; i < shares_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = shares_->topLevelItem(i);
+        form_.shares.append(
+            {item->data(kName, kEmployeeRole).toLongLong(), item->text(kName), Money::fromText(item->text(kAmount))});
     }
 }
 
-Money ExpensesScreen::total() const {
-    return ExpenseStore::total(leadingNumber(units_->text()), leadingNumber(unitPrice_->text()));
-}
-
-Money ExpensesScreen::allocated() const {
-    Money sum;
-    for (int i = 0; i < shares_->topLevelItemCount(); ++i)
-        sum += Money::fromText(shares_->topLevelItem(i)->text(kAmount));
-    return sum;
-}
-
-void ExpensesScreen::recalculate() {
-    const Money t = total();
-    total_->setText(t.toString());
-    balance_->setText(plain(t - allocated()));
-    updateButtons();
-}
-
-void ExpensesScreen::updateButtons() {
-    const bool ready = categoryId_ > 0 && Money::fromText(total_->text()) > Money() &&
-                       !description_->text().trimmed().isEmpty() && payMode_->currentIndex() > 0 &&
-                       status_->currentIndex() > 0 && Money::fromText(balance_->text()) == Money();
-    save_->setEnabled(ready && mode_ == EditMode::Add);
-    modify_->setEnabled(ready && mode_ == EditMode::Edit);
-    delete_->setEnabled(ready && mode_ == EditMode::Edit);
+void ExpensesScreen::applyState() {
+    readTyped();
+    total_->setText(form_.total().toString());
+    balance_->setText(plain(form_.balance()));
+    const ExpensesForm::State state = form_.state();
+    save_->setEnabled(state.save);
+    modify_->setEnabled(state.modify);
+    delete_->setEnabled(state.remove);
 }
 
 void ExpensesScreen::openTree(TreeOwner owner) {
@@ -338,14 +332,14 @@ void ExpensesScreen::openTree(TreeOwner owner) {
 void ExpensesScreen::categoryPicked(QTreeWidgetItem* item) {
     const qint64 id = categoryId(item);
     if (owner_ == TreeOwner::Entry) {
-        categoryId_ = id;
+        form_.typed.category = id;
         category_->setText(item->text(0));
     } else {
         searchCategoryId_ = id;
         sCategory_->setText(item->text(0));
     }
     dropdown_->hide();
-    updateButtons();
+    applyState();
 }
 
 void ExpensesScreen::shareClicked(QTreeWidgetItem* item) {
@@ -357,20 +351,20 @@ void ExpensesScreen::editorEntered() {
     const QString text = editor_->text().trimmed();
     item->setText(kAmount, text.isEmpty() ? QString() : Money::fromText(text).toString());
     editor_->close();
-    recalculate();
-    if (Money::fromText(balance_->text()) != Money()) return;
-    accountOf_->setText(Money::fromText(item->text(kAmount)) != total() ? QStringLiteral("Splitted")
-                                                                        : item->text(kName));
+    applyState();
+    if (form_.balance() != Money()) return;
+    accountOf_->setText(form_.accountOf());
     accountPanel_->hide();
 }
 
 void ExpensesScreen::shareDoubleClicked(QTreeWidgetItem* item) {
     // The whole amount to one person, only while nothing is allocated yet.
-    if (allocated() != Money()) return;
-    item->setText(kAmount, total().toString());
+    readTyped();
+    if (form_.allocated() != Money()) return;
+    item->setText(kAmount, form_.total().toString());
     editor_->hide();
-    accountOf_->setText(item->text(kName));
-    recalculate();
+    applyState();
+    accountOf_->setText(form_.accountOf());
     accountPanel_->hide();
 }
 
@@ -384,9 +378,9 @@ void ExpensesScreen::rowPicked(int row) {
             reset();
             return;
         }
-        mode_ = EditMode::Edit;
-        expenseId_ = id;
-        categoryId_ = e->category;
+        form_.mode = EditMode::Edit;
+        form_.typed.id = id;
+        form_.typed.category = e->category;
         category_->setText(e->categoryName);
         description_->setText(e->description);
         units_->setText(QString::number(e->units));
@@ -397,7 +391,7 @@ void ExpensesScreen::rowPicked(int row) {
         date_->setDate(e->date);
         fillShares(id);
         SelectComboItem(status_, e->status);
-        recalculate();
+        applyState();
     } catch (const std::exception& ex) {
         showError(ex);
     }
@@ -440,44 +434,21 @@ void ExpensesScreen::search() {
     if (grid_->idAt(1, 1) <= 0) showMessage(QStringLiteral("No Search Record Found!!!"));
 }
 
-Expense ExpensesScreen::typedExpense() const {
-    Expense e;
-    e.id = expenseId_;
-    e.category = categoryId_;
-    e.description = description_->text();
-    e.supplier = supplier_->text();
-    e.units = leadingNumber(units_->text());
-    e.unitPrice = leadingNumber(unitPrice_->text());
-    e.mode = comboCode(payMode_);
-    e.status = comboCode(status_);
-    e.date = date_->date();
-    return e;
-}
-
-QList<ExpenseShare> ExpensesScreen::typedShares() const {
-    QList<ExpenseShare> list;
-    for (int i = 0; i < shares_->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = shares_->topLevelItem(i);
-        list.append(
-            {item->data(kName, kEmployeeRole).toLongLong(), item->text(kName), Money::fromText(item->text(kAmount))});
-    }
-    return list;
-}
-
 void ExpensesScreen::save() {
-    try {
-        store_.insert(typedExpense(), typedShares());
-    } catch (const std::exception& e) {
-        showError(e);
-        return;
-    }
-    showMessage(QStringLiteral("Stored Successfully!!!"));
-    reset();
+    write(EditMode::Add);
 }
 
 void ExpensesScreen::edit() {
+    write(EditMode::Edit);
+}
+
+void ExpensesScreen::write(EditMode mode) {
+    readTyped();
+    if (!(mode == EditMode::Add ? form_.state().save : form_.state().modify)) return;
     try {
-        if (!store_.update(typedExpense(), typedShares())) {
+        if (mode == EditMode::Add) {
+            store_.insert(form_.typed, form_.shares);
+        } else if (!store_.update(form_.typed, form_.shares)) {
             showMessage(QStringLiteral("This expense was deleted at another workstation."));
             reset();
             return;
@@ -486,14 +457,15 @@ void ExpensesScreen::edit() {
         showError(e);
         return;
     }
-    showMessage(QStringLiteral("Edited Successfully!!!"));
+    showMessage(mode == EditMode::Add ? QStringLiteral("Stored Successfully!!!")
+                                      : QStringLiteral("Edited Successfully!!!"));
     reset();
 }
 
 void ExpensesScreen::remove() {
     if (askQuestion(QStringLiteral("Are you sure to delete?")) != Answer::Yes) return;
     try {
-        store_.remove(expenseId_);
+        store_.remove(form_.typed.id);
     } catch (const std::exception& e) {
         showError(e);
         return;

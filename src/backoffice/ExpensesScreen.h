@@ -3,6 +3,7 @@
 // full among the staff ("Account Of"), and finds and prints the expenses.
 
 #include "backoffice/ExpenseStore.h"
+#include "backoffice/ExpensesForm.h"
 #include "ui/EditMode.h"
 #include "ui/Grid.h"
 
@@ -36,8 +37,11 @@ private:
     void buildEntry();
     void buildSearch();
     void fillShares(qint64 expense);
-    void recalculate();
-    void updateButtons();
+    // The controls' values into the form, then its figures and state onto them.
+    void readTyped();
+    void applyState();
+    // Save and Edit: one write of the store.
+    void write(EditMode mode);
     void categoryPicked(QTreeWidgetItem* item);
     void openTree(TreeOwner owner);
     void shareClicked(QTreeWidgetItem* item);
@@ -47,16 +51,11 @@ private:
     void datesChanged();
     void listExpenses(const ExpenseFilter& filter);
     ExpenseFilter searchFilter() const;
-    Expense typedExpense() const;
-    QList<ExpenseShare> typedShares() const;
-    Money total() const;
-    Money allocated() const;
 
     ExpenseStore store_;
     ExpenseCategories categories_;
-    EditMode mode_ = EditMode::Add;
-    qint64 expenseId_ = 0;
-    qint64 categoryId_ = 0, searchCategoryId_ = 0;
+    ExpensesForm form_;
+    qint64 searchCategoryId_ = 0;
     TreeOwner owner_ = TreeOwner::Entry;
 
     QLineEdit *category_, *units_, *unitPrice_, *total_, *description_, *supplier_, *accountOf_, *balance_;
