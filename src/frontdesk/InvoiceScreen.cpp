@@ -200,8 +200,8 @@ void InvoiceScreen::buildInvoice() {
     connect(patients_, &Grid::rowClicked, this, &InvoiceScreen::patientPicked);
     connect(doctor_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::doctorChosen);
     connect(insurer_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::insurerChosen);
-    connect(payMode_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::updateButtons);
-    connect(madeBy_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::updateButtons);
+    connect(payMode_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::applyState);
+    connect(madeBy_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::applyState);
     connect(treatments_, &QTreeWidget::itemChanged, this, &InvoiceScreen::treatmentChanged);
     connect(treatments_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { treatmentClicked(item); });
     connect(editor_, &CellEditor::entered, this, &InvoiceScreen::editorEntered);
@@ -279,8 +279,8 @@ QWidget* InvoiceScreen::buildBalancePanel() {
     grid->addWidget(statusRow, rows.row(), 1);
 
     connect(insPaidCheck_, &QCheckBox::clicked, this, &InvoiceScreen::insurancePaidClicked);
-    connect(patPaid_, &QLineEdit::textChanged, this, &InvoiceScreen::balanceFigures);
-    connect(insPaid_, &QLineEdit::textChanged, this, &InvoiceScreen::balanceFigures);
+    connect(patPaid_, &QLineEdit::textChanged, this, &InvoiceScreen::applyState);
+    connect(insPaid_, &QLineEdit::textChanged, this, &InvoiceScreen::applyState);
     connect(viewPayment_, &QPushButton::clicked, this, [this] {
         if (history_->isVisible()) {
             history_->hide();
@@ -306,10 +306,12 @@ void InvoiceScreen::newInvoice() {
         owner_ = PopupOwner::None;
         patients_->hide();
         editor_->hide();
-        mode_ = EditMode::Add;
-        invoiceId_ = 0;
+        form_.mode = EditMode::Add;
+        form_.typed.id = 0;
+        form_.typed.patient = 0;
+        form_.storedPayments = 0;
+        form_.lockedForBalance = false;
         storedDiscount_ = 0;
-        patientId_ = 0;
         patient_->clear();
         suppressReload_ = true;
         FillCodeNameCombo(doctor_, store_.doctors(), kSelect);
@@ -341,7 +343,7 @@ void InvoiceScreen::newInvoice() {
         suppressReload_ = false;
         showError(e);
     }
-    updateButtons();
+    applyState();
 }
 
 void InvoiceScreen::doctorChosen() {
@@ -359,7 +361,7 @@ void InvoiceScreen::doctorChosen() {
         }
     }
     if (!suppressReload_) loadTreatments();
-    updateButtons();
+    applyState();
 }
 
 void InvoiceScreen::insurerChosen() {
@@ -368,7 +370,7 @@ void InvoiceScreen::insurerChosen() {
     insuranceNo_->setText(insured ? insuranceNoTag_.trimmed() : QString());
     insuranceStar_->setVisible(insured);
     if (!suppressReload_) loadTreatments();
-    updateButtons();
+    applyState();
 }
 
 void InvoiceScreen::fillInsurers(qint64 insurer) {
@@ -377,7 +379,7 @@ void InvoiceScreen::fillInsurers(qint64 insurer) {
 }
 
 void InvoiceScreen::showPatient(const InvoicePatient& p) {
-    patientId_ = p.id;
+    form_.typed.patient = p.id;
     patient_->setText(p.name);
     suppressReload_ = true;
     SelectComboItem(doctor_, p.doctor);
@@ -412,12 +414,12 @@ void InvoiceScreen::searchPatients(PopupOwner owner) {
     owner_ = owner;
     QLineEdit* box = owner == PopupOwner::Invoice ? patient_ : sPatient_;
     // A name typed over a picked patient is no longer that patient.
-    if (owner == PopupOwner::Invoice) patientId_ = 0;
+    if (owner == PopupOwner::Invoice) form_.typed.patient = 0;
     const QString text = box->text().trimmed();
     if (FillGrid(
             patients_, [this, &text] { return store_.patients(text); }, kPatientLayout))
         showBelow(patients_, box, 420);
-    if (owner == PopupOwner::Invoice) updateButtons();
+    if (owner == PopupOwner::Invoice) applyState();
 }
 
 void InvoiceScreen::patientPicked(int row) {
@@ -435,7 +437,7 @@ void InvoiceScreen::patientPicked(int row) {
         if (p) {
             showPatient(*p);
         } else {
-            patientId_ = 0;
+            form_.typed.patient = 0;
             patient_->clear();
             insuranceNoTag_.clear();
             insuranceNo_->clear();
@@ -443,7 +445,7 @@ void InvoiceScreen::patientPicked(int row) {
     } catch (const std::exception& e) {
         showError(e);
     }
-    updateButtons();
+    applyState();
 }
 
 void InvoiceScreen::loadTreatments() {
@@ -456,7 +458,7 @@ void InvoiceScreen::loadTreatments() {
         try {
             const bool insurerPrices = insurer_->currentText() != kNone;
             for (const InvoiceLine& line : store_.treatments(doctor, comboCode(insurer_), insurerPrices,
-                                                             mode_ == EditMode::Edit ? invoiceId_ : 0)) {
+                                                             form_.mode == EditMode::Edit ? form_.typed.id : 0)) {
                 auto* item = new QTreeWidgetItem(treatments_);
                 item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
                 item->setText(kName, line.name);
@@ -473,7 +475,7 @@ void InvoiceScreen::loadTreatments() {
         }
     }
     filling_ = false;
-    recalculate();
+    applyState();
 }
 
 void InvoiceScreen::treatmentChanged(QTreeWidgetItem* item, int column) {
@@ -485,7 +487,7 @@ void InvoiceScreen::treatmentChanged(QTreeWidgetItem* item, int column) {
     if (ticked && leadingNumber(item->text(kQty)) == 0) item->setText(kQty, QStringLiteral("1"));
     filling_ = false;
     if (!ticked && item == editor_->item()) editor_->hide();
-    recalculate();
+    applyState();
 }
 
 void InvoiceScreen::treatmentClicked(QTreeWidgetItem* item) {
@@ -507,32 +509,58 @@ void InvoiceScreen::editorEntered() {
         filling_ = false;
         editor_->close();
     }
-    recalculate();
+    applyState();
 }
 
-Money InvoiceScreen::fees() const {
-    Money sum;
+void InvoiceScreen::readTyped() {
+    Invoice& inv = form_.typed;
+    inv.number = invoiceNo_->text().trimmed();
+    inv.doctor = comboCode(doctor_);
+    inv.insurer = comboCode(insurer_);
+    inv.date = date_->date();
+    inv.mode = comboCode(payMode_);
+    inv.madeBy = comboCode(madeBy_);
+    inv.discount = leadingNumber(discount_->text());
+    inv.paid = Money::fromText(paid_->text());
+    inv.notes = notes_->text();
+    inv.lines.clear();
     for (int i = 0; i < treatments_->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = treatments_->topLevelItem(i);
-        if (item->checkState(kName) == Qt::Checked)
-            sum += lineAmount(leadingNumber(item->text(kQty)), Money::fromText(item->text(kAmount)));
+        if (item->checkState(kName) != Qt::Checked) continue;
+        inv.lines.append({item->data(kName, kIdRole).toLongLong(), item->text(kName), leadingNumber(item->text(kQty)),
+                          Money::fromText(item->text(kAmount)), true});
     }
-    return sum;
+    form_.patientPaying = Money::fromText(patPaid_->text());
+    form_.insurerPaying = Money::fromText(insPaid_->text());
+    form_.mayDelete = session().hasRight(Right::DeleteInvoice);
 }
 
-void InvoiceScreen::recalculate() {
-    if (recalculating_) return;
-    recalculating_ = true;
-    const InvoiceFigures f = invoiceFigures(fees(), leadingNumber(discount_->text()), Money::fromText(paid_->text()));
+void InvoiceScreen::applyState() {
+    if (applying_) return;
+    applying_ = true;
+    readTyped();
+    const InvoiceFigures f = form_.figures();
     fees_->setText(f.fees.toString());
     net_->setText(f.net.toString());
     balance_->setText(f.balance.toString());
-    status_ = f.status;
     // Nothing billed yet has no payment status to show.
     statusText_->setText(f.fees == Money() ? QString() : paymentStatusText(f.status));
-    recalculating_ = false;
-    balanceFigures();
-    updateButtons();
+    const InvoiceForm::BalancePayment b = form_.balancePayment();
+    invBalance_->setText(b.owed.toString());
+    minus_->setVisible(b.refund);
+    paidBalance_->setText(b.after.toString());
+    paidStatusText_->setText(paymentStatusText(b.status));
+    const InvoiceForm::State s = form_.state();
+    save_->setEnabled(s.save);
+    modify_->setEnabled(s.modify);
+    view_->setEnabled(s.view);
+    delete_->setEnabled(s.remove);
+    treatments_->setEnabled(s.invoiceEditable);
+    if (!s.invoiceEditable) editor_->hide();
+    paid_->setReadOnly(!s.invoiceEditable);
+    for (QWidget* w : std::initializer_list<QWidget*>{patient_, doctor_, insurer_, date_})
+        w->setEnabled(s.invoiceEditable);
+    applying_ = false;
 }
 
 void InvoiceScreen::discountChanged() {
@@ -550,7 +578,7 @@ void InvoiceScreen::discountChanged() {
         discount_->setText(QString::number(std::max(limit, std::min(storedDiscount_, 100.0))));
         return;
     }
-    recalculate();
+    applyState();
 }
 
 void InvoiceScreen::paidChanged() {
@@ -559,65 +587,11 @@ void InvoiceScreen::paidChanged() {
         paid_->setText(QStringLiteral("0"));
         return;
     }
-    recalculate();
-}
-
-bool InvoiceScreen::complete() const {
-    return patientId_ > 0 && doctor_->currentIndex() > 0 && insurer_->currentIndex() > 0 &&
-           payMode_->currentIndex() > 0 && madeBy_->currentIndex() > 0 && Money::fromText(fees_->text()) > Money() &&
-           Money::fromText(net_->text()) > Money();
-}
-
-void InvoiceScreen::updateButtons() {
-    const bool ready = complete();
-    const bool editing = mode_ == EditMode::Edit;
-    save_->setEnabled(ready && !editing);
-    modify_->setEnabled(ready && editing);
-    view_->setEnabled(ready && editing);
-    delete_->setEnabled(ready && editing && session().hasRight(Right::DeleteInvoice));
-}
-
-Invoice InvoiceScreen::typedInvoice() const {
-    Invoice inv;
-    inv.id = invoiceId_;
-    inv.number = invoiceNo_->text().trimmed();
-    inv.patient = patientId_;
-    inv.doctor = comboCode(doctor_);
-    inv.insurer = comboCode(insurer_);
-    inv.date = date_->date();
-    inv.mode = comboCode(payMode_);
-    inv.madeBy = comboCode(madeBy_);
-    inv.discount = leadingNumber(discount_->text());
-    inv.paid = Money::fromText(paid_->text());
-    inv.notes = notes_->text();
-    for (int i = 0; i < treatments_->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = treatments_->topLevelItem(i);
-        if (item->checkState(kName) != Qt::Checked) continue;
-        inv.lines.append({item->data(kName, kIdRole).toLongLong(), item->text(kName), leadingNumber(item->text(kQty)),
-                          Money::fromText(item->text(kAmount)), true});
-    }
-    return inv;
+    applyState();
 }
 
 void InvoiceScreen::save() {
-    if (invoiceNo_->text().trimmed().isEmpty()) {
-        showMessage(kNumberMissing);
-        invoiceNo_->setFocus();
-        return;
-    }
-    try {
-        Invoice inv = typedInvoice();
-        if (store_.insert(inv, session().InvoiceNumbering, appointmentId_) ==
-            InvoiceWrite::NumberTaken) {
-            showMessage(kNumberTaken);
-            invoiceNo_->setFocus();
-            return;
-        }
-        showMessage(QStringLiteral("Stored successfully!!!"));
-        newInvoice();
-    } catch (const std::exception& e) {
-        showError(e);
-    }
+    write(EditMode::Add);
 }
 
 void InvoiceScreen::edit() {
@@ -625,13 +599,21 @@ void InvoiceScreen::edit() {
         storeBalancePayment();
         return;
     }
-    if (invoiceNo_->text().trimmed().isEmpty()) {
-        showMessage(kNumberMissing);
-        invoiceNo_->setFocus();
+    write(EditMode::Edit);
+}
+
+void InvoiceScreen::write(EditMode mode) {
+    readTyped();
+    if (const std::optional<FormRefusal> refused = form_.refusal()) {
+        showMessage(refused->message);
+        if (auto* field = findChild<QWidget*>(refused->field)) field->setFocus();
         return;
     }
     try {
-        switch (store_.update(typedInvoice())) {
+        const InvoiceWrite written = mode == EditMode::Add
+                                         ? store_.insert(form_.typed, session().InvoiceNumbering, appointmentId_)
+                                         : store_.update(form_.typed);
+        switch (written) {
             case InvoiceWrite::NumberTaken:
                 showMessage(kNumberTaken);
                 invoiceNo_->setFocus();
@@ -647,7 +629,8 @@ void InvoiceScreen::edit() {
                 return;
             case InvoiceWrite::Stored: break;
         }
-        showMessage(QStringLiteral("Edited successfully!!!"));
+        showMessage(mode == EditMode::Add ? QStringLiteral("Stored successfully!!!")
+                                          : QStringLiteral("Edited successfully!!!"));
         newInvoice();
     } catch (const std::exception& e) {
         showError(e);
@@ -657,7 +640,7 @@ void InvoiceScreen::edit() {
 void InvoiceScreen::remove() {
     if (askQuestion(QStringLiteral("Are you sure to delete the invoice?")) != Answer::Yes) return;
     try {
-        store_.remove(invoiceId_);
+        store_.remove(form_.typed.id);
     } catch (const std::exception& e) {
         showError(e);
         return;
@@ -667,7 +650,7 @@ void InvoiceScreen::remove() {
 }
 
 void InvoiceScreen::printInvoice() {
-    printReport(13, QStringLiteral("{invoices.inv_id}=%1").arg(invoiceId_));
+    printReport(13, QStringLiteral("{invoices.inv_id}=%1").arg(form_.typed.id));
 }
 
 // ----- balance payments and history -----
@@ -691,7 +674,8 @@ void InvoiceScreen::screenTypeChosen() {
     if (balancePaymentShown()) {
         panels_->setCurrentWidget(balancePanel_);
         history_->hide();
-        setInvoiceEditable(false);
+        form_.lockedForBalance = true;
+        applyState();
     } else {
         panels_->setCurrentWidget(amountsPanel_);
     }
@@ -704,42 +688,16 @@ void InvoiceScreen::insurancePaidClicked() {
     now->setEnabled(true);
     other->setEnabled(false);
     other->clear();
-    balanceFigures();
-}
-
-void InvoiceScreen::balanceFigures() {
-    const Money owed = Money::fromText(balance_->text());
-    invBalance_->setText(balance_->text());
-    const Money paying = Money::fromText(patPaid_->text()) + Money::fromText(insPaid_->text());
-    // An overpaid invoice: the boxes hold the refund, the balance what is still
-    // owed to the patient.
-    minus_->setVisible(owed <= Money());
-    const Money after = owed > Money() ? owed - paying : -owed - paying;
-    paidBalance_->setText(after.toString());
-    if (after == Money())
-        paidStatus_ = PaymentStatus::Paid;
-    else if (after < Money())
-        paidStatus_ = PaymentStatus::AdvancePaid;
-    else
-        paidStatus_ = owed != after ? PaymentStatus::PartiallyPaid : PaymentStatus::Unpaid;
-    paidStatusText_->setText(paymentStatusText(paidStatus_));
+    applyState();
 }
 
 void InvoiceScreen::showPaymentHistory(qint64 invoice) {
     if (invoice <= 0) {
         FillGrid(history_, QueryRows{}, kHistoryLayout);
-        setInvoiceEditable(true);
         return;
     }
     FillGrid(
         history_, [this, invoice] { return store_.paymentHistory(invoice); }, kHistoryLayout);
-}
-
-void InvoiceScreen::setInvoiceEditable(bool editable) {
-    treatments_->setEnabled(editable);
-    if (!editable) editor_->hide();
-    paid_->setReadOnly(!editable);
-    for (QWidget* w : std::initializer_list<QWidget*>{patient_, doctor_, insurer_, date_}) w->setEnabled(editable);
 }
 
 void InvoiceScreen::storeBalancePayment() {
@@ -758,7 +716,7 @@ void InvoiceScreen::storeBalancePayment() {
     }
     try {
         const PaymentResult r = store_.addPayment(
-            {invoiceId_, paidDate_->date(), patient, insurer, comboCode(payMode_), comboCode(madeBy_), notes_->text()});
+            {form_.typed.id, paidDate_->date(), patient, insurer, comboCode(payMode_), comboCode(madeBy_), notes_->text()});
         switch (r.outcome) {
             case PaymentWrite::Stored: break;
             case PaymentWrite::RefundTooLarge:

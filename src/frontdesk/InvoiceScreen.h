@@ -7,6 +7,7 @@
 // InvoiceScreen.cpp holds the invoice and its payments; InvoiceSearch.cpp the
 // search area and the loading of a listed invoice.
 
+#include "frontdesk/InvoiceForm.h"
 #include "frontdesk/InvoiceStore.h"
 #include "ui/EditMode.h"
 #include "ui/Grid.h"
@@ -70,22 +71,21 @@ private:
     void treatmentChanged(QTreeWidgetItem* item, int column);
     void treatmentClicked(QTreeWidgetItem* item);
     void editorEntered();
-    void recalculate();
+    // The controls' values into the form, then its figures and state onto them:
+    // the one routine that sets the invoice's control states.
+    void readTyped();
+    void applyState();
     void discountChanged();
     void paidChanged();
-    void updateButtons();
-    bool complete() const;
-    Invoice typedInvoice() const;
-    Money fees() const;
+    // Save and Edit of the invoice itself: the form's check, one write of the store.
+    void write(EditMode mode);
 
     // Payments part.
     // "Invoice", and "Balance Payment" for an invoice with a balance; shows "Invoice".
     void setScreenTypes(bool balancePayment);
     void screenTypeChosen();
     void insurancePaidClicked();
-    void balanceFigures();
     void showPaymentHistory(qint64 invoice);
-    void setInvoiceEditable(bool editable);
     void storeBalancePayment();
     bool balancePaymentShown() const;
 
@@ -101,20 +101,16 @@ private:
     void updatePrintBalance();
 
     InvoiceStore store_;
-    EditMode mode_ = EditMode::Add;
-    qint64 invoiceId_ = 0;     // tag of txt_InvNo
-    qint64 patientId_ = 0;     // tag of txt_Patient
+    InvoiceForm form_;
     QString insuranceNoTag_;   // tag of txt_InsuranceNo
     qint64 specialityId_ = 0;  // tag of txt_Speciality
-    PaymentStatus status_ = PaymentStatus::Unpaid;
-    PaymentStatus paidStatus_ = PaymentStatus::Unpaid;
     // The discount the loaded invoice was stored with: the cashier's limit applies
     // only to raising it above that.
     double storedDiscount_ = 0;
     PopupOwner owner_ = PopupOwner::None;
     bool suppressReload_ = false;
     bool filling_ = false;  // the treatment list is being filled or changed by the screen
-    bool recalculating_ = false;
+    bool applying_ = false;
 
     // Invoice part.
     QLineEdit* patient_;

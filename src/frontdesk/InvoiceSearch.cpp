@@ -252,9 +252,13 @@ void InvoiceScreen::loadInvoiceRow(int row) {
         }
         const Invoice& inv = stored->invoice;
         suppressReload_ = true;
-        mode_ = EditMode::Edit;
-        invoiceId_ = id;
-        patientId_ = inv.patient;
+        form_.mode = EditMode::Edit;
+        form_.typed.id = id;
+        form_.typed.patient = inv.patient;
+        // Counted in the database: the history leaves out payments whose mode or
+        // employee is gone.
+        form_.storedPayments = stored->payments;
+        form_.lockedForBalance = false;
         patient_->setText(stored->patientName);
         SelectComboItem(doctor_, inv.doctor);
         insuranceNoTag_ = stored->insuranceNumber;
@@ -276,7 +280,7 @@ void InvoiceScreen::loadInvoiceRow(int row) {
             paid_->setText(inv.paid.toString());
         }
         loadTreatments();
-        const bool owing = Money::fromText(balance_->text()) != Money();
+        const bool owing = form_.figures().balance != Money();
         setScreenTypes(owing);
         const bool insured = inv.insurer > InvoiceStore::kNoInsurer;
         insPaidCheck_->setEnabled(owing && insured);
@@ -290,10 +294,7 @@ void InvoiceScreen::loadInvoiceRow(int row) {
         patPaid_->setEnabled(!insured);
         paidDate_->setDate(QDate::currentDate());
         showPaymentHistory(id);
-        // Counted in the database: the history leaves out payments whose mode or
-        // employee is gone.
-        setInvoiceEditable(stored->payments < 2);
-        recalculate();
+        applyState();
     } catch (const std::exception& e) {
         suppressReload_ = false;
         showError(e);

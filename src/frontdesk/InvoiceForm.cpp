@@ -1,0 +1,44 @@
+#include "frontdesk/InvoiceForm.h"
+
+InvoiceFigures InvoiceForm::figures() const {
+    Money fees;
+    for (const InvoiceLine& line : typed.lines) fees += lineAmount(line.quantity, line.price);
+    return invoiceFigures(fees, typed.discount, typed.paid);
+}
+
+InvoiceForm::BalancePayment InvoiceForm::balancePayment() const {
+    BalancePayment b;
+    b.owed = figures().balance;
+    const Money paying = patientPaying + insurerPaying;
+    // An overpaid invoice: the boxes hold the refund, the balance what is still
+    // owed to the patient.
+    b.refund = b.owed <= Money();
+    b.after = b.owed > Money() ? b.owed - paying : -b.owed - paying;
+    if (b.after == Money())
+        b.status = PaymentStatus::Paid;
+    else if (b.after < Money())
+        b.status = PaymentStatus::AdvancePaid;
+    else
+        b.status = b.owed != b.after ? PaymentStatus::PartiallyPaid : PaymentStatus::Unpaid;
+    return b;
+}
+
+InvoiceForm::State InvoiceForm::state() const {
+    const InvoiceFigures f = figures();
+    const bool ready = typed.patient > 0 && typed.doctor > 0 && typed.insurer > 0 && typed.mode > 0 &&
+                       typed.madeBy > 0 && f.fees > Money() && f.net > Money();
+    const bool editing = mode == EditMode::Edit;
+    State s;
+    s.save = ready && !editing;
+    s.modify = ready && editing;
+    s.view = ready && editing;
+    s.remove = ready && editing && mayDelete;
+    s.invoiceEditable = !lockedForBalance && storedPayments < 2;
+    return s;
+}
+
+std::optional<FormRefusal> InvoiceForm::refusal() const {
+    if (typed.number.trimmed().isEmpty())
+        return FormRefusal{QStringLiteral("Type the Invoice Number"), QStringLiteral("txt_InvNo")};
+    return std::nullopt;
+}
