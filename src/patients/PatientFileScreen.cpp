@@ -215,9 +215,9 @@ void PatientFileScreen::buildRecord() {
     connect(upload, &QPushButton::clicked, this, &PatientFileScreen::upload);
     connect(clear, &QPushButton::clicked, this, &PatientFileScreen::clearPhoto);
     for (QLineEdit* box : {firstName_, lastName_, fileNo_, mobile_, insuranceNo_, email_})
-        connect(box, &QLineEdit::textChanged, this, &PatientFileScreen::refreshButtons);
+        connect(box, &QLineEdit::textChanged, this, &PatientFileScreen::applyState);
     for (QComboBox* box : {title_, sex_, nationality_, doctor_, country_})
-        connect(box, &QComboBox::currentIndexChanged, this, &PatientFileScreen::refreshButtons);
+        connect(box, &QComboBox::currentIndexChanged, this, &PatientFileScreen::applyState);
     connect(insurance_, &QComboBox::currentIndexChanged, this, &PatientFileScreen::insurerChanged);
 }
 
@@ -308,11 +308,10 @@ void PatientFileScreen::resetPatientFile() {
         const CodeNames insurers = store_.insurers();
         const CodeNames countries = store_.countries();
         loadPatientList({});
-        loadedId_ = 0;
+        form_ = PatientFileForm();
         FillCodeNameCombo(title_, store_.titles(), QStringLiteral("Select"));
         firstName_->clear();
         lastName_->clear();
-        fileNo_->setReadOnly(session().PatientNumbering.mode != 3);
         fileNo_->setText(NextFileNumber(QStringLiteral("patient_details"), QStringLiteral("patient_regno"),
                                         session().PatientNumbering.mode, session().PatientNumbering.prefix));
         FillCodeNameCombo(sex_, store_.sexes(), QStringLiteral("Select"));
@@ -339,36 +338,30 @@ void PatientFileScreen::resetPatientFile() {
         image_.clear();
         photo_->clear();
         groupBy_->setCurrentIndex(0);
-        mode_ = EditMode::Add;
-        // Never a Delete without a loaded patient.
-        delete_->setEnabled(false);
-        refreshButtons();
+        applyState();
     } catch (const std::exception& e) {
         loading_ = false;
         showError(e);
     }
 }
 
-void PatientFileScreen::refreshButtons() {
-    const bool complete = !firstName_->text().trimmed().isEmpty() && !lastName_->text().trimmed().isEmpty() &&
-                          !fileNo_->text().trimmed().isEmpty() && !mobile_->text().trimmed().isEmpty() &&
-                          sex_->currentIndex() > 0 && doctor_->currentIndex() > 0 && insurance_->currentIndex() > 0;
-    const bool numberMissing = !insuranceStar_->isHidden() && insuranceNo_->text().trimmed().isEmpty();
-    const bool ready = complete && !numberMissing;
-    save_->setEnabled(ready && mode_ == EditMode::Add);
-    modify_->setEnabled(ready && mode_ == EditMode::Edit);
-    view_->setEnabled(ready && mode_ == EditMode::Edit);
-    // Mail goes only to an address that looks like one.
-    const QString address = email_->text().trimmed();
-    emailButton_->setEnabled(ready && mode_ == EditMode::Edit && !address.isEmpty() && ValidateText(address, 2));
+void PatientFileScreen::applyState() {
+    readTyped();
+    const PatientFileForm::State state = form_.state();
+    save_->setEnabled(state.save);
+    modify_->setEnabled(state.modify);
+    view_->setEnabled(state.view);
+    emailButton_->setEnabled(state.email);
+    delete_->setEnabled(state.remove);
+    insuranceStar_->setHidden(!state.insuranceNumberRequired);
+    insuranceNo_->setEnabled(state.insuranceNumberRequired);
+    fileNo_->setReadOnly(state.fileNumberReadOnly);
 }
 
 void PatientFileScreen::insurerChanged() {
-    const bool none = insurance_->currentIndex() > 0 && insurance_->currentText() == kNone;
-    insuranceStar_->setHidden(none);
-    if (none) insuranceNo_->clear();
-    insuranceNo_->setEnabled(!none);
-    refreshButtons();
+    // No number is kept for "None".
+    if (insurance_->currentIndex() > 0 && insurance_->currentText() == kNone) insuranceNo_->clear();
+    applyState();
 }
 
 void PatientFileScreen::showPhoto(const QString& path) {
@@ -392,8 +385,8 @@ void PatientFileScreen::showPatient(qint64 id) {
         resetPatientFile();
         return;
     }
-    mode_ = EditMode::Edit;
-    loadedId_ = p->id;
+    form_.mode = EditMode::Edit;
+    form_.typed.id = p->id;
     firstName_->setText(p->firstName);
     lastName_->setText(p->lastName);
     const bool fromBooking = p->fileNumber.trimmed().isEmpty();
@@ -401,7 +394,7 @@ void PatientFileScreen::showPatient(qint64 id) {
     fileNo_->setText(fromBooking ? NextFileNumber(QStringLiteral("patient_details"), QStringLiteral("patient_regno"),
                                                   session().PatientNumbering.mode, session().PatientNumbering.prefix)
                                  : p->fileNumber);
-    delete_->setEnabled(fromBooking);
+    form_.fromBooking = fromBooking;
     SelectComboItem(sex_, p->sex);
     SelectComboItem(title_, p->title);
     dob_->setDate(p->birthDate.isValid() ? p->birthDate : QDate::currentDate());
@@ -439,7 +432,7 @@ void PatientFileScreen::showPatient(qint64 id) {
     photoSource_.clear();
     image_ = Locations::plainFileName(p->image);
     photo_->clear();
-    refreshButtons();
+    applyState();
     if (!image_.isEmpty()) {
         try {
             photo_->setPixmap(loadStoredPicture(image_));
@@ -449,9 +442,8 @@ void PatientFileScreen::showPatient(qint64 id) {
     }
 }
 
-Patient PatientFileScreen::typedPatient() const {
-    Patient p;
-    p.id = loadedId_;
+void PatientFileScreen::readTyped() {
+    Patient& p = form_.typed;
     p.title = comboCode(title_);
     p.firstName = firstName_->text().trimmed();
     p.lastName = lastName_->text().trimmed();
@@ -481,27 +473,21 @@ Patient PatientFileScreen::typedPatient() const {
     p.employerCity = empCity_->text().trimmed();
     p.image = image_;
     p.diseases = checkedCodes(diseases_);
-    return p;
+    form_.insurerNone = insurance_->currentIndex() > 0 && insurance_->currentText() == kNone;
+    form_.manualNumbering = session().PatientNumbering.mode == 3;
 }
 
 bool PatientFileScreen::write(EditMode mode) {
     const auto refuse = [](const QString& text, QWidget* focus) {
         showMessage(text);
-        focus->setFocus();
+        if (focus) focus->setFocus();
         return false;
     };
-    if (firstName_->text().trimmed().isEmpty()) return refuse(QStringLiteral("Type the First Name"), firstName_);
-    if (lastName_->text().trimmed().isEmpty()) return refuse(QStringLiteral("Type the Last Name"), lastName_);
-    if (fileNo_->text().trimmed().isEmpty()) return refuse(QStringLiteral("Type the File #"), fileNo_);
-    if (sex_->currentIndex() <= 0) return refuse(QStringLiteral("Select the Sex"), sex_);
-    if (doctor_->currentIndex() <= 0) return refuse(QStringLiteral("Select the Doctor"), doctor_);
-    if (insurance_->currentIndex() <= 0)
-        return refuse(QStringLiteral("Select the Insurance or 'None' from the Insurance List"), insurance_);
-    if (mobile_->text().trimmed().isEmpty()) return refuse(QStringLiteral("Type the Mobile"), mobile_);
-    if (dob_->date() > QDate::currentDate())
-        return refuse(QStringLiteral("The Date of Birth cannot be later than today"), dob_);
+    readTyped();
+    if (const std::optional<FormRefusal> refused = form_.refusal(QDate::currentDate()))
+        return refuse(refused->message, findChild<QWidget*>(refused->field));
     try {
-        const Patient p = typedPatient();
+        const Patient& p = form_.typed;
         const PatientWriteResult result = mode == EditMode::Add
                                               ? store_.insert(p, photoSource_, session().PatientNumbering)
                                               : store_.update(p, photoSource_);
@@ -527,18 +513,18 @@ void PatientFileScreen::save() {
 }
 
 void PatientFileScreen::edit() {
-    if (loadedId_ <= 0 || !write(EditMode::Edit)) return;
+    if (form_.typed.id <= 0 || !write(EditMode::Edit)) return;
     resetPatientFile();
     showMessage(QStringLiteral("Edited successfully!!!"));
 }
 
 void PatientFileScreen::remove() {
-    if (loadedId_ <= 0) return;
+    if (form_.typed.id <= 0) return;
     if (askQuestion(QStringLiteral("All appointments of the patient will also be deleted! Do you want to proceed "
                                    "anyway?")) != Answer::Yes)
         return;
     try {
-        if (!store_.remove(loadedId_)) {
+        if (!store_.remove(form_.typed.id)) {
             showMessage(QStringLiteral("This patient has a file number now and cannot be deleted."));
             return;
         }
@@ -592,11 +578,11 @@ void PatientFileScreen::printPatient() {
         showMessage(kNotAuthorised);
         return;
     }
-    if (loadedId_ <= 0) {
+    if (form_.typed.id <= 0) {
         showMessage(QStringLiteral("Select the Patient"));
         return;
     }
-    printReport(18, QStringLiteral("{Patient_Details.patientId} = %1").arg(loadedId_), std::nullopt);
+    printReport(18, QStringLiteral("{Patient_Details.patientId} = %1").arg(form_.typed.id), std::nullopt);
 }
 
 bool PatientFileScreen::loadPatientList(const PatientFilter& filter) {

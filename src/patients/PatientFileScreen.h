@@ -2,6 +2,7 @@
 // Patient File (frm_patient_registration): the patient record with its diseases
 // and photo above, the search frame, the pop-up search and the patient list below.
 
+#include "patients/PatientFileForm.h"
 #include "patients/PatientStore.h"
 #include "ui/EditMode.h"
 #include "ui/Grid.h"
@@ -40,11 +41,12 @@ protected:
 private:
     void buildRecord();
     void buildSearch();
-    void refreshButtons();
+    // The controls' values into the form, then its state onto the controls.
+    void readTyped();
+    void applyState();
     void insurerChanged();
     // The checks of Save and Edit, then one write of the store; false after the message.
     bool write(EditMode mode);
-    Patient typedPatient() const;
     bool loadPatientList(const PatientFilter& filter);
     PatientFilter searchFilter() const;
     void popupSearch();
@@ -53,8 +55,7 @@ private:
     void showPhoto(const QString& path);
 
     PatientStore store_;
-    EditMode mode_ = EditMode::Add;
-    qint64 loadedId_ = 0;  // the loaded patient; 0 in ADD
+    PatientFileForm form_;
     qint64 searchId_ = 0;  // the patient chosen in the pop-up; 0 when none
     QString photoSource_;  // a newly chosen picture, copied by the next Save or Edit
     QString image_;        // the picture name the record stores
