@@ -203,7 +203,7 @@ MedicalRecordsScreen::MedicalRecordsScreen(QWidget* parent)
     connect(findButton, &QPushButton::clicked, this, &MedicalRecordsScreen::find);
     connect(topButton, &QPushButton::clicked, this, &MedicalRecordsScreen::top);
     connect(copy, &QPushButton::clicked, this, &MedicalRecordsScreen::copySelection);
-    connect(doctor_, &QComboBox::currentIndexChanged, this, &MedicalRecordsScreen::refreshButtons);
+    connect(doctor_, &QComboBox::currentIndexChanged, this, &MedicalRecordsScreen::applyState);
     connect(visits_, &Grid::rowClicked, this, [this](int row) {
         busy_ = true;
         const qint64 id = visits_->idAt(row, 1);
@@ -274,26 +274,27 @@ void MedicalRecordsScreen::resetMedicalRecord() {
     FillGridPaged(
         visits_, [this, name](const QVariantList* last, int limit) { return store_.list(name, last, limit); },
         kVisitLayout);
-    visitId_ = 0;
+    form_.typed.id = 0;
     patient_->clear();
-    patientId_ = 0;
+    form_.typed.patient = 0;
     doctor_->setCurrentIndex(doctor_->count() > 0 ? 0 : -1);
     for (QPlainTextEdit* box : {complaints_, tests_, results_, treatments_, prescription_, diagnosis_}) box->clear();
-    disease_ = 0;
+    form_.typed.disease = 0;
     setVisitTime(QDateTime::currentDateTime());
     searchName_->clear();
     searchPatientId_ = 0;
     popup_->hide();
-    mode_ = EditMode::Add;
-    refreshButtons();
+    form_.mode = EditMode::Add;
+    applyState();
     resetting_ = false;
 }
 
-void MedicalRecordsScreen::refreshButtons() {
-    const bool ready = patientId_ > 0 && doctor_->currentIndex() > 0;
-    save_->setEnabled(ready && mode_ == EditMode::Add);
-    modify_->setEnabled(ready && mode_ == EditMode::Edit);
-    delete_->setEnabled(ready && mode_ == EditMode::Edit);
+void MedicalRecordsScreen::applyState() {
+    form_.typed.doctor = comboCode(doctor_);
+    const MedicalRecordsForm::State state = form_.state();
+    save_->setEnabled(state.save);
+    modify_->setEnabled(state.modify);
+    delete_->setEnabled(state.remove);
 }
 
 void MedicalRecordsScreen::showVisit(qint64 id) {
@@ -311,13 +312,13 @@ void MedicalRecordsScreen::showVisit(qint64 id) {
     clock_->stop();
     const bool wasBusy = busy_;
     busy_ = true;
-    visitId_ = v->id;
-    patientId_ = v->patient;
+    form_.typed.id = v->id;
+    form_.typed.patient = v->patient;
     searchPatientId_ = v->patient;
     SelectComboItem(doctor_, v->doctor);
     if (doctor_->currentIndex() < 0) doctor_->setCurrentIndex(0);
     setVisitTime(v->visited.isValid() ? v->visited : QDateTime::currentDateTime());
-    disease_ = v->disease;
+    form_.typed.disease = v->disease;
     patient_->setText(v->patientName.trimmed());
     complaints_->setPlainText(v->complaints.trimmed());
     tests_->setPlainText(v->tests.trimmed());
@@ -326,21 +327,21 @@ void MedicalRecordsScreen::showVisit(qint64 id) {
     prescription_->setPlainText(v->prescription.trimmed());
     diagnosis_->setPlainText(v->diagnosis.trimmed());
     busy_ = wasBusy;
-    mode_ = EditMode::Edit;
-    refreshButtons();
+    form_.mode = EditMode::Edit;
+    applyState();
 }
 
 void MedicalRecordsScreen::popupSearch(QLineEdit* box) {
     if (busy_ || resetting_) return;
     // Typing over a chosen patient forgets him: the visit must not go to the wrong file.
-    if (box == patient_) patientId_ = 0;
+    if (box == patient_) form_.typed.patient = 0;
     const QString text = box->text().trimmed();
     if (FillGrid(
             popup_, [this, &text] { return store_.patients(text); }, kPatientLayout)) {
         showBelow(popup_, box);
         popupServes_ = box;
     }
-    if (box == patient_) refreshButtons();
+    if (box == patient_) applyState();
 }
 
 void MedicalRecordsScreen::popupChosen(int row) {
@@ -349,7 +350,7 @@ void MedicalRecordsScreen::popupChosen(int row) {
     busy_ = true;
     const QString name = popup_->value(row, 2).toString();
     patient_->setText(name);
-    patientId_ = id;
+    form_.typed.patient = id;
     if (popupServes_ == searchName_) {
         searchName_->setText(name);
         searchPatientId_ = id;
@@ -358,7 +359,7 @@ void MedicalRecordsScreen::popupChosen(int row) {
     }
     popup_->hide();
     busy_ = false;
-    refreshButtons();
+    applyState();
 }
 
 void MedicalRecordsScreen::add() {
@@ -366,12 +367,9 @@ void MedicalRecordsScreen::add() {
     clock_->start();
 }
 
-Visit MedicalRecordsScreen::typedVisit() const {
-    Visit v;
-    v.id = visitId_;
-    v.patient = patientId_;
+void MedicalRecordsScreen::readTyped() {
+    Visit& v = form_.typed;
     v.doctor = comboCode(doctor_);
-    v.disease = disease_;
     v.visited = time_->dateTime();
     v.complaints = complaints_->toPlainText().trimmed();
     v.tests = tests_->toPlainText().trimmed();
@@ -379,25 +377,20 @@ Visit MedicalRecordsScreen::typedVisit() const {
     v.treatments = treatments_->toPlainText().trimmed();
     v.prescription = prescription_->toPlainText().trimmed();
     v.diagnosis = diagnosis_->toPlainText().trimmed();
-    return v;
 }
 
 bool MedicalRecordsScreen::write(EditMode mode) {
-    if (patientId_ <= 0) {
-        showMessage(QStringLiteral("Select the Patient Name"));
-        patient_->setFocus();
-        return false;
-    }
-    if (doctor_->currentIndex() <= 0) {
-        showMessage(QStringLiteral("Select the Doctor"));
-        doctor_->setFocus();
+    readTyped();
+    if (const std::optional<FormRefusal> refused = form_.refusal()) {
+        showMessage(refused->message);
+        if (auto* field = findChild<QWidget*>(refused->field)) field->setFocus();
         return false;
     }
     try {
         if (mode == EditMode::Add)
-            store_.insert(typedVisit());
+            store_.insert(form_.typed);
         else
-            store_.update(typedVisit());
+            store_.update(form_.typed);
     } catch (const std::exception& e) {
         showError(e);
         return false;
@@ -412,15 +405,15 @@ void MedicalRecordsScreen::save() {
 }
 
 void MedicalRecordsScreen::edit() {
-    if (visitId_ <= 0 || !write(EditMode::Edit)) return;
+    if (form_.typed.id <= 0 || !write(EditMode::Edit)) return;
     resetMedicalRecord();
     showMessage(QStringLiteral("Edited successfully"));
 }
 
 void MedicalRecordsScreen::remove() {
-    if (askQuestion(QStringLiteral("Are sure to delete?")) != Answer::Yes || visitId_ <= 0) return;
+    if (askQuestion(QStringLiteral("Are sure to delete?")) != Answer::Yes || form_.typed.id <= 0) return;
     try {
-        store_.remove(visitId_);
+        store_.remove(form_.typed.id);
     } catch (const std::exception& e) {
         showError(e);
         return;

@@ -3,6 +3,7 @@
 // visit list, and the ICD-9-CM reference text beside them.
 
 #include "patients/MedicalRecordStore.h"
+#include "patients/MedicalRecordsForm.h"
 #include "ui/EditMode.h"
 #include "ui/Grid.h"
 
@@ -42,20 +43,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void refreshButtons();
+    // The form's state onto the controls (the one routine that sets them), and the
+    // controls' values into the form before a write.
+    void applyState();
+    void readTyped();
     void showVisit(qint64 id);
     bool write(EditMode mode);
-    Visit typedVisit() const;
     void popupSearch(QLineEdit* box);
     void popupChosen(int row);
     void setVisitTime(const QDateTime& time);
 
     MedicalRecordStore store_;
-    EditMode mode_ = EditMode::Add;
-    qint64 visitId_ = 0;
-    qint64 patientId_ = 0;        // the record's patient (Tag of txt_PatientName)
+    MedicalRecordsForm form_;
     qint64 searchPatientId_ = 0;  // the loaded visit's patient, for Print (Tag of txt_S_PatientName)
-    qint64 disease_ = 0;
     int findPosition_ = 0;
     bool busy_ = false;
     bool resetting_ = false;
