@@ -157,8 +157,7 @@ DayPlannerScreen::DayPlannerScreen(QWidget* parent)
 }
 
 qint64 DayPlannerScreen::slotMap(int column, int row) const {
-    if (column < 0 || column >= slotMap_.size() || row < 0 || row >= slotMap_[column].size()) return 0;
-    return slotMap_[column][row];
+    return form_.slotMap(column, row);
 }
 
 void DayPlannerScreen::buildPlanner() {
@@ -170,60 +169,18 @@ void DayPlannerScreen::buildPlanner() {
         showError(e);
         return;
     }
-    builtFor_ = date;
-    const int rows = int(day.times.size());
+    form_.build(day, date);
+    const int rows = form_.rows();
+    const int columns = form_.columns();
+    const QVector<int>& columnOf = form_.columnOf();
 
-    // Doctors from FirstDoctorColumn on, the rest wrapped to column 1.
-    int columns = 2;
-    QVector<int> columnOf(day.doctors.size());
-    const int limit = std::min<int>(PlannerStore::kColumns, int(day.doctors.size()));
-    int c = firstDoctorColumn_ - 1;
-    for (int i = 0; i < day.doctors.size(); ++i) {
-        ++c;
-        if (c > columns - 1) {
-            if (limit >= c)
-                columns = c + 1;
-            else
-                c = 1;
-        }
-        columnOf[i] = c;
-    }
-
-    slotMap_ = QVector<QVector<qint64>>(columns, QVector<qint64>(rows + 1, 0));
     QStringList headers(columns, QString());
     headers[0] = QStringLiteral("Timing");
-    for (int i = 0; i < day.doctors.size(); ++i) {
-        const PlannerDoctor& d = day.doctors[i];
-        headers[columnOf[i]] = headerText(d, grid_->horizontalHeader()->fontMetrics());
-        slotMap_[columnOf[i]][0] = d.id;
-    }
-    for (int r = 1; r <= rows; ++r) slotMap_[0][r] = day.times[r - 1].timeId;
-
+    for (int i = 0; i < day.doctors.size(); ++i)
+        headers[columnOf[i]] = headerText(day.doctors[i], grid_->horizontalHeader()->fontMetrics());
     QVector<QVector<QVariant>> cells(rows, QVector<QVariant>(columns - 1));
-    struct Block {
-        int column, start, length, status;
-    };
-    QList<Block> blocks;
-    for (const PlannedAppointment& a : day.appointments) {
-        int start = 0, column = 0;
-        for (int r = 1; r <= rows && !start; ++r)
-            if (slotMap_[0][r] == a.from) start = r;
-        for (int col = 1; col < columns && !column; ++col)
-            if (slotMap_[col][0] == a.doctor) column = col;
-        const int end = std::min<qint64>(start + (a.to - a.from), rows + 1);
-        if (start <= 0 || column <= 0 || end <= start) continue;
-        const QString span =
-            QStringLiteral("%1 – %2").arg(day.times[start - 1].time, end <= rows ? day.times[end - 1].time : QString());
-        // A one-slot block has one line: the name and the time.
-        const QString text = end - start > 1
-                                 ? QStringLiteral("%1\n%2\nMob : %3").arg(a.patient.trimmed(), span, a.mobile)
-                                 : QStringLiteral("%1  %2").arg(a.patient.trimmed(), day.times[start - 1].time);
-        for (int r = start; r < end; ++r) {
-            slotMap_[column][r] = a.id;
-            cells[r - 1][column - 1] = text;
-        }
-        blocks.append({column, start, end - start, a.status});
-    }
+    for (const DayPlannerForm::Block& b : form_.blocks())
+        for (int r = b.start; r < b.start + b.length; ++r) cells[r - 1][b.column - 1] = b.text;
 
     GridModel* model = grid_->gridModel();
     grid_->clearSpans();
@@ -233,7 +190,7 @@ void DayPlannerScreen::buildPlanner() {
         grid_->setCellBackground(r, 0, kGrey);
         grid_->setCellToolTip(r, 0, QString());
     }
-    for (const Block& b : blocks)
+    for (const DayPlannerForm::Block& b : form_.blocks())
         for (int r = b.start; r < b.start + b.length; ++r) {
             grid_->setCellBackground(r, b.column, statusColour(b.status));
             grid_->setCellToolTip(r, b.column, cells[r - 1][b.column - 1].toString());
@@ -242,7 +199,7 @@ void DayPlannerScreen::buildPlanner() {
     for (int col = 1; col < columns; ++col)
         for (int r = 1; r <= rows;) {
             int next = r + 1;
-            while (slotMap_[col][r] && next <= rows && slotMap_[col][next] == slotMap_[col][r]) ++next;
+            while (form_.slotMap(col, r) && next <= rows && form_.slotMap(col, next) == form_.slotMap(col, r)) ++next;
             if (next - r > 1) grid_->setSpan(r - 1, col, next - r, 1);
             r = next;
         }
@@ -290,39 +247,18 @@ void DayPlannerScreen::released() {
 }
 
 void DayPlannerScreen::selectSpan(int top, int bottom, int column) {
-    const int rows = slotMap_.isEmpty() ? 0 : int(slotMap_[0].size()) - 1;
-    if (top > bottom) std::swap(top, bottom);
-    if (top < 1 || bottom > rows || column < 1 || column >= slotMap_.size()) return;
-    if (top == 1 && bottom == rows) {
-        screenHost().open(ScreenKey::DoctorsStaff);
-        return;
-    }
-    if (slotMap_[column][0] <= 0) return;  // a column without a doctor
-    const qint64 appointment = slotMap_[column][top];
-    for (int r = top + 1; r <= bottom; ++r)
-        if (slotMap_[column][r] != 0 && slotMap_[column][r] != appointment) {
+    const DayPlannerForm::SpanAction action = form_.span(top, bottom, column);
+    switch (action.kind) {
+        case DayPlannerForm::SpanAction::Nothing: return;
+        case DayPlannerForm::SpanAction::DoctorsAndStaff: screenHost().open(ScreenKey::DoctorsStaff); return;
+        case DayPlannerForm::SpanAction::DoctorBusy:
             showMessage(QStringLiteral("The doctor already have an appointment at this time!!!"), MessageIcon::Warning);
             return;
-        }
-    BookingSlot slot;
-    if (appointment == 0) {
-        slot.timeFromId = slotMap_[0][top];
-        slot.timeToId = slotMap_[0][bottom] + 1;
-    } else {
-        // The whole appointment, whichever of its cells was pressed.
-        int first = top, last = top;
-        while (first > 1 && slotMap_[column][first - 1] == appointment) --first;
-        while (last < rows && slotMap_[column][last + 1] == appointment) ++last;
-        slot.timeFromId = slotMap_[0][first];
-        slot.timeToId = slotMap_[0][last] + 1;
+        case DayPlannerForm::SpanAction::Book: break;
     }
-    slot.appointmentId = appointment;
-    slot.doctorId = slotMap_[column][0];
-    // The day the grid shows, never a date typed into the picker without Enter.
-    slot.date = builtFor_;
     buildPlanner();
     qint64 invoiceFor = 0;
-    screenHost().openWith(ScreenKey::Booking, slot, true, [&invoiceFor](QWidget* dialog) {
+    screenHost().openWith(ScreenKey::Booking, action.slot, true, [&invoiceFor](QWidget* dialog) {
         QObject::connect(static_cast<BookingDialog*>(dialog), &BookingDialog::invoiceRequested,
                          [&invoiceFor](qint64 id) { invoiceFor = id; });
     });
@@ -334,14 +270,12 @@ void DayPlannerScreen::selectSpan(int top, int bottom, int column) {
 }
 
 void DayPlannerScreen::scrollRight() {
-    const int columns = int(slotMap_.size());
-    firstDoctorColumn_ = firstDoctorColumn_ < columns - 1 ? firstDoctorColumn_ + 1 : 1;
+    form_.scrollRight();
     buildPlanner();
 }
 
 void DayPlannerScreen::scrollLeft() {
-    const int columns = int(slotMap_.size());
-    firstDoctorColumn_ = firstDoctorColumn_ > 1 ? firstDoctorColumn_ - 1 : std::max(1, columns - 1);
+    form_.scrollLeft();
     buildPlanner();
 }
 

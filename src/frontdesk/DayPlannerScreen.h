@@ -4,6 +4,7 @@
 // appointment a block coloured by its status. Pressing free slots books them and
 // pressing an appointment opens it, both in the booking dialog.
 
+#include "frontdesk/DayPlannerForm.h"
 #include "frontdesk/PlannerStore.h"
 #include "ui/Grid.h"
 
@@ -28,7 +29,7 @@ public:
     void scrollRight();
     void today();
     void print();
-    int firstDoctorColumn() const { return firstDoctorColumn_; }
+    int firstDoctorColumn() const { return form_.firstDoctorColumn; }
     // The appointment (0 for none) or, in row 0 / column 0, the doctor or timeId.
     qint64 slotMap(int column, int row) const;
 
@@ -39,11 +40,8 @@ private:
     void released();
 
     PlannerStore store_;
-    QDate builtFor_;
-    int firstDoctorColumn_ = 1;
+    DayPlannerForm form_;
     bool patientsFilled_ = false;
-    // [column][row]: row 0 the doctors' ids, column 0 the timeIds.
-    QVector<QVector<qint64>> slotMap_;
 
     QDateEdit* date_;
     QComboBox *doctor_, *patient_;

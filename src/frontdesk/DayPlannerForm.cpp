@@ -1,0 +1,98 @@
+#include "frontdesk/DayPlannerForm.h"
+
+#include <algorithm>
+#include <utility>
+
+qint64 DayPlannerForm::slotMap(int column, int row) const {
+    if (column < 0 || column >= slotMap_.size() || row < 0 || row >= slotMap_[column].size()) return 0;
+    return slotMap_[column][row];
+}
+
+void DayPlannerForm::build(const PlannerDay& day, const QDate& date) {
+    builtFor_ = date;
+    const int rows = int(day.times.size());
+
+    // Doctors from firstDoctorColumn on, the rest wrapped to column 1.
+    int columns = 2;
+    columnOf_ = QVector<int>(day.doctors.size());
+    const int limit = std::min<int>(PlannerStore::kColumns, int(day.doctors.size()));
+    int c = firstDoctorColumn - 1;
+    for (int i = 0; i < day.doctors.size(); ++i) {
+        ++c;
+        if (c > columns - 1) {
+            if (limit >= c)
+                columns = c + 1;
+            else
+                c = 1;
+        }
+        columnOf_[i] = c;
+    }
+
+    slotMap_ = QVector<QVector<qint64>>(columns, QVector<qint64>(rows + 1, 0));
+    for (int i = 0; i < day.doctors.size(); ++i) slotMap_[columnOf_[i]][0] = day.doctors[i].id;
+    for (int r = 1; r <= rows; ++r) slotMap_[0][r] = day.times[r - 1].timeId;
+
+    blocks_.clear();
+    for (const PlannedAppointment& a : day.appointments) {
+        int start = 0, column = 0;
+        for (int r = 1; r <= rows && !start; ++r)
+            if (slotMap_[0][r] == a.from) start = r;
+        for (int col = 1; col < columns && !column; ++col)
+            if (slotMap_[col][0] == a.doctor) column = col;
+        const int end = std::min<qint64>(start + (a.to - a.from), rows + 1);
+        if (start <= 0 || column <= 0 || end <= start) continue;
+        const QString span =
+            QStringLiteral("%1 – %2").arg(day.times[start - 1].time, end <= rows ? day.times[end - 1].time : QString());
+        // A one-slot block has one line: the name and the time.
+        const QString text = end - start > 1
+                                 ? QStringLiteral("%1\n%2\nMob : %3").arg(a.patient.trimmed(), span, a.mobile)
+                                 : QStringLiteral("%1  %2").arg(a.patient.trimmed(), day.times[start - 1].time);
+        for (int r = start; r < end; ++r) slotMap_[column][r] = a.id;
+        blocks_.append({a.id, column, start, end - start, a.status, text});
+    }
+}
+
+void DayPlannerForm::scrollRight() {
+    firstDoctorColumn = firstDoctorColumn < columns() - 1 ? firstDoctorColumn + 1 : 1;
+}
+
+void DayPlannerForm::scrollLeft() {
+    firstDoctorColumn = firstDoctorColumn > 1 ? firstDoctorColumn - 1 : std::max(1, columns() - 1);
+}
+
+DayPlannerForm::SpanAction DayPlannerForm::span(int top, int bottom, int column) const {
+    SpanAction action;
+    const int rows = this->rows();
+    if (top > bottom) std::swap(top, bottom);
+    if (top < 1 || bottom > rows || column < 1 || column >= slotMap_.size()) return action;
+    // Every slot of a column: the column's header, which opens Doctors and Staff.
+    if (top == 1 && bottom == rows) {
+        action.kind = SpanAction::DoctorsAndStaff;
+        return action;
+    }
+    if (slotMap_[column][0] <= 0) return action;  // a column without a doctor
+    const qint64 appointment = slotMap_[column][top];
+    for (int r = top + 1; r <= bottom; ++r)
+        if (slotMap_[column][r] != 0 && slotMap_[column][r] != appointment) {
+            action.kind = SpanAction::DoctorBusy;
+            return action;
+        }
+    BookingSlot& slot = action.slot;
+    if (appointment == 0) {
+        slot.timeFromId = slotMap_[0][top];
+        slot.timeToId = slotMap_[0][bottom] + 1;
+    } else {
+        // The whole appointment, whichever of its cells was pressed.
+        int first = top, last = top;
+        while (first > 1 && slotMap_[column][first - 1] == appointment) --first;
+        while (last < rows && slotMap_[column][last + 1] == appointment) ++last;
+        slot.timeFromId = slotMap_[0][first];
+        slot.timeToId = slotMap_[0][last] + 1;
+    }
+    slot.appointmentId = appointment;
+    slot.doctorId = slotMap_[column][0];
+    // The day the grid shows, never a date typed into the picker without Enter.
+    slot.date = builtFor_;
+    action.kind = SpanAction::Book;
+    return action;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The day planner's rules without its widgets: where each doctor and appointment
+// of a day goes in the grid (rotated by the scroll buttons), and what a press over
+// a span of one column does. DayPlannerScreen draws what build() lays out and acts
+// on what span() answers.
+
+#include "frontdesk/BookingForm.h"
+#include "frontdesk/PlannerStore.h"
+
+#include <QDate>
+#include <QVector>
+
+class DayPlannerForm {
+public:
+    // One appointment's block: grid rows start..start+length-1 (rows count from 1)
+    // of a doctor column, and the text its cells show.
+    struct Block {
+        qint64 appointment = 0;
+        int column = 0, start = 0, length = 0, status = 0;
+        QString text;
+    };
+
+    // Lays out the day with the doctors from firstDoctorColumn on, the rest wrapped
+    // to column 1.
+    void build(const PlannerDay& day, const QDate& date);
+    QDate builtFor() const { return builtFor_; }
+    int columns() const { return int(slotMap_.size()); }
+    int rows() const { return slotMap_.isEmpty() ? 0 : int(slotMap_[0].size()) - 1; }
+    // The grid column of the day's doctors, in the day's order.
+    const QVector<int>& columnOf() const { return columnOf_; }
+    const QList<Block>& blocks() const { return blocks_; }
+    // The appointment (0 for none) or, in row 0 / column 0, the doctor or timeId.
+    qint64 slotMap(int column, int row) const;
+
+    int firstDoctorColumn = 1;
+    // The scroll buttons: the next first column, wrapping round.
+    void scrollRight();
+    void scrollLeft();
+
+    // What a press and release over rows top..bottom of a column does.
+    struct SpanAction {
+        enum Kind { Nothing, DoctorsAndStaff, DoctorBusy, Book } kind = Nothing;
+        BookingSlot slot;  // for Book: the free span, or the whole appointment pressed
+    };
+    SpanAction span(int top, int bottom, int column) const;
+
+private:
+    QDate builtFor_;
+    // [column][row]: row 0 the doctors' ids, column 0 the timeIds.
+    QVector<QVector<qint64>> slotMap_;
+    QVector<int> columnOf_;
+    QList<Block> blocks_;
+};
