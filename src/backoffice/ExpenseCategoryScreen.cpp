@@ -69,7 +69,7 @@ ExpenseCategoryScreen::ExpenseCategoryScreen(QWidget* parent) : QWidget(parent) 
     connect(down_, &QPushButton::clicked, this, [this] { toggleDropDown(dropdown_, parent_); });
     connect(dropdown_, &QTreeWidget::itemClicked, this, &ExpenseCategoryScreen::parentPicked);
     connect(tree_, &QTreeWidget::itemClicked, this, &ExpenseCategoryScreen::categoryPicked);
-    connect(name_, &QLineEdit::textChanged, this, &ExpenseCategoryScreen::nameChanged);
+    connect(name_, &QLineEdit::textChanged, this, &ExpenseCategoryScreen::applyState);
     checkOnLeave(name_, [this] {
         if (!name_->text().trimmed().isEmpty() && !ValidateText(name_->text(), 1)) {
             showMessage(QStringLiteral("Please type at least one character in the Category Name"));
@@ -92,86 +92,74 @@ void ExpenseCategoryScreen::reset() {
         showError(e);
     }
     parent_->setText(QStringLiteral("ROOT LEVEL"));
-    parentId_ = 0;
-    editedId_ = 0;
+    form_ = ExpenseCategoryForm();
     name_->clear();
-    mode_ = EditMode::Add;
-    save_->setEnabled(false);
-    modify_->setEnabled(false);
+    applyState();
 }
 
 void ExpenseCategoryScreen::add() {
     dropdown_->hide();
     parent_->clear();
-    parentId_ = 0;
+    form_ = ExpenseCategoryForm();
     name_->clear();
-    editedId_ = 0;
-    mode_ = EditMode::Add;
-    nameChanged();
+    applyState();
 }
 
 void ExpenseCategoryScreen::categoryPicked(QTreeWidgetItem* item) {
     const qint64 id = categoryId(item);
     if (id <= 0) return;
     QTreeWidgetItem* above = item->parent();
-    parentId_ = categoryId(above);
+    form_.parent = categoryId(above);
     parent_->setText(above ? above->text(0) : QStringLiteral("ROOT LEVEL"));
-    editedId_ = id;
-    mode_ = EditMode::Edit;
+    form_.id = id;
+    form_.mode = EditMode::Edit;
     name_->setText(item->text(0));
     name_->setFocus();
-    nameChanged();
+    applyState();
 }
 
 void ExpenseCategoryScreen::parentPicked(QTreeWidgetItem* item) {
     const qint64 id = categoryId(item);
-    if (mode_ == EditMode::Edit && id == editedId_ && id > 0) {
-        showMessage(QStringLiteral("The Expenses Category should be same as the Expense Name"));
-        dropdown_->setFocus();
-        return;
-    }
-    parentId_ = id;
+    if (refuse(form_.parentRefusal(id))) return;
+    form_.parent = id;
     parent_->setText(item->text(0));
     dropdown_->hide();
     name_->setFocus();
 }
 
-void ExpenseCategoryScreen::nameChanged() {
-    const bool named = !name_->text().trimmed().isEmpty();
-    save_->setEnabled(named && mode_ == EditMode::Add);
-    modify_->setEnabled(named && mode_ == EditMode::Edit);
+void ExpenseCategoryScreen::applyState() {
+    form_.name = name_->text();
+    form_.parentShown = !parent_->text().isEmpty();
+    const ExpenseCategoryForm::State state = form_.state();
+    save_->setEnabled(state.save);
+    modify_->setEnabled(state.modify);
 }
 
-bool ExpenseCategoryScreen::checksPass() {
-    if (parent_->text().isEmpty()) {
-        showMessage(QStringLiteral("Please select the Expense Category"));
-        down_->setFocus();
-        return false;
-    }
-    if (name_->text().trimmed().isEmpty()) {
-        showMessage(QStringLiteral("Please type the Expense Name"));
-        name_->setFocus();
-        return false;
-    }
+bool ExpenseCategoryScreen::refuse(const std::optional<FormRefusal>& refused) {
+    if (!refused) return false;
+    showMessage(refused->message);
+    if (auto* field = findChild<QWidget*>(refused->field)) field->setFocus();
     return true;
 }
 
 void ExpenseCategoryScreen::save() {
-    if (!checksPass()) return;
-    try {
-        store_.insert(name_->text(), parentId_);
-    } catch (const std::exception& e) {
-        showError(e);
-        return;
-    }
-    showMessage(QStringLiteral("Save successfully!!!"));
-    reset();
+    write(EditMode::Add);
 }
 
 void ExpenseCategoryScreen::edit() {
-    if (!checksPass()) return;
+    write(EditMode::Edit);
+}
+
+void ExpenseCategoryScreen::write(EditMode mode) {
+    applyState();
+    if (refuse(form_.refusal())) return;
     try {
-        switch (store_.update(editedId_, name_->text(), parentId_)) {
+        CategoryWrite written = CategoryWrite::Stored;
+        if (mode == EditMode::Add)
+            store_.insert(form_.name, form_.parent);
+        else
+            written = store_.update(form_.id, form_.name, form_.parent);
+        switch (written) {
             case CategoryWrite::OwnParent:
                 showMessage(QStringLiteral("The Expenses Category should be same as the Expense Name"));
                 return;
@@ -189,6 +177,7 @@ void ExpenseCategoryScreen::edit() {
         showError(e);
         return;
     }
-    showMessage(QStringLiteral("Edit Successfully!!!"));
+    showMessage(mode == EditMode::Add ? QStringLiteral("Save successfully!!!")
+                                      : QStringLiteral("Edit Successfully!!!"));
     reset();
 }

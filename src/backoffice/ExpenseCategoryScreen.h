@@ -2,10 +2,12 @@
 // Expense Category (frm_expense_category): the tree of expense categories; a pick
 // loads a category to rename it or move it under another parent.
 
+#include "backoffice/ExpenseCategoryForm.h"
 #include "backoffice/ExpenseCategoryStore.h"
 #include "ui/EditMode.h"
 
 #include <QWidget>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -25,13 +27,15 @@ public:
 private:
     void categoryPicked(QTreeWidgetItem* item);
     void parentPicked(QTreeWidgetItem* item);
-    void nameChanged();
-    bool checksPass();
+    // The controls' values into the form, then its state onto the buttons.
+    void applyState();
+    // Shows a refusal and puts the focus on its control; false when there is none.
+    bool refuse(const std::optional<FormRefusal>& refused);
+    // Save and Edit: the form's checks, one write of the store.
+    void write(EditMode mode);
 
     ExpenseCategoryStore store_;
-    EditMode mode_ = EditMode::Add;
-    qint64 parentId_ = 0;
-    qint64 editedId_ = 0;
+    ExpenseCategoryForm form_;
     QLineEdit *parent_, *name_;
     QPushButton *down_, *add_, *modify_, *save_, *print_;
     QTreeWidget *dropdown_, *tree_;
