@@ -286,26 +286,28 @@ void PhotoRecordsScreen::clearPicture() {
 }
 
 void PhotoRecordsScreen::save() {
-    if (mode_ != EditMode::Add || patientId_ <= 0 || source_.isEmpty()) return;
-    try {
-        store_.insert({patientId_, QString(), date_->date(), notes_->text(), QString(), 0}, source_);
-    } catch (const std::exception& e) {
-        showError(e);
-        return;
-    }
-    showMessage(QStringLiteral("Stored Successfully!!!"));
-    resetPhotoRecord();
+    write(EditMode::Add);
 }
 
 void PhotoRecordsScreen::edit() {
-    if (mode_ != EditMode::Edit || patientId_ <= 0 || !hasPicture_) return;
+    write(EditMode::Edit);
+}
+
+void PhotoRecordsScreen::write(EditMode mode) {
+    // A new record needs a picture chosen; a changed one keeps its own unless another is.
+    const bool adding = mode == EditMode::Add;
+    if (mode_ != mode || patientId_ <= 0 || (adding ? source_.isEmpty() : !hasPicture_)) return;
     try {
-        store_.update({patientId_, QString(), date_->date(), notes_->text(), QString(), number_}, source_);
+        const Photo photo{patientId_, QString(), date_->date(), notes_->text(), QString(), adding ? 0 : number_};
+        if (adding)
+            store_.insert(photo, source_);
+        else
+            store_.update(photo, source_);
     } catch (const std::exception& e) {
         showError(e);
         return;
     }
-    showMessage(QStringLiteral("Edited Successfully!!!"));
+    showMessage(adding ? QStringLiteral("Stored Successfully!!!") : QStringLiteral("Edited Successfully!!!"));
     resetPhotoRecord();
 }
 

@@ -32,6 +32,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Save and Edit: the checks, then one write of the store.
+    void write(EditMode mode);
     bool loadPhotoList(const PhotoFilter& filter);
     void refreshButtons();
     void popupSearch(QLineEdit* box, Grid* popup);

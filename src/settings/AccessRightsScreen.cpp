@@ -228,38 +228,37 @@ bool AccessRightsScreen::showOutcome(RightsOutcome outcome) {
 }
 
 void AccessRightsScreen::save() {
-    if (!checkFields(true)) return;
-    try {
-        UserLogin user{0, comboCode(employee_), login_->text().trimmed(), rightsString(),
-                       leadingNumber(discount_->text())};
-        // The slow hash before the transaction: no lock is held while it runs.
-        const QString hash = Credentials::hashPassword(password_->text().trimmed());
-        if (!showOutcome(store_.insert(user, hash))) return;
-    } catch (const std::exception& e) {
-        showError(e);
-        return;
-    }
-    warn(QStringLiteral("Employee Rights Saved"));
-    reset();
+    write(EditMode::Add);
 }
 
 void AccessRightsScreen::edit() {
-    if (!checkFields(false)) return;
+    write(EditMode::Edit);
+}
+
+void AccessRightsScreen::write(EditMode mode) {
+    const bool adding = mode == EditMode::Add;
+    if (!checkFields(adding)) return;
     try {
         UserLogin user{0, comboCode(employee_), login_->text().trimmed(), rightsString(),
                        leadingNumber(discount_->text())};
+        // The slow hash before the transaction: no lock is held while it runs. An
+        // Edit without a typed password keeps the stored one.
         const QString typed = password_->text().trimmed();
-        const QString hash = typed.isEmpty() ? QString() : Credentials::hashPassword(typed);
-        const bool wasDefault = loadedLogin_.trimmed().toUpper() == QLatin1String("ADMIN");
-        if (!showOutcome(store_.update(user, hash, wasDefault))) return;
-        const auto stored = store_.get(user.employee);
-        if (stored && stored->rightsId == session().CurrentRightsId)
-            session().CurrentDiscountLimit = int(std::nearbyint(user.discount));
+        const QString hash = typed.isEmpty() && !adding ? QString() : Credentials::hashPassword(typed);
+        if (adding) {
+            if (!showOutcome(store_.insert(user, hash))) return;
+        } else {
+            const bool wasDefault = loadedLogin_.trimmed().toUpper() == QLatin1String("ADMIN");
+            if (!showOutcome(store_.update(user, hash, wasDefault))) return;
+            const auto stored = store_.get(user.employee);
+            if (stored && stored->rightsId == session().CurrentRightsId)
+                session().CurrentDiscountLimit = int(std::nearbyint(user.discount));
+        }
     } catch (const std::exception& e) {
         showError(e);
         return;
     }
-    warn(QStringLiteral("Employee Rights updated"));
+    warn(adding ? QStringLiteral("Employee Rights Saved") : QStringLiteral("Employee Rights updated"));
     reset();
 }
 

@@ -22,6 +22,8 @@ public:
     void deleteLogin();
 
 private:
+    // Save and Edit: the checks, then one write of the store.
+    void write(EditMode mode);
     void employeeChosen();
     void refreshButtons();
     void discountTyped();

@@ -216,11 +216,21 @@ bool InsurancePricesScreen::readPrice(Money& price) {
 }
 
 void InsurancePricesScreen::save() {
+    write(EditMode::Add);
+}
+
+void InsurancePricesScreen::edit() {
+    write(EditMode::Edit);
+}
+
+void InsurancePricesScreen::write(EditMode mode) {
     Money price;
     if (!checkFields() || !readPrice(price)) return;
     try {
-        // All the ticked insurers or none; the refusal is shown after the transaction ended.
-        if (!store_.insert(comboCode(treatment_), checkedCodes(insurers_), price)) {
+        if (mode == EditMode::Edit) {
+            store_.update(comboCode(treatment_), checkedCodes(insurers_).first(), price);
+        } else if (!store_.insert(comboCode(treatment_), checkedCodes(insurers_), price)) {
+            // All the ticked insurers or none; the refusal is shown after the transaction ended.
             showMessage(QStringLiteral("The Insurance Price already exists for the treatment"));
             speciality_->setFocus();
             return;
@@ -229,20 +239,8 @@ void InsurancePricesScreen::save() {
         showError(e);
         return;
     }
-    showMessage(QStringLiteral("Stored successfully!!!"));
-    reset();
-}
-
-void InsurancePricesScreen::edit() {
-    Money price;
-    if (!checkFields() || !readPrice(price)) return;
-    try {
-        store_.update(comboCode(treatment_), checkedCodes(insurers_).first(), price);
-    } catch (const std::exception& e) {
-        showError(e);
-        return;
-    }
-    showMessage(QStringLiteral("Edited successfully!!!"));
+    showMessage(mode == EditMode::Add ? QStringLiteral("Stored successfully!!!")
+                                      : QStringLiteral("Edited successfully!!!"));
     reset();
 }
 

@@ -26,6 +26,8 @@ public:
     void print();
 
 private:
+    // Save and Edit: the checks, then one write of the store.
+    void write(EditMode mode);
     void refreshButtons();
     void specialityChosen();
     void searchSpecialityChosen();
