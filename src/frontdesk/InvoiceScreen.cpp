@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/Messages.h"
 #include "core/Session.h"
+#include "frontdesk/InvoiceSearchPanel.h"
 #include "ui/CellEditor.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
@@ -88,7 +89,11 @@ InvoiceScreen::InvoiceScreen(InvoiceForAppointment appointment, QWidget* parent)
     page->setContentsMargins(6, 6, 6, 6);
     page->setSpacing(4);
     buildInvoice();
-    buildSearch();
+    search_ = new InvoiceSearchPanel(store_, this);
+    page->addWidget(search_, 4);
+    connect(search_, &InvoiceSearchPanel::invoicePicked, this, &InvoiceScreen::loadInvoice);
+    connect(search_, &InvoiceSearchPanel::patientTyped, this, [this] { searchPatients(PopupOwner::Search); });
+    search_->patientBox()->installEventFilter(this);
     selectAllOnFocus(this);
     newInvoice();
     if (appointmentId_ > 0) loadAppointment(appointmentId_);
@@ -333,12 +338,9 @@ void InvoiceScreen::newInvoice() {
         insPaidCheck_->setEnabled(false);
         paidDate_->setDate(QDate::currentDate());
         showPaymentHistory(0);
-        fillSearchLists();
+        search_->refill();
         loadTreatments();
-        InvoiceFilter everything;
-        everything.from = dateFrom_->date();
-        everything.to = dateTo_->date();
-        listInvoices(everything);
+        search_->listPeriod();
     } catch (const std::exception& e) {
         suppressReload_ = false;
         showError(e);
@@ -394,16 +396,17 @@ void InvoiceScreen::showPatient(const InvoicePatient& p) {
 }
 
 bool InvoiceScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == patient_ || watched == sPatient_) {
+    QLineEdit* searchBox = search_->patientBox();
+    if (watched == patient_ || watched == searchBox) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             patients_->hide();
             owner_ = PopupOwner::None;
             return true;
         }
         if (event->type() == QEvent::FocusOut)
-            QTimer::singleShot(0, this, [this] {
+            QTimer::singleShot(0, this, [this, searchBox] {
                 QWidget* now = QApplication::focusWidget();
-                if (now != patient_ && now != sPatient_ && now != patients_ && !patients_->isAncestorOf(now))
+                if (now != patient_ && now != searchBox && now != patients_ && !patients_->isAncestorOf(now))
                     patients_->hide();
             });
     }
@@ -412,7 +415,7 @@ bool InvoiceScreen::eventFilter(QObject* watched, QEvent* event) {
 
 void InvoiceScreen::searchPatients(PopupOwner owner) {
     owner_ = owner;
-    QLineEdit* box = owner == PopupOwner::Invoice ? patient_ : sPatient_;
+    QLineEdit* box = owner == PopupOwner::Invoice ? patient_ : search_->patientBox();
     // A name typed over a picked patient is no longer that patient.
     if (owner == PopupOwner::Invoice) form_.typed.patient = 0;
     const QString text = box->text().trimmed();
@@ -428,7 +431,7 @@ void InvoiceScreen::patientPicked(int row) {
     owner_ = PopupOwner::None;
     patients_->hide();
     if (owner == PopupOwner::Search) {
-        sPatient_->setText(id > 0 ? patients_->value(row, 2).toString().trimmed() : QString());
+        search_->setPatientText(id > 0 ? patients_->value(row, 2).toString().trimmed() : QString());
         return;
     }
     if (owner != PopupOwner::Invoice) return;
@@ -651,6 +654,69 @@ void InvoiceScreen::remove() {
 
 void InvoiceScreen::printInvoice() {
     printReport(13, QStringLiteral("{invoices.inv_id}=%1").arg(form_.typed.id));
+}
+
+void InvoiceScreen::loadInvoice(qint64 id) {
+    if (id <= 0) {
+        newInvoice();
+        return;
+    }
+    try {
+        const auto stored = store_.get(id);
+        if (!stored) {
+            showMessage(QStringLiteral("This invoice was deleted at another workstation."));
+            newInvoice();
+            return;
+        }
+        const Invoice& inv = stored->invoice;
+        suppressReload_ = true;
+        form_.mode = EditMode::Edit;
+        form_.typed.id = id;
+        form_.typed.patient = inv.patient;
+        // Counted in the database: the history leaves out payments whose mode or
+        // employee is gone.
+        form_.storedPayments = stored->payments;
+        form_.lockedForBalance = false;
+        patient_->setText(stored->patientName);
+        SelectComboItem(doctor_, inv.doctor);
+        insuranceNoTag_ = stored->insuranceNumber;
+        fillInsurers(inv.insurer);
+        date_->setDate(inv.date);
+        invoiceNo_->setText(inv.number);
+        SelectComboItem(payMode_, inv.mode);
+        SelectComboItem(madeBy_, inv.madeBy);
+        notes_->setText(inv.notes);
+        suppressReload_ = false;
+        // The stored discount stays, whatever this cashier's limit.
+        storedDiscount_ = inv.discount;
+        {
+            const QSignalBlocker quiet(discount_);
+            discount_->setText(QString::number(inv.discount));
+        }
+        {
+            const QSignalBlocker quiet(paid_);
+            paid_->setText(inv.paid.toString());
+        }
+        loadTreatments();
+        const bool owing = form_.figures().balance != Money();
+        setScreenTypes(owing);
+        const bool insured = inv.insurer > InvoiceStore::kNoInsurer;
+        insPaidCheck_->setEnabled(owing && insured);
+        insPaidCheck_->setChecked(owing && insured);
+        {
+            const QSignalBlocker quietPat(patPaid_), quietIns(insPaid_);
+            patPaid_->clear();
+            insPaid_->clear();
+        }
+        insPaid_->setEnabled(insured);
+        patPaid_->setEnabled(!insured);
+        paidDate_->setDate(QDate::currentDate());
+        showPaymentHistory(id);
+        applyState();
+    } catch (const std::exception& e) {
+        suppressReload_ = false;
+        showError(e);
+    }
 }
 
 // ----- balance payments and history -----

@@ -4,8 +4,7 @@
 // panel), and finds and prints invoices (the search area, lower half). Opened
 // from the menu, or by the day planner for an appointment (InvoiceForAppointment).
 //
-// InvoiceScreen.cpp holds the invoice and its payments; InvoiceSearch.cpp the
-// search area and the loading of a listed invoice.
+// The search area is InvoiceSearchPanel; the invoice's rules are InvoiceForm.
 
 #include "frontdesk/InvoiceForm.h"
 #include "frontdesk/InvoiceStore.h"
@@ -24,6 +23,7 @@ class QPushButton;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class InvoiceSearchPanel;
 
 // The appointment whose visit the invoice is made for (its argument, from the
 // booking dialog); an invoice saved in this window marks that visit invoiced.
@@ -43,8 +43,6 @@ public:
     void edit();
     void remove();
     void printInvoice();
-    void search();
-    void print(bool balance);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,7 +53,6 @@ private:
     void buildInvoice();
     QWidget* buildAmounts();
     QWidget* buildBalancePanel();
-    void buildSearch();
     void loadAppointment(qint64 appointment);
     // The visit this window invoices, for as long as it is open; 0 when none.
     const qint64 appointmentId_;
@@ -89,16 +86,8 @@ private:
     void storeBalancePayment();
     bool balancePaymentShown() const;
 
-    // Search part.
-    void fillSearchLists();
-    void searchDoctorChosen();
-    void datesChanged();
-    void listInvoices(const InvoiceFilter& filter);
-    InvoiceFilter searchFilter() const;
-    QString reportFilter() const;
-    void loadInvoiceRow(int row);
-    void placeTotals();
-    void updatePrintBalance();
+    // A listed invoice picked in the search area; 0 starts a new one.
+    void loadInvoice(qint64 id);
 
     InvoiceStore store_;
     InvoiceForm form_;
@@ -135,12 +124,5 @@ private:
     Grid* history_;
     QPushButton* viewPayment_;
 
-    // Search part.
-    QLineEdit* sPatient_;
-    QComboBox *sDoctor_, *sTreatment_, *sInsurer_, *sMode_, *sStatus_, *groupBy_;
-    QDateEdit *dateFrom_, *dateTo_;
-    QPushButton *search_, *print_, *printBalance_;
-    Grid* invoices_;
-    QWidget* totalsRow_;
-    QLineEdit *totFees_, *totNet_, *totPaid_, *totInsPaid_, *totBalance_;
+    InvoiceSearchPanel* search_;
 };

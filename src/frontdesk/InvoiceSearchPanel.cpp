@@ -1,11 +1,9 @@
-// The search area of the invoice screen: filters, the invoice list with its
-// totals, loading a listed invoice, and the invoice and balance lists in print.
+#include "frontdesk/InvoiceSearchPanel.h"
 
 #include "core/Format.h"
 #include "core/Messages.h"
 #include "core/Requests.h"
 #include "core/Session.h"
-#include "frontdesk/InvoiceScreen.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/PrintReport.h"
@@ -67,7 +65,7 @@ void addCaptioned(QGridLayout* grid, int row, int pair, const QString& caption, 
 }
 
 // Refills a list with "All" first, keeping the position it had.
-void refill(QComboBox* box, const CodeNames& rows) {
+void fillKeepingPosition(QComboBox* box, const CodeNames& rows) {
     FillCodeNameCombo(box, rows, kAll, box->currentIndex());
 }
 
@@ -78,7 +76,7 @@ QString quoted(const QString& text) {
 
 }  // namespace
 
-void InvoiceScreen::buildSearch() {
+InvoiceSearchPanel::InvoiceSearchPanel(InvoiceStore& store, QWidget* parent) : QWidget(parent), store_(store) {
     auto* frame = new QGroupBox(QStringLiteral(" Search "), this);
     frame->setStyleSheet(QStringLiteral("QGroupBox { background: rgb(192,192,192); }"));
     auto* grid = new QGridLayout(frame);
@@ -129,40 +127,41 @@ void InvoiceScreen::buildSearch() {
     totInsPaid_ = totalBox(totalsRow_, QStringLiteral("txt_Tot_Ins_Paid"));
     totBalance_ = totalBox(totalsRow_, QStringLiteral("txt_Tot_Balance"));
 
-    auto* page = static_cast<QVBoxLayout*>(layout());
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(4);
     page->addWidget(frame);
     page->addWidget(invoices_, 4);
     page->addWidget(totalsRow_);
 
-    connect(sPatient_, &QLineEdit::textEdited, this, [this] { searchPatients(PopupOwner::Search); });
-    sPatient_->installEventFilter(this);
-    connect(sDoctor_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::searchDoctorChosen);
+    connect(sPatient_, &QLineEdit::textEdited, this, &InvoiceSearchPanel::patientTyped);
+    connect(sDoctor_, &QComboBox::currentIndexChanged, this, &InvoiceSearchPanel::searchDoctorChosen);
     connect(sTreatment_, &QComboBox::currentIndexChanged, this, [this] {
         if (sTreatment_->currentIndex() > 0) groupBy_->setCurrentText(kTreatmentGroup);
         updatePrintBalance();
     });
-    connect(groupBy_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::updatePrintBalance);
-    connect(dateFrom_, &QDateEdit::dateChanged, this, &InvoiceScreen::datesChanged);
-    connect(dateTo_, &QDateEdit::dateChanged, this, &InvoiceScreen::datesChanged);
-    connect(search_, &QPushButton::clicked, this, &InvoiceScreen::search);
+    connect(groupBy_, &QComboBox::currentIndexChanged, this, &InvoiceSearchPanel::updatePrintBalance);
+    connect(dateFrom_, &QDateEdit::dateChanged, this, &InvoiceSearchPanel::datesChanged);
+    connect(dateTo_, &QDateEdit::dateChanged, this, &InvoiceSearchPanel::datesChanged);
+    connect(search_, &QPushButton::clicked, this, &InvoiceSearchPanel::search);
     connect(print_, &QPushButton::clicked, this, [this] { print(false); });
     connect(printBalance_, &QPushButton::clicked, this, [this] { print(true); });
-    connect(invoices_, &Grid::rowClicked, this, &InvoiceScreen::loadInvoiceRow);
-    connect(invoices_->horizontalHeader(), &QHeaderView::sectionResized, this, &InvoiceScreen::placeTotals);
-    connect(invoices_->horizontalHeader(), &QHeaderView::geometriesChanged, this, &InvoiceScreen::placeTotals);
-    connect(invoices_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &InvoiceScreen::placeTotals);
+    connect(invoices_, &Grid::rowClicked, this, [this](int row) { emit invoicePicked(invoices_->idAt(row, 1)); });
+    connect(invoices_->horizontalHeader(), &QHeaderView::sectionResized, this, &InvoiceSearchPanel::placeTotals);
+    connect(invoices_->horizontalHeader(), &QHeaderView::geometriesChanged, this, &InvoiceSearchPanel::placeTotals);
+    connect(invoices_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &InvoiceSearchPanel::placeTotals);
 }
 
-void InvoiceScreen::fillSearchLists() {
-    refill(sDoctor_, store_.doctors());
-    refill(sInsurer_, store_.insurers());
-    refill(sMode_, store_.paymentModes());
-    refill(sStatus_, store_.statuses());
+void InvoiceSearchPanel::refill() {
+    fillKeepingPosition(sDoctor_, store_.doctors());
+    fillKeepingPosition(sInsurer_, store_.insurers());
+    fillKeepingPosition(sMode_, store_.paymentModes());
+    fillKeepingPosition(sStatus_, store_.statuses());
     groupBy_->setCurrentIndex(0);
     searchDoctorChosen();
 }
 
-void InvoiceScreen::searchDoctorChosen() {
+void InvoiceSearchPanel::searchDoctorChosen() {
     const qint64 doctor = comboCode(sDoctor_);
     try {
         FillCodeNameCombo(sTreatment_, doctor > 0 ? store_.treatmentsOf(doctor) : CodeNames{}, kAll);
@@ -173,19 +172,19 @@ void InvoiceScreen::searchDoctorChosen() {
     updatePrintBalance();
 }
 
-void InvoiceScreen::updatePrintBalance() {
+void InvoiceSearchPanel::updatePrintBalance() {
     // A balance list of one treatment is printed only grouped by treatment.
     printBalance_->setEnabled(!(sTreatment_->currentIndex() > 0 && groupBy_->currentText() != kTreatmentGroup));
 }
 
-void InvoiceScreen::datesChanged() {
+void InvoiceSearchPanel::datesChanged() {
     if (dateTo_->date() >= dateFrom_->date()) return;
     showMessage(QStringLiteral("The To Date should be greater than the From Date"));
     dateFrom_->setDate(dateTo_->date());
     dateFrom_->setFocus();
 }
 
-InvoiceFilter InvoiceScreen::searchFilter() const {
+InvoiceFilter InvoiceSearchPanel::searchFilter() const {
     InvoiceFilter f;
     f.from = dateFrom_->date();
     f.to = dateTo_->date();
@@ -198,12 +197,23 @@ InvoiceFilter InvoiceScreen::searchFilter() const {
     return f;
 }
 
-void InvoiceScreen::search() {
+void InvoiceSearchPanel::listPeriod() {
+    InvoiceFilter everything;
+    everything.from = dateFrom_->date();
+    everything.to = dateTo_->date();
+    listInvoices(everything);
+}
+
+void InvoiceSearchPanel::setPatientText(const QString& text) {
+    sPatient_->setText(text);
+}
+
+void InvoiceSearchPanel::search() {
     listInvoices(searchFilter());
     if (invoices_->idAt(1, 1) <= 0) showMessage(QStringLiteral("No search result(s) found!"));
 }
 
-void InvoiceScreen::listInvoices(const InvoiceFilter& filter) {
+void InvoiceSearchPanel::listInvoices(const InvoiceFilter& filter) {
     InvoiceList list;
     try {
         list = store_.list(filter);
@@ -220,7 +230,7 @@ void InvoiceScreen::listInvoices(const InvoiceFilter& filter) {
     placeTotals();
 }
 
-void InvoiceScreen::placeTotals() {
+void InvoiceSearchPanel::placeTotals() {
     const QHeaderView* header = invoices_->horizontalHeader();
     const int offset = invoices_->mapTo(this, QPoint(0, 0)).x() - totalsRow_->x() + invoices_->frameWidth() +
                        invoices_->verticalHeader()->width();
@@ -237,71 +247,7 @@ void InvoiceScreen::placeTotals() {
     }
 }
 
-void InvoiceScreen::loadInvoiceRow(int row) {
-    const qint64 id = invoices_->idAt(row, 1);
-    if (id <= 0) {
-        newInvoice();
-        return;
-    }
-    try {
-        const auto stored = store_.get(id);
-        if (!stored) {
-            showMessage(QStringLiteral("This invoice was deleted at another workstation."));
-            newInvoice();
-            return;
-        }
-        const Invoice& inv = stored->invoice;
-        suppressReload_ = true;
-        form_.mode = EditMode::Edit;
-        form_.typed.id = id;
-        form_.typed.patient = inv.patient;
-        // Counted in the database: the history leaves out payments whose mode or
-        // employee is gone.
-        form_.storedPayments = stored->payments;
-        form_.lockedForBalance = false;
-        patient_->setText(stored->patientName);
-        SelectComboItem(doctor_, inv.doctor);
-        insuranceNoTag_ = stored->insuranceNumber;
-        fillInsurers(inv.insurer);
-        date_->setDate(inv.date);
-        invoiceNo_->setText(inv.number);
-        SelectComboItem(payMode_, inv.mode);
-        SelectComboItem(madeBy_, inv.madeBy);
-        notes_->setText(inv.notes);
-        suppressReload_ = false;
-        // The stored discount stays, whatever this cashier's limit.
-        storedDiscount_ = inv.discount;
-        {
-            const QSignalBlocker quiet(discount_);
-            discount_->setText(QString::number(inv.discount));
-        }
-        {
-            const QSignalBlocker quiet(paid_);
-            paid_->setText(inv.paid.toString());
-        }
-        loadTreatments();
-        const bool owing = form_.figures().balance != Money();
-        setScreenTypes(owing);
-        const bool insured = inv.insurer > InvoiceStore::kNoInsurer;
-        insPaidCheck_->setEnabled(owing && insured);
-        insPaidCheck_->setChecked(owing && insured);
-        {
-            const QSignalBlocker quietPat(patPaid_), quietIns(insPaid_);
-            patPaid_->clear();
-            insPaid_->clear();
-        }
-        insPaid_->setEnabled(insured);
-        patPaid_->setEnabled(!insured);
-        paidDate_->setDate(QDate::currentDate());
-        showPaymentHistory(id);
-        applyState();
-    } catch (const std::exception& e) {
-        suppressReload_ = false;
-        showError(e);
-    }
-}
-
-QString InvoiceScreen::reportFilter() const {
+QString InvoiceSearchPanel::reportFilter() const {
     QString f;
     const QString t = quoted(sPatient_->text().trimmed());
     if (!t.isEmpty())
@@ -320,7 +266,7 @@ QString InvoiceScreen::reportFilter() const {
     return f;
 }
 
-void InvoiceScreen::print(bool balance) {
+void InvoiceSearchPanel::print(bool balance) {
     if (!session().hasRight(Right::Reports)) {
         showMessage(QStringLiteral("You are not authorised to print the reports"));
         return;
