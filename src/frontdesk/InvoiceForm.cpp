@@ -42,3 +42,11 @@ std::optional<FormRefusal> InvoiceForm::refusal() const {
         return FormRefusal{QStringLiteral("Type the Invoice Number"), QStringLiteral("txt_InvNo")};
     return std::nullopt;
 }
+
+std::optional<FormRefusal> InvoiceForm::paymentRefusal() const {
+    const QString box = insurerPays ? QStringLiteral("txt_Ins_Paid") : QStringLiteral("txt_Pat_Paid");
+    if (patientPaying < Money() || insurerPaying < Money())
+        return FormRefusal{QStringLiteral("Type the amount paid without a sign."), box};
+    if (patientPaying + insurerPaying == Money()) return FormRefusal{QStringLiteral("Type the amount paid."), box};
+    return std::nullopt;
+}

@@ -24,8 +24,10 @@ public:
     // The balance payment panel was opened on the loaded invoice: its invoice
     // part stays locked until the next invoice is loaded or started.
     bool lockedForBalance = false;
-    // What a balance payment takes now, from the patient and from the insurer.
+    // What a balance payment takes now, from the patient and from the insurer,
+    // and whether the insurer's box is the one in use.
     Money patientPaying, insurerPaying;
+    bool insurerPays = false;
 
     InvoiceFigures figures() const;
 
@@ -48,4 +50,6 @@ public:
 
     // Before Save or Edit of the invoice itself.
     std::optional<FormRefusal> refusal() const;
+    // Before a balance payment is stored.
+    std::optional<FormRefusal> paymentRefusal() const;
 };

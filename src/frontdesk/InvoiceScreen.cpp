@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/Messages.h"
 #include "core/Session.h"
+#include "frontdesk/BalancePaymentPanel.h"
 #include "frontdesk/InvoiceSearchPanel.h"
 #include "ui/CellEditor.h"
 #include "ui/Fill.h"
@@ -46,20 +47,6 @@ const GridLayout kHistoryLayout{QStringLiteral("No|Date|Pat Paid|Ins Paid|Mpde|M
 enum TreatmentColumn { kName = 0, kQty = 1, kAmount = 2 };
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kWasTickedRole = Qt::UserRole + 1;
-
-QLineEdit* lockedBox(QWidget* parent, const QString& text = QStringLiteral("0")) {
-    auto* box = new QLineEdit(text, parent);
-    box->setReadOnly(true);
-    box->setAlignment(Qt::AlignRight);
-    return box;
-}
-
-QLineEdit* amountBox(QWidget* parent) {
-    auto* box = new QLineEdit(QStringLiteral("0"), parent);
-    box->setAlignment(Qt::AlignRight);
-    box->setMaxLength(15);
-    return box;
-}
 
 void keepNarrow(std::initializer_list<QComboBox*> boxes) {
     for (QComboBox* box : boxes) {
@@ -163,11 +150,15 @@ void InvoiceScreen::buildInvoice() {
     treatments_->header()->resizeSection(kAmount, 100);
     editor_ = new CellEditor(treatments_);
 
+    history_ = new Grid(this);
+    history_->setObjectName(QStringLiteral("grd_PaymentHistory"));
+    history_->hide();
     panels_ = new QStackedWidget(this);
     amountsPanel_ = buildAmounts();
-    balancePanel_ = buildBalancePanel();
+    payment_ = new BalancePaymentPanel(history_, this);
     panels_->addWidget(amountsPanel_);
-    panels_->addWidget(balancePanel_);
+    panels_->addWidget(payment_);
+    connect(payment_, &BalancePaymentPanel::payingChanged, this, &InvoiceScreen::applyState);
     screenType_ = new QComboBox(this);
     screenType_->setObjectName(QStringLiteral("cmb_Scr_Type"));
 
@@ -196,10 +187,6 @@ void InvoiceScreen::buildInvoice() {
     top->addLayout(right, 3);
     static_cast<QVBoxLayout*>(layout())->addLayout(top, 5);
 
-    history_ = new Grid(this);
-    history_->setObjectName(QStringLiteral("grd_PaymentHistory"));
-    history_->hide();
-
     connect(patient_, &QLineEdit::textEdited, this, [this] { searchPatients(PopupOwner::Invoice); });
     patient_->installEventFilter(this);
     connect(patients_, &Grid::rowClicked, this, &InvoiceScreen::patientPicked);
@@ -223,12 +210,12 @@ QWidget* InvoiceScreen::buildAmounts() {
     frame->setObjectName(QStringLiteral("fra_Invoice"));
     auto* grid = formColumn();
     frame->setLayout(grid);
-    fees_ = lockedBox(frame);
+    fees_ = figureBox(frame);
     discount_ = amountBox(frame);
-    net_ = lockedBox(frame);
+    net_ = figureBox(frame);
     paid_ = amountBox(frame);
-    balance_ = lockedBox(frame);
-    statusText_ = lockedBox(frame, QString());
+    balance_ = figureBox(frame);
+    statusText_ = figureBox(frame, QString());
     statusText_->setAlignment(Qt::AlignLeft);
     FormRows rows(grid);
     rows.add(QStringLiteral("Fees"), fees_, QStringLiteral("txt_Fees"), true);
@@ -239,60 +226,6 @@ QWidget* InvoiceScreen::buildAmounts() {
     rows.add(QStringLiteral("Status"), statusText_, QStringLiteral("txt_PaymentStatus"));
     connect(discount_, &QLineEdit::textChanged, this, &InvoiceScreen::discountChanged);
     connect(paid_, &QLineEdit::textChanged, this, &InvoiceScreen::paidChanged);
-    return frame;
-}
-
-QWidget* InvoiceScreen::buildBalancePanel() {
-    auto* frame = new QGroupBox(this);
-    frame->setObjectName(QStringLiteral("fra_Pay_Balance"));
-    auto* grid = formColumn();
-    frame->setLayout(grid);
-    invBalance_ = lockedBox(frame);
-    patPaid_ = amountBox(frame);
-    insPaidCheck_ = new QCheckBox(QStringLiteral("Insurance Paid"), frame);
-    insPaidCheck_->setObjectName(QStringLiteral("chk_Ins_Paid"));
-    insPaid_ = amountBox(frame);
-    paidDate_ = datePicker(frame);
-    minus_ = new QLabel(QStringLiteral("-"), frame);
-    minus_->setObjectName(QStringLiteral("lbl_Minus"));
-    paidBalance_ = lockedBox(frame);
-    paidStatusText_ = lockedBox(frame, QString());
-    paidStatusText_->setAlignment(Qt::AlignLeft);
-    viewPayment_ = namedButton(QStringLiteral("..."), QStringLiteral("cmd_ViewPayment"), frame);
-    viewPayment_->setToolTip(QStringLiteral("View Payment History"));
-    viewPayment_->setMaximumWidth(40);
-
-    FormRows rows(grid);
-    rows.add(QStringLiteral("Invoice Balance"), invBalance_, QStringLiteral("txt_Inv_Balance"));
-    rows.add(QStringLiteral("Patient Paid"), patPaid_, QStringLiteral("txt_Pat_Paid"));
-    rows.add(insPaidCheck_, insPaid_, QStringLiteral("txt_Ins_Paid"));
-    rows.add(QStringLiteral("Date"), paidDate_, QStringLiteral("dtp_Paid"));
-    auto* balanceCaption = new QWidget(frame);
-    auto* captionRow = new QHBoxLayout(balanceCaption);
-    captionRow->setContentsMargins(0, 0, 0, 0);
-    captionRow->addWidget(new QLabel(QStringLiteral("Balance"), balanceCaption));
-    captionRow->addStretch();
-    captionRow->addWidget(minus_);
-    rows.add(balanceCaption, paidBalance_, QStringLiteral("txt_Paid_Balance"));
-    auto* statusRow = new QWidget(frame);
-    auto* statusLayout = new QHBoxLayout(statusRow);
-    statusLayout->setContentsMargins(0, 0, 0, 0);
-    statusLayout->addWidget(paidStatusText_, 1);
-    statusLayout->addWidget(viewPayment_);
-    paidStatusText_->setObjectName(QStringLiteral("txt_Paid_Status"));
-    grid->addWidget(new QLabel(QStringLiteral("Status"), frame), rows.row(), 0);
-    grid->addWidget(statusRow, rows.row(), 1);
-
-    connect(insPaidCheck_, &QCheckBox::clicked, this, &InvoiceScreen::insurancePaidClicked);
-    connect(patPaid_, &QLineEdit::textChanged, this, &InvoiceScreen::applyState);
-    connect(insPaid_, &QLineEdit::textChanged, this, &InvoiceScreen::applyState);
-    connect(viewPayment_, &QPushButton::clicked, this, [this] {
-        if (history_->isVisible()) {
-            history_->hide();
-        } else {
-            showBelow(history_, viewPayment_, 560);
-        }
-    });
     return frame;
 }
 
@@ -329,14 +262,12 @@ void InvoiceScreen::newInvoice() {
         FillCodeNameCombo(payMode_, store_.paymentModes(), kSelect);
         FillCodeNameCombo(madeBy_, store_.employees(), kSelect);
         suppressReload_ = false;
-        for (QLineEdit* box : {discount_, paid_, patPaid_, insPaid_}) {
+        for (QLineEdit* box : {discount_, paid_}) {
             const QSignalBlocker quiet(box);
             box->clear();
         }
+        payment_->clear();
         setScreenTypes(false);
-        insPaidCheck_->setChecked(false);
-        insPaidCheck_->setEnabled(false);
-        paidDate_->setDate(QDate::currentDate());
         showPaymentHistory(0);
         search_->refill();
         loadTreatments();
@@ -533,8 +464,9 @@ void InvoiceScreen::readTyped() {
         inv.lines.append({item->data(kName, kIdRole).toLongLong(), item->text(kName), leadingNumber(item->text(kQty)),
                           Money::fromText(item->text(kAmount)), true});
     }
-    form_.patientPaying = Money::fromText(patPaid_->text());
-    form_.insurerPaying = Money::fromText(insPaid_->text());
+    form_.patientPaying = payment_->patientPaying();
+    form_.insurerPaying = payment_->insurerPaying();
+    form_.insurerPays = payment_->insurerPays();
     form_.mayDelete = session().hasRight(Right::DeleteInvoice);
 }
 
@@ -548,11 +480,7 @@ void InvoiceScreen::applyState() {
     balance_->setText(f.balance.toString());
     // Nothing billed yet has no payment status to show.
     statusText_->setText(f.fees == Money() ? QString() : paymentStatusText(f.status));
-    const InvoiceForm::BalancePayment b = form_.balancePayment();
-    invBalance_->setText(b.owed.toString());
-    minus_->setVisible(b.refund);
-    paidBalance_->setText(b.after.toString());
-    paidStatusText_->setText(paymentStatusText(b.status));
+    payment_->show(form_.balancePayment());
     const InvoiceForm::State s = form_.state();
     save_->setEnabled(s.save);
     modify_->setEnabled(s.modify);
@@ -701,16 +629,7 @@ void InvoiceScreen::loadInvoice(qint64 id) {
         const bool owing = form_.figures().balance != Money();
         setScreenTypes(owing);
         const bool insured = inv.insurer > InvoiceStore::kNoInsurer;
-        insPaidCheck_->setEnabled(owing && insured);
-        insPaidCheck_->setChecked(owing && insured);
-        {
-            const QSignalBlocker quietPat(patPaid_), quietIns(insPaid_);
-            patPaid_->clear();
-            insPaid_->clear();
-        }
-        insPaid_->setEnabled(insured);
-        patPaid_->setEnabled(!insured);
-        paidDate_->setDate(QDate::currentDate());
+        payment_->prepare(owing, insured);
         showPaymentHistory(id);
         applyState();
     } catch (const std::exception& e) {
@@ -738,23 +657,13 @@ void InvoiceScreen::setScreenTypes(bool balancePayment) {
 
 void InvoiceScreen::screenTypeChosen() {
     if (balancePaymentShown()) {
-        panels_->setCurrentWidget(balancePanel_);
+        panels_->setCurrentWidget(payment_);
         history_->hide();
         form_.lockedForBalance = true;
         applyState();
     } else {
         panels_->setCurrentWidget(amountsPanel_);
     }
-}
-
-void InvoiceScreen::insurancePaidClicked() {
-    const bool insurer = insPaidCheck_->isChecked();
-    QLineEdit* now = insurer ? insPaid_ : patPaid_;
-    QLineEdit* other = insurer ? patPaid_ : insPaid_;
-    now->setEnabled(true);
-    other->setEnabled(false);
-    other->clear();
-    applyState();
 }
 
 void InvoiceScreen::showPaymentHistory(qint64 invoice) {
@@ -767,22 +676,17 @@ void InvoiceScreen::showPaymentHistory(qint64 invoice) {
 }
 
 void InvoiceScreen::storeBalancePayment() {
-    const Money patient = Money::fromText(patPaid_->text());
-    const Money insurer = Money::fromText(insPaid_->text());
-    QLineEdit* box = insPaidCheck_->isChecked() ? insPaid_ : patPaid_;
-    if (patient < Money() || insurer < Money()) {
-        showMessage(QStringLiteral("Type the amount paid without a sign."));
-        box->setFocus();
-        return;
-    }
-    if (patient + insurer == Money()) {
-        showMessage(QStringLiteral("Type the amount paid."));
+    readTyped();
+    QWidget* box = findChild<QWidget*>(form_.insurerPays ? QStringLiteral("txt_Ins_Paid") : QStringLiteral("txt_Pat_Paid"));
+    if (const std::optional<FormRefusal> refused = form_.paymentRefusal()) {
+        showMessage(refused->message);
         box->setFocus();
         return;
     }
     try {
-        const PaymentResult r = store_.addPayment(
-            {form_.typed.id, paidDate_->date(), patient, insurer, comboCode(payMode_), comboCode(madeBy_), notes_->text()});
+        const PaymentResult r = store_.addPayment({form_.typed.id, payment_->date(), form_.patientPaying,
+                                                   form_.insurerPaying, comboCode(payMode_), comboCode(madeBy_),
+                                                   notes_->text()});
         switch (r.outcome) {
             case PaymentWrite::Stored: break;
             case PaymentWrite::RefundTooLarge:

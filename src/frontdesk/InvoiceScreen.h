@@ -23,6 +23,7 @@ class QPushButton;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class BalancePaymentPanel;
 class InvoiceSearchPanel;
 
 // The appointment whose visit the invoice is made for (its argument, from the
@@ -52,7 +53,6 @@ private:
 
     void buildInvoice();
     QWidget* buildAmounts();
-    QWidget* buildBalancePanel();
     void loadAppointment(qint64 appointment);
     // The visit this window invoices, for as long as it is open; 0 when none.
     const qint64 appointmentId_;
@@ -81,7 +81,6 @@ private:
     // "Invoice", and "Balance Payment" for an invoice with a balance; shows "Invoice".
     void setScreenTypes(bool balancePayment);
     void screenTypeChosen();
-    void insurancePaidClicked();
     void showPaymentHistory(qint64 invoice);
     void storeBalancePayment();
     bool balancePaymentShown() const;
@@ -111,18 +110,14 @@ private:
     CellEditor* editor_;
     QDateEdit* date_;
     QStackedWidget* panels_;
-    QWidget *amountsPanel_, *balancePanel_;
+    QWidget* amountsPanel_;
     QLineEdit *fees_, *discount_, *net_, *paid_, *balance_, *statusText_;
     QPushButton *add_, *save_, *modify_, *view_, *delete_;
 
     // Payments part.
     QComboBox* screenType_;
-    QLineEdit *invBalance_, *patPaid_, *insPaid_, *paidBalance_, *paidStatusText_;
-    QCheckBox* insPaidCheck_;
-    QDateEdit* paidDate_;
-    QLabel* minus_;
+    BalancePaymentPanel* payment_;
     Grid* history_;
-    QPushButton* viewPayment_;
 
     InvoiceSearchPanel* search_;
 };

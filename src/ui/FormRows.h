@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QString>
@@ -62,5 +63,21 @@ inline QDateEdit* datePicker(QWidget* parent, const QString& objectName = QStrin
     auto* box = new QDateEdit(QDate::currentDate(), parent);
     if (!objectName.isEmpty()) box->setObjectName(objectName);
     showAsDate(box);
+    return box;
+}
+
+// A figure the screen computes: right-aligned, not typed into.
+inline QLineEdit* figureBox(QWidget* parent, const QString& text = QStringLiteral("0")) {
+    auto* box = new QLineEdit(text, parent);
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}
+
+// An amount the user types: right-aligned, as long as the largest amount.
+inline QLineEdit* amountBox(QWidget* parent) {
+    auto* box = new QLineEdit(QStringLiteral("0"), parent);
+    box->setAlignment(Qt::AlignRight);
+    box->setMaxLength(15);
     return box;
 }

@@ -39,6 +39,8 @@ private slots:
     void state_data();
     void state();
     void numberIsRequired();
+    void paymentChecks_data();
+    void paymentChecks();
 };
 
 void TestInvoiceForm::figures_data() {
@@ -157,6 +159,33 @@ void TestInvoiceForm::numberIsRequired() {
     QVERIFY(refused);
     QCOMPARE(refused->message, QStringLiteral("Type the Invoice Number"));
     QCOMPARE(refused->field, QStringLiteral("txt_InvNo"));
+}
+
+void TestInvoiceForm::paymentChecks_data() {
+    QTest::addColumn<QString>("patient");
+    QTest::addColumn<QString>("insurer");
+    QTest::addColumn<bool>("insurerPays");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("the patient pays") << "20.00" << "0" << false << "";
+    QTest::newRow("the insurer pays") << "0" << "20.00" << true << "";
+    QTest::newRow("nothing typed") << "0" << "0" << false << "Type the amount paid.@txt_Pat_Paid";
+    QTest::newRow("nothing typed, insurer's box") << "0" << "0" << true << "Type the amount paid.@txt_Ins_Paid";
+    QTest::newRow("a sign") << "-5.00" << "0" << false << "Type the amount paid without a sign.@txt_Pat_Paid";
+    QTest::newRow("signs that cancel out") << "5.00" << "-5.00" << true
+                                           << "Type the amount paid without a sign.@txt_Ins_Paid";
+}
+
+void TestInvoiceForm::paymentChecks() {
+    QFETCH(QString, patient);
+    QFETCH(QString, insurer);
+    QFETCH(bool, insurerPays);
+    QFETCH(QString, refusal);
+    InvoiceForm f = invoice(0, "19.99");
+    f.patientPaying = Money::fromText(patient);
+    f.insurerPaying = Money::fromText(insurer);
+    f.insurerPays = insurerPays;
+    const std::optional<FormRefusal> refused = f.paymentRefusal();
+    QCOMPARE(refused ? refused->message + '@' + refused->field : QString(), refusal);
 }
 
 QTEST_MAIN(TestInvoiceForm)

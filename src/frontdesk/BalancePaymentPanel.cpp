@@ -1,0 +1,121 @@
+#include "frontdesk/BalancePaymentPanel.h"
+
+#include "ui/FormRows.h"
+#include "ui/PopupGrid.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+BalancePaymentPanel::BalancePaymentPanel(Grid* history, QWidget* parent) : QGroupBox(parent), history_(history) {
+    setObjectName(QStringLiteral("fra_Pay_Balance"));
+    auto* grid = new QGridLayout(this);
+    grid->setColumnStretch(1, 1);
+    grid->setVerticalSpacing(3);
+    owed_ = figureBox(this);
+    patient_ = amountBox(this);
+    insurerPays_ = new QCheckBox(QStringLiteral("Insurance Paid"), this);
+    insurerPays_->setObjectName(QStringLiteral("chk_Ins_Paid"));
+    insurer_ = amountBox(this);
+    date_ = datePicker(this);
+    minus_ = new QLabel(QStringLiteral("-"), this);
+    minus_->setObjectName(QStringLiteral("lbl_Minus"));
+    after_ = figureBox(this);
+    status_ = figureBox(this, QString());
+    status_->setAlignment(Qt::AlignLeft);
+    viewHistory_ = namedButton(QStringLiteral("..."), QStringLiteral("cmd_ViewPayment"), this);
+    viewHistory_->setToolTip(QStringLiteral("View Payment History"));
+    viewHistory_->setMaximumWidth(40);
+
+    FormRows rows(grid);
+    rows.add(QStringLiteral("Invoice Balance"), owed_, QStringLiteral("txt_Inv_Balance"));
+    rows.add(QStringLiteral("Patient Paid"), patient_, QStringLiteral("txt_Pat_Paid"));
+    rows.add(insurerPays_, insurer_, QStringLiteral("txt_Ins_Paid"));
+    rows.add(QStringLiteral("Date"), date_, QStringLiteral("dtp_Paid"));
+    auto* balanceCaption = new QWidget(this);
+    auto* captionRow = new QHBoxLayout(balanceCaption);
+    captionRow->setContentsMargins(0, 0, 0, 0);
+    captionRow->addWidget(new QLabel(QStringLiteral("Balance"), balanceCaption));
+    captionRow->addStretch();
+    captionRow->addWidget(minus_);
+    rows.add(balanceCaption, after_, QStringLiteral("txt_Paid_Balance"));
+    auto* statusRow = new QWidget(this);
+    auto* statusLayout = new QHBoxLayout(statusRow);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLayout->addWidget(status_, 1);
+    statusLayout->addWidget(viewHistory_);
+    status_->setObjectName(QStringLiteral("txt_Paid_Status"));
+    grid->addWidget(new QLabel(QStringLiteral("Status"), this), rows.row(), 0);
+    grid->addWidget(statusRow, rows.row(), 1);
+
+    connect(insurerPays_, &QCheckBox::clicked, this, &BalancePaymentPanel::insurerPaysClicked);
+    connect(patient_, &QLineEdit::textChanged, this, &BalancePaymentPanel::payingChanged);
+    connect(insurer_, &QLineEdit::textChanged, this, &BalancePaymentPanel::payingChanged);
+    connect(viewHistory_, &QPushButton::clicked, this, [this] {
+        if (history_->isVisible())
+            history_->hide();
+        else
+            showBelow(history_, viewHistory_, 560);
+    });
+}
+
+void BalancePaymentPanel::clear() {
+    {
+        const QSignalBlocker quietPatient(patient_), quietInsurer(insurer_);
+        patient_->clear();
+        insurer_->clear();
+    }
+    insurerPays_->setChecked(false);
+    insurerPays_->setEnabled(false);
+    date_->setDate(QDate::currentDate());
+}
+
+void BalancePaymentPanel::prepare(bool owing, bool insured) {
+    insurerPays_->setEnabled(owing && insured);
+    insurerPays_->setChecked(owing && insured);
+    {
+        const QSignalBlocker quietPatient(patient_), quietInsurer(insurer_);
+        patient_->clear();
+        insurer_->clear();
+    }
+    insurer_->setEnabled(insured);
+    patient_->setEnabled(!insured);
+    date_->setDate(QDate::currentDate());
+}
+
+void BalancePaymentPanel::show(const InvoiceForm::BalancePayment& figures) {
+    owed_->setText(figures.owed.toString());
+    minus_->setVisible(figures.refund);
+    after_->setText(figures.after.toString());
+    status_->setText(paymentStatusText(figures.status));
+}
+
+Money BalancePaymentPanel::patientPaying() const {
+    return Money::fromText(patient_->text());
+}
+
+Money BalancePaymentPanel::insurerPaying() const {
+    return Money::fromText(insurer_->text());
+}
+
+bool BalancePaymentPanel::insurerPays() const {
+    return insurerPays_->isChecked();
+}
+
+QDate BalancePaymentPanel::date() const {
+    return date_->date();
+}
+
+void BalancePaymentPanel::insurerPaysClicked() {
+    const bool insurer = insurerPays_->isChecked();
+    QLineEdit* now = insurer ? insurer_ : patient_;
+    QLineEdit* other = insurer ? patient_ : insurer_;
+    now->setEnabled(true);
+    other->setEnabled(false);
+    other->clear();
+    emit payingChanged();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The "Balance Payment" panel of the invoice screen: what is owed on the loaded
+// invoice, what the patient or the insurer pays now (or the refund of an overpaid
+// invoice), the balance and status that leaves, and the payment history beside
+// it. The figures come from InvoiceForm; the amounts typed go back through
+// payingChanged.
+
+#include "core/Format.h"
+#include "frontdesk/InvoiceForm.h"
+#include "ui/Grid.h"
+
+#include <QGroupBox>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class BalancePaymentPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    // history: the screen's payment history grid, which the "..." button shows.
+    BalancePaymentPanel(Grid* history, QWidget* parent = nullptr);
+
+    // Nothing loaded: empty amounts, today, no insurer's share.
+    void clear();
+    // A loaded invoice: an insured one is paid by the insurer first.
+    void prepare(bool owing, bool insured);
+    void show(const InvoiceForm::BalancePayment& figures);
+    Money patientPaying() const;
+    Money insurerPaying() const;
+    bool insurerPays() const;
+    QDate date() const;
+
+signals:
+    void payingChanged();
+
+private:
+    void insurerPaysClicked();
+
+    Grid* history_;
+    QLineEdit *owed_, *patient_, *insurer_, *after_, *status_;
+    QCheckBox* insurerPays_;
+    QDateEdit* date_;
+    QLabel* minus_;
+    QPushButton* viewHistory_;
+};
