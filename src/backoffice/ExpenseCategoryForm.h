@@ -13,7 +13,7 @@ public:
     EditMode mode = EditMode::Add;
     qint64 id = 0;  // the picked category in Edit
     QString name;
-    qint64 parent = 0;      // 0: the root level
+    qint64 parent = 0;        // 0: the root level
     bool parentShown = true;  // a place in the tree is chosen (the root level counts)
 
     struct State {

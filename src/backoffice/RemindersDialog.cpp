@@ -81,9 +81,8 @@ RemindersDialog::RemindersDialog(QWidget* parent) : QDialog(parent) {
     page->addLayout(grid, 1);
     page->addWidget(showAtStart_);
 
-    connect(printBirthdays_, &QPushButton::clicked, this, [this] {
-        print(20, QStringLiteral("{patient_details.patientid} in [%1]").arg(idList(birthdays_)));
-    });
+    connect(printBirthdays_, &QPushButton::clicked, this,
+            [this] { print(20, QStringLiteral("{patient_details.patientid} in [%1]").arg(idList(birthdays_))); });
     connect(printInvoices_, &QPushButton::clicked, this,
             [this] { print(2, QStringLiteral("{invoices.inv_id} in [%1]").arg(idList(invoices_))); });
     // The same statuses as the list: Partially Paid and Unpaid.

@@ -548,20 +548,19 @@ qint64 DbConnection::largestIndexedNumber(const QString& table, const QString& c
     // digits as the largest so far.
     constexpr int kBatch = 64;
     const int prefixLength = int(prefix.size());
-    const QString inLength =
-        QStringLiteral(
-            "select trim(%1) from %2 where length(trim(%1))=? and substr(trim(%1),1,?)=? "
-            "order by trim(%1) desc limit ? offset ?")
-            .arg(column, table);
+    const QString inLength = QStringLiteral(
+                                 "select trim(%1) from %2 where length(trim(%1))=? and substr(trim(%1),1,?)=? "
+                                 "order by trim(%1) desc limit ? offset ?")
+                                 .arg(column, table);
     const int longest = scalar(QStringLiteral("select max(length(trim(%1))) from %2").arg(column, table)).toInt();
     qint64 largest = 0;
     int digitsOfLargest = 0;
-    for (int length = std::min(longest, prefixLength + 18); length > prefixLength && length - prefixLength >= digitsOfLargest;
-         --length) {
+    for (int length = std::min(longest, prefixLength + 18);
+         length > prefixLength && length - prefixLength >= digitsOfLargest; --length) {
         for (int offset = 0;; offset += kBatch) {
             // Bound as text even when empty: a null QString would go as NULL.
-            QSqlQuery texts = exec(inLength, {length, prefixLength, QString(prefix.isNull() ? QStringLiteral("") : prefix),
-                                              kBatch, offset});
+            QSqlQuery texts = exec(inLength, {length, prefixLength,
+                                              QString(prefix.isNull() ? QStringLiteral("") : prefix), kBatch, offset});
             int seen = 0;
             bool found = false;
             while (!found && texts.next()) {

@@ -2,10 +2,10 @@
 
 #include "core/Format.h"
 #include "core/Messages.h"
-#include "frontdesk/BookingDialog.h"
-#include "frontdesk/InvoiceScreen.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
+#include "frontdesk/BookingDialog.h"
+#include "frontdesk/InvoiceScreen.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/PrintReport.h"

@@ -677,16 +677,17 @@ void InvoiceScreen::showPaymentHistory(qint64 invoice) {
 
 void InvoiceScreen::storeBalancePayment() {
     readTyped();
-    QWidget* box = findChild<QWidget*>(form_.insurerPays ? QStringLiteral("txt_Ins_Paid") : QStringLiteral("txt_Pat_Paid"));
+    QWidget* box =
+        findChild<QWidget*>(form_.insurerPays ? QStringLiteral("txt_Ins_Paid") : QStringLiteral("txt_Pat_Paid"));
     if (const std::optional<FormRefusal> refused = form_.paymentRefusal()) {
         showMessage(refused->message);
         box->setFocus();
         return;
     }
     try {
-        const PaymentResult r = store_.addPayment({form_.typed.id, payment_->date(), form_.patientPaying,
-                                                   form_.insurerPaying, comboCode(payMode_), comboCode(madeBy_),
-                                                   notes_->text()});
+        const PaymentResult r =
+            store_.addPayment({form_.typed.id, payment_->date(), form_.patientPaying, form_.insurerPaying,
+                               comboCode(payMode_), comboCode(madeBy_), notes_->text()});
         switch (r.outcome) {
             case PaymentWrite::Stored: break;
             case PaymentWrite::RefundTooLarge:

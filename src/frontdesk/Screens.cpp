@@ -12,8 +12,7 @@ void registerFrontdeskScreens() {
                        return new InvoiceScreen(argumentAs<InvoiceForAppointment>(appointment));
                    }));
     // Opened modally by the day planner on a span of its grid.
-    registerScreen(
-        ScreenKey::Booking,
-        ScreenFactory([](const std::any& slot) { return new BookingDialog(argumentAs<BookingSlot>(slot)); }),
-        ScreenPlacement::Window);
+    registerScreen(ScreenKey::Booking,
+                   ScreenFactory([](const std::any& slot) { return new BookingDialog(argumentAs<BookingSlot>(slot)); }),
+                   ScreenPlacement::Window);
 }

@@ -10,7 +10,8 @@ MedicalRecordsForm::State MedicalRecordsForm::state() const {
 }
 
 std::optional<FormRefusal> MedicalRecordsForm::refusal() const {
-    if (typed.patient <= 0) return FormRefusal{QStringLiteral("Select the Patient Name"), QStringLiteral("txt_PatientName")};
+    if (typed.patient <= 0)
+        return FormRefusal{QStringLiteral("Select the Patient Name"), QStringLiteral("txt_PatientName")};
     if (typed.doctor <= 0) return FormRefusal{QStringLiteral("Select the Doctor"), QStringLiteral("cmb_Doctor")};
     return std::nullopt;
 }

@@ -587,8 +587,7 @@ void PatientFileScreen::printPatient() {
 
 bool PatientFileScreen::loadPatientList(const PatientFilter& filter) {
     return FillGridPaged(
-        list_,
-        [this, filter](const QVariantList* last, int limit) { return store_.list(filter, last, limit); },
+        list_, [this, filter](const QVariantList* last, int limit) { return store_.list(filter, last, limit); },
         kListLayout);
 }
 

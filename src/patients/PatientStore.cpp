@@ -128,8 +128,8 @@ QueryRows PatientStore::list(const PatientFilter& filter, const QVariantList* la
     }
     // Longer numbers first keeps 100000 above 99999; no number (length 0) last. The
     // order is the one ix_patient_list_order keeps, so a page is an index range.
-    static const QString kOrder = QStringLiteral(
-        "coalesce(length(trim(a.patient_regno)),0),coalesce(trim(a.patient_regno),''),a.patientid");
+    static const QString kOrder =
+        QStringLiteral("coalesce(length(trim(a.patient_regno)),0),coalesce(trim(a.patient_regno),''),a.patientid");
     if (last) {
         sql += QStringLiteral(" and (%1) < (coalesce(length(trim(?)),0),coalesce(trim(?),''),?)").arg(kOrder);
         params << last->value(1) << last->value(1) << last->value(0);

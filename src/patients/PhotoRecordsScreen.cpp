@@ -3,8 +3,8 @@
 #include "core/Format.h"
 #include "core/Locations.h"
 #include "core/Messages.h"
-#include "patients/PhotoViewerScreen.h"
 #include "core/ScreenKeys.h"
+#include "patients/PhotoViewerScreen.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
@@ -118,8 +118,8 @@ PhotoRecordsScreen::PhotoRecordsScreen(QWidget* parent)
     connect(list_, &Grid::rowClicked, this, &PhotoRecordsScreen::pickRow);
     connect(patient_, &QLineEdit::textChanged, this, [this] {
         // Typing over a chosen patient forgets him: a photo must not go to the wrong file.
-        if (!busy_ && !resetting_) patientId_ = 0;
-        refreshButtons();
+        if (!busy_ && !resetting_) form_.patient = 0;
+        applyState();
         popupSearch(patient_, patientPopup_);
     });
     connect(searchText_, &QLineEdit::textChanged, this, [this] { popupSearch(searchText_, searchPopup_); });
@@ -170,35 +170,28 @@ bool PhotoRecordsScreen::loadPhotoList(const PhotoFilter& filter) {
 
 void PhotoRecordsScreen::resetPhotoRecord() {
     resetting_ = true;
-    number_ = 0;
-    mode_ = EditMode::Add;
+    form_ = PhotoRecordsForm();
     loadPhotoList({});
     patient_->clear();
-    patientId_ = 0;
     date_->setDate(QDate::currentDate());
     photo_->clear();
     notes_->clear();
-    source_.clear();
-    hasPicture_ = false;
     searchText_->clear();
     searchPatientId_ = 0;
     hidePopups();
-    for (QPushButton* b : {save_, modify_, delete_, view_, upload_, clear_}) b->setEnabled(false);
-    patient_->setEnabled(true);
+    applyState();
     resetting_ = false;
 }
 
-void PhotoRecordsScreen::refreshButtons() {
-    if (patientId_ <= 0) {
-        for (QPushButton* b : {save_, modify_, delete_, view_, upload_}) b->setEnabled(false);
-        return;
-    }
-    upload_->setEnabled(true);
-    clear_->setEnabled(hasPicture_);
-    save_->setEnabled(hasPicture_ && mode_ == EditMode::Add);
-    modify_->setEnabled(hasPicture_ && mode_ == EditMode::Edit);
-    delete_->setEnabled(hasPicture_ && mode_ == EditMode::Edit);
-    view_->setEnabled(hasPicture_ && mode_ == EditMode::Edit);
+void PhotoRecordsScreen::applyState() {
+    const PhotoRecordsForm::State state = form_.state();
+    save_->setEnabled(state.save);
+    modify_->setEnabled(state.modify);
+    delete_->setEnabled(state.remove);
+    view_->setEnabled(state.view);
+    upload_->setEnabled(state.upload);
+    clear_->setEnabled(state.clear);
+    patient_->setEnabled(state.patientEditable);
 }
 
 void PhotoRecordsScreen::popupSearch(QLineEdit* box, Grid* popup) {
@@ -214,10 +207,10 @@ void PhotoRecordsScreen::popupChosen(QLineEdit* box, Grid* popup, int row) {
     busy_ = true;
     const qint64 id = popup->idAt(row, 1);
     box->setText(id > 0 ? popup->value(row, 2).toString() : QString());
-    (box == patient_ ? patientId_ : searchPatientId_) = std::max<qint64>(id, 0);
+    (box == patient_ ? form_.patient : searchPatientId_) = std::max<qint64>(id, 0);
     popup->hide();
     busy_ = false;
-    refreshButtons();
+    applyState();
 }
 
 void PhotoRecordsScreen::pickRow(int row) {
@@ -233,17 +226,16 @@ void PhotoRecordsScreen::pickRow(int row) {
     }
     if (p) {
         // The clicked record's own keys, whatever its picture does.
-        mode_ = EditMode::Edit;
-        patientId_ = p->patient;
+        form_.mode = EditMode::Edit;
+        form_.patient = p->patient;
         patient_->setText(p->patientName);
         date_->setDate(p->date.isValid() ? p->date : QDate::currentDate());
         notes_->setText(p->notes);
-        number_ = p->number;
-        source_.clear();
-        hasPicture_ = !p->file.isEmpty();
-        patient_->setEnabled(false);
+        form_.number = p->number;
+        form_.source.clear();
+        form_.hasPicture = !p->file.isEmpty();
         photo_->clear();
-        if (hasPicture_) {
+        if (form_.hasPicture) {
             try {
                 photo_->setPixmap(loadStoredPicture(p->file));
             } catch (const std::exception& e) {
@@ -252,37 +244,32 @@ void PhotoRecordsScreen::pickRow(int row) {
         }
     }
     busy_ = false;
-    refreshButtons();
+    applyState();
 }
 
 void PhotoRecordsScreen::upload() {
     const QString path = messages().openFile(
         QStringLiteral("Photo"), QString(),
         QStringLiteral("Picture Format (*.jpg *.jpeg *.gif *.png);;Jpeg (*.jpg *.jpeg);;Gif (*.gif)"));
-    if (path.isEmpty()) {
-        photo_->clear();
-        clear_->setEnabled(false);
-        refreshButtons();
-        return;
-    }
+    // Cancelled: the record keeps the picture it had.
+    if (path.isEmpty()) return;
     try {
         photo_->setPixmap(loadPicture(path));
     } catch (const std::exception& e) {
         showError(e);
-        refreshButtons();
+        applyState();
         return;
     }
-    source_ = path;
-    hasPicture_ = true;
-    clear_->setEnabled(true);
-    refreshButtons();
+    form_.source = path;
+    form_.hasPicture = true;
+    applyState();
 }
 
 void PhotoRecordsScreen::clearPicture() {
     photo_->clear();
-    source_.clear();
-    hasPicture_ = false;
-    refreshButtons();
+    form_.source.clear();
+    form_.hasPicture = false;
+    applyState();
 }
 
 void PhotoRecordsScreen::save() {
@@ -296,13 +283,14 @@ void PhotoRecordsScreen::edit() {
 void PhotoRecordsScreen::write(EditMode mode) {
     // A new record needs a picture chosen; a changed one keeps its own unless another is.
     const bool adding = mode == EditMode::Add;
-    if (mode_ != mode || patientId_ <= 0 || (adding ? source_.isEmpty() : !hasPicture_)) return;
+    if (form_.mode != mode || form_.patient <= 0 || (adding ? form_.source.isEmpty() : !form_.hasPicture)) return;
     try {
-        const Photo photo{patientId_, QString(), date_->date(), notes_->text(), QString(), adding ? 0 : number_};
+        const Photo photo{form_.patient,  QString(), date_->date(),
+                          notes_->text(), QString(), adding ? 0 : form_.number};
         if (adding)
-            store_.insert(photo, source_);
+            store_.insert(photo, form_.source);
         else
-            store_.update(photo, source_);
+            store_.update(photo, form_.source);
     } catch (const std::exception& e) {
         showError(e);
         return;
@@ -312,9 +300,9 @@ void PhotoRecordsScreen::write(EditMode mode) {
 }
 
 void PhotoRecordsScreen::remove() {
-    if (mode_ != EditMode::Edit || patientId_ <= 0) return;
+    if (form_.mode != EditMode::Edit || form_.patient <= 0) return;
     try {
-        store_.remove(patientId_, number_);
+        store_.remove(form_.patient, form_.number);
     } catch (const std::exception& e) {
         showError(e);
         return;
@@ -324,7 +312,7 @@ void PhotoRecordsScreen::remove() {
 }
 
 void PhotoRecordsScreen::search() {
-    refreshButtons();
+    applyState();
     if (busy_ || resetting_) return;
     loadPhotoList({searchPatientId_, searchText_->text().trimmed()});
     searchPopup_->hide();
@@ -332,7 +320,7 @@ void PhotoRecordsScreen::search() {
 
 void PhotoRecordsScreen::viewPhotos() {
     try {
-        if (store_.photosOf(patientId_).isEmpty()) {
+        if (store_.photosOf(form_.patient).isEmpty()) {
             showMessage(QStringLiteral("No Photos to View"), MessageIcon::Information,
                         QStringLiteral("Photos Preview"));
             return;
@@ -341,5 +329,5 @@ void PhotoRecordsScreen::viewPhotos() {
         showError(e);
         return;
     }
-    screenHost().openWith(ScreenKey::PhotoViewer, PhotoPatient{patientId_});
+    screenHost().openWith(ScreenKey::PhotoViewer, PhotoPatient{form_.patient});
 }

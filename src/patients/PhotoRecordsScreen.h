@@ -2,6 +2,7 @@
 // Photos (frm_photoentry): clinical photographs filed per registered patient, the
 // photo list with its search, and the way into the photo viewer.
 
+#include "patients/PhotoRecordsForm.h"
 #include "patients/PhotoStore.h"
 #include "ui/EditMode.h"
 #include "ui/Grid.h"
@@ -35,19 +36,16 @@ private:
     // Save and Edit: the checks, then one write of the store.
     void write(EditMode mode);
     bool loadPhotoList(const PhotoFilter& filter);
-    void refreshButtons();
+    // The form's state onto the controls: the one routine that sets them.
+    void applyState();
     void popupSearch(QLineEdit* box, Grid* popup);
     void popupChosen(QLineEdit* box, Grid* popup, int row);
     void pickRow(int row);
     void hidePopups();
 
     PhotoStore store_;
-    EditMode mode_ = EditMode::Add;
-    qint64 patientId_ = 0;
+    PhotoRecordsForm form_;
     qint64 searchPatientId_ = 0;
-    int number_ = 0;
-    QString source_;  // a newly chosen picture, copied by the next Save or Edit
-    bool hasPicture_ = false;
     bool busy_ = false;
     bool resetting_ = false;
 

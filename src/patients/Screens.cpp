@@ -38,10 +38,10 @@ void registerPatientScreens() {
     registerScreen(ScreenKey::PatientFile, [] { return new PatientFileScreen; });
     registerScreen(ScreenKey::MedicalRecords, [] { return new MedicalRecordsScreen; });
     registerScreen(ScreenKey::PhotoRecords, [] { return new PhotoRecordsScreen; });
-    registerScreen(
-        ScreenKey::PhotoViewer,
-        ScreenFactory([](const std::any& patient) { return new PhotoViewerScreen(argumentAs<PhotoPatient>(patient)); }),
-        ScreenPlacement::Beside);
+    registerScreen(ScreenKey::PhotoViewer, ScreenFactory([](const std::any& patient) {
+                       return new PhotoViewerScreen(argumentAs<PhotoPatient>(patient));
+                   }),
+                   ScreenPlacement::Beside);
     registerScreen(ScreenKey::Diseases, [] { return createDiseasesScreen(); });
     registerScreen(ScreenKey::Referral, [] { return createReferralScreen(); });
 }

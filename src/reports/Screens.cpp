@@ -7,10 +7,10 @@
 namespace Reports {
 
 void registerReportScreens() {
-    registerScreen(
-        ScreenKey::ReportViewer,
-        ScreenFactory([](const std::any& request) { return new ReportViewer(argumentAs<ReportRequest>(request)); }),
-        ScreenPlacement::Window);
+    registerScreen(ScreenKey::ReportViewer, ScreenFactory([](const std::any& request) {
+                       return new ReportViewer(argumentAs<ReportRequest>(request));
+                   }),
+                   ScreenPlacement::Window);
 }
 
 }  // namespace Reports

@@ -17,9 +17,12 @@ void TestExpenseCategoryForm::stateAndChecks_data() {
     QTest::addColumn<bool>("edit");
     QTest::addColumn<QString>("enabled");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("new at the root") << "Lab & Tests" << true << false << "save" << "";
-    QTest::newRow("renaming") << "Rent" << true << true << "modify" << "";
-    QTest::newRow("blank name") << "   " << true << false << "" << "Please type the Expense Name@txt_exp_name";
+    QTest::newRow("new at the root") << "Lab & Tests" << true << false << "save"
+                                     << "";
+    QTest::newRow("renaming") << "Rent" << true << true << "modify"
+                              << "";
+    QTest::newRow("blank name") << "   " << true << false << ""
+                                << "Please type the Expense Name@txt_exp_name";
     QTest::newRow("no place chosen") << "Rent" << false << false << "save"
                                      << "Please select the Expense Category@cmd_down";
 }

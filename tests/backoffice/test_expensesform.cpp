@@ -74,10 +74,14 @@ void TestExpensesForm::accountOf_data() {
     QTest::addColumn<QStringList>("split");
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("balance");
-    QTest::newRow("nobody yet") << QStringList{} << "" << "123.75";
-    QTest::newRow("one person, whole") << QStringList{"", "", "123.75"} << "Zoë Ağaoğlu" << "0.00";
-    QTest::newRow("one person, part") << QStringList{"", "50.00"} << "Omar Said" << "73.75";
-    QTest::newRow("two people") << QStringList{"100.00", "23.75"} << "Splitted" << "0.00";
+    QTest::newRow("nobody yet") << QStringList{} << ""
+                                << "123.75";
+    QTest::newRow("one person, whole") << QStringList{"", "", "123.75"} << "Zoë Ağaoğlu"
+                                       << "0.00";
+    QTest::newRow("one person, part") << QStringList{"", "50.00"} << "Omar Said"
+                                      << "73.75";
+    QTest::newRow("two people") << QStringList{"100.00", "23.75"} << "Splitted"
+                                << "0.00";
 }
 
 void TestExpensesForm::accountOf() {

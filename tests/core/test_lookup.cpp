@@ -165,8 +165,8 @@ void TestLookup::firstReadOnItsOwnThread() {
                   {QStringLiteral("Moved%1").arg(round), 1 + round * 50});
         c.execute("delete from patient_details where patientid=?", {1000 + round});
         tx.commit();
-        for (const QString& needle : {QString(), QStringLiteral("zoë"), QStringLiteral("moved"),
-                                      QStringLiteral("berg10")})
+        for (const QString& needle :
+             {QString(), QStringLiteral("zoë"), QStringLiteral("moved"), QStringLiteral("berg10")})
             QVERIFY2(sortedIds(patientLookup().find(needle, PatientScope::All, 100000)) == truth(c, needle),
                      qPrintable(QStringLiteral("round %1 \"%2\"").arg(round).arg(needle)));
     }

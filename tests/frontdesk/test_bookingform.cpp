@@ -49,19 +49,32 @@ void TestBookingForm::state_data() {
     QTest::addColumn<int>("daysMoved");
     QTest::addColumn<bool>("picked");
     QTest::addColumn<QString>("enabled");  // of save, modify, followUp, invoice
-    QTest::newRow("new, complete") << 0 << "" << "" << 0 << false << "save";
-    QTest::newRow("new, no mobile") << 0 << "" << "mobile" << 0 << false << "";
-    QTest::newRow("new, blank name") << 0 << "" << "name" << 0 << false << "";
-    QTest::newRow("new, no status") << 0 << "" << "status" << 0 << false << "";
-    QTest::newRow("booked, registered") << 1 << "00001" << "" << 0 << false << "modify followUp invoice";
-    QTest::newRow("waiting, registered") << 2 << "00001" << "" << 0 << false << "modify followUp invoice";
-    QTest::newRow("booked, from a booking alone") << 1 << " " << "" << 0 << false << "modify followUp";
-    QTest::newRow("cancelled") << 3 << "00001" << "" << 0 << false << "modify followUp";
-    QTest::newRow("already invoiced") << 4 << "00001" << "" << 0 << false << "modify followUp";
-    QTest::newRow("moved before the planner's day") << 1 << "00001" << "" << -1 << false << "modify invoice";
-    QTest::newRow("moved later") << 1 << "00001" << "" << 7 << false << "modify followUp invoice";
-    QTest::newRow("incomplete, loaded") << 1 << "00001" << "doctor" << 0 << false << "invoice";
-    QTest::newRow("picked from the list") << 0 << "" << "" << 0 << true << "save";
+    QTest::newRow("new, complete") << 0 << ""
+                                   << "" << 0 << false << "save";
+    QTest::newRow("new, no mobile") << 0 << ""
+                                    << "mobile" << 0 << false << "";
+    QTest::newRow("new, blank name") << 0 << ""
+                                     << "name" << 0 << false << "";
+    QTest::newRow("new, no status") << 0 << ""
+                                    << "status" << 0 << false << "";
+    QTest::newRow("booked, registered") << 1 << "00001"
+                                        << "" << 0 << false << "modify followUp invoice";
+    QTest::newRow("waiting, registered") << 2 << "00001"
+                                         << "" << 0 << false << "modify followUp invoice";
+    QTest::newRow("booked, from a booking alone") << 1 << " "
+                                                  << "" << 0 << false << "modify followUp";
+    QTest::newRow("cancelled") << 3 << "00001"
+                               << "" << 0 << false << "modify followUp";
+    QTest::newRow("already invoiced") << 4 << "00001"
+                                      << "" << 0 << false << "modify followUp";
+    QTest::newRow("moved before the planner's day") << 1 << "00001"
+                                                    << "" << -1 << false << "modify invoice";
+    QTest::newRow("moved later") << 1 << "00001"
+                                 << "" << 7 << false << "modify followUp invoice";
+    QTest::newRow("incomplete, loaded") << 1 << "00001"
+                                        << "doctor" << 0 << false << "invoice";
+    QTest::newRow("picked from the list") << 0 << ""
+                                          << "" << 0 << true << "save";
 }
 
 void TestBookingForm::state() {

@@ -64,12 +64,10 @@ void TestDayPlannerForm::span_data() {
     QTest::newRow("two free slots") << 1 << 2 << 1 << int(A::Book) << qint64(0) << qint64(1) << qint64(3);
     QTest::newRow("dragged upwards") << 2 << 1 << 1 << int(A::Book) << qint64(0) << qint64(1) << qint64(3);
     QTest::newRow("inside a block: all of it") << 4 << 4 << 1 << int(A::Book) << qint64(1) << qint64(3) << qint64(5);
-    QTest::newRow("from a block into free slots") << 4 << 6 << 1 << int(A::Book) << qint64(1) << qint64(3)
-                                                  << qint64(5);
-    QTest::newRow("free slots into a block") << 1 << 3 << 1 << int(A::DoctorBusy) << qint64(0) << qint64(0)
-                                             << qint64(0);
-    QTest::newRow("the whole column") << 1 << 8 << 2 << int(A::DoctorsAndStaff) << qint64(0) << qint64(0)
-                                      << qint64(0);
+    QTest::newRow("from a block into free slots") << 4 << 6 << 1 << int(A::Book) << qint64(1) << qint64(3) << qint64(5);
+    QTest::newRow("free slots into a block")
+        << 1 << 3 << 1 << int(A::DoctorBusy) << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("the whole column") << 1 << 8 << 2 << int(A::DoctorsAndStaff) << qint64(0) << qint64(0) << qint64(0);
     QTest::newRow("outside the grid") << 0 << 2 << 1 << int(A::Nothing) << qint64(0) << qint64(0) << qint64(0);
     QTest::newRow("the time column") << 1 << 2 << 0 << int(A::Nothing) << qint64(0) << qint64(0) << qint64(0);
 }

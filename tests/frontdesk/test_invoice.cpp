@@ -895,7 +895,7 @@ void TestInvoice::printsAndTheirAvailability() {
     TestClinic::click(button(s, "cmd_print"));
     QVERIFY(
         Reports::lastReportRun().SelectionFormula.endsWith(" and {invoices.inv_doctorid}=11 and "
-                                                  "{inv_treatments.inv_treatid}=22"));
+                                                           "{inv_treatments.inv_treatid}=22"));
     // Print Invoice names the loaded invoice; without the Reports right nothing prints.
     loadRow(s, "00001");
     TestClinic::click(button(s, "cmd_view"));

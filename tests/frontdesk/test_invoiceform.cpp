@@ -49,11 +49,21 @@ void TestInvoiceForm::figures_data() {
     QTest::addColumn<QString>("net");
     QTest::addColumn<QString>("balance");
     QTest::addColumn<int>("status");
-    QTest::newRow("unpaid") << 0.0 << "0" << "119.99" << "119.99" << int(PaymentStatus::Unpaid);
-    QTest::newRow("12.5% off, half away from zero") << 12.5 << "0" << "104.99" << "104.99" << int(PaymentStatus::Unpaid);
-    QTest::newRow("part paid") << 0.0 << "100.00" << "119.99" << "19.99" << int(PaymentStatus::PartiallyPaid);
-    QTest::newRow("paid to the cent") << 0.0 << "119.99" << "119.99" << "0.00" << int(PaymentStatus::Paid);
-    QTest::newRow("paid in advance") << 0.0 << "120.00" << "119.99" << "-0.01" << int(PaymentStatus::AdvancePaid);
+    QTest::newRow("unpaid") << 0.0 << "0"
+                            << "119.99"
+                            << "119.99" << int(PaymentStatus::Unpaid);
+    QTest::newRow("12.5% off, half away from zero") << 12.5 << "0"
+                                                    << "104.99"
+                                                    << "104.99" << int(PaymentStatus::Unpaid);
+    QTest::newRow("part paid") << 0.0 << "100.00"
+                               << "119.99"
+                               << "19.99" << int(PaymentStatus::PartiallyPaid);
+    QTest::newRow("paid to the cent") << 0.0 << "119.99"
+                                      << "119.99"
+                                      << "0.00" << int(PaymentStatus::Paid);
+    QTest::newRow("paid in advance") << 0.0 << "120.00"
+                                     << "119.99"
+                                     << "-0.01" << int(PaymentStatus::AdvancePaid);
 }
 
 void TestInvoiceForm::figures() {
@@ -76,16 +86,30 @@ void TestInvoiceForm::balancePayment_data() {
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("refund");
-    QTest::newRow("nothing typed yet") << "19.99" << "0" << "0" << "100.00" << int(PaymentStatus::Unpaid) << false;
-    QTest::newRow("part of it") << "19.99" << "40.00" << "0" << "60.00" << int(PaymentStatus::PartiallyPaid) << false;
-    QTest::newRow("the rest, two payers") << "19.99" << "40.00" << "60.00" << "0.00" << int(PaymentStatus::Paid)
-                                          << false;
-    QTest::newRow("more than owed") << "19.99" << "100.01" << "0" << "-0.01" << int(PaymentStatus::AdvancePaid)
-                                    << false;
-    QTest::newRow("refund of an overpaid invoice")
-        << "130.00" << "10.01" << "0" << "0.00" << int(PaymentStatus::Paid) << true;
-    QTest::newRow("part of the refund") << "130.00" << "4.00" << "0" << "6.01" << int(PaymentStatus::PartiallyPaid)
-                                        << true;
+    QTest::newRow("nothing typed yet") << "19.99"
+                                       << "0"
+                                       << "0"
+                                       << "100.00" << int(PaymentStatus::Unpaid) << false;
+    QTest::newRow("part of it") << "19.99"
+                                << "40.00"
+                                << "0"
+                                << "60.00" << int(PaymentStatus::PartiallyPaid) << false;
+    QTest::newRow("the rest, two payers") << "19.99"
+                                          << "40.00"
+                                          << "60.00"
+                                          << "0.00" << int(PaymentStatus::Paid) << false;
+    QTest::newRow("more than owed") << "19.99"
+                                    << "100.01"
+                                    << "0"
+                                    << "-0.01" << int(PaymentStatus::AdvancePaid) << false;
+    QTest::newRow("refund of an overpaid invoice") << "130.00"
+                                                   << "10.01"
+                                                   << "0"
+                                                   << "0.00" << int(PaymentStatus::Paid) << true;
+    QTest::newRow("part of the refund") << "130.00"
+                                        << "4.00"
+                                        << "0"
+                                        << "6.01" << int(PaymentStatus::PartiallyPaid) << true;
 }
 
 void TestInvoiceForm::balancePayment() {
@@ -166,13 +190,18 @@ void TestInvoiceForm::paymentChecks_data() {
     QTest::addColumn<QString>("insurer");
     QTest::addColumn<bool>("insurerPays");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("the patient pays") << "20.00" << "0" << false << "";
-    QTest::newRow("the insurer pays") << "0" << "20.00" << true << "";
-    QTest::newRow("nothing typed") << "0" << "0" << false << "Type the amount paid.@txt_Pat_Paid";
-    QTest::newRow("nothing typed, insurer's box") << "0" << "0" << true << "Type the amount paid.@txt_Ins_Paid";
-    QTest::newRow("a sign") << "-5.00" << "0" << false << "Type the amount paid without a sign.@txt_Pat_Paid";
-    QTest::newRow("signs that cancel out") << "5.00" << "-5.00" << true
-                                           << "Type the amount paid without a sign.@txt_Ins_Paid";
+    QTest::newRow("the patient pays") << "20.00"
+                                      << "0" << false << "";
+    QTest::newRow("the insurer pays") << "0"
+                                      << "20.00" << true << "";
+    QTest::newRow("nothing typed") << "0"
+                                   << "0" << false << "Type the amount paid.@txt_Pat_Paid";
+    QTest::newRow("nothing typed, insurer's box") << "0"
+                                                  << "0" << true << "Type the amount paid.@txt_Ins_Paid";
+    QTest::newRow("a sign") << "-5.00"
+                            << "0" << false << "Type the amount paid without a sign.@txt_Pat_Paid";
+    QTest::newRow("signs that cancel out") << "5.00"
+                                           << "-5.00" << true << "Type the amount paid without a sign.@txt_Ins_Paid";
 }
 
 void TestInvoiceForm::paymentChecks() {

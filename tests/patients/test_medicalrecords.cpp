@@ -316,9 +316,9 @@ void TestMedicalRecords::longListIsReadAsItIsShown() {
     {
         Transaction tx(clinic.db());
         for (qint64 id = 1; id <= 450; ++id) {
-            const QVariant time = id % 13 == 0 ? QVariant()
-                                               : QVariant(QStringLiteral("2026-03-%1 09:30:00").arg(1 + id * 7 % 12, 2,
-                                                                                                      10, QChar('0')));
+            const QVariant time =
+                id % 13 == 0 ? QVariant()
+                             : QVariant(QStringLiteral("2026-03-%1 09:30:00").arg(1 + id * 7 % 12, 2, 10, QChar('0')));
             clinic.db().execute(
                 "insert into rx(rxid,rx_patient,rx_doctor,rx_complaints,rx_visited_time) values(?,?,11,'',?)",
                 {id, 1 + id % 2, time});
@@ -327,9 +327,8 @@ void TestMedicalRecords::longListIsReadAsItIsShown() {
         tx.commit();
     }
     // Newest first, then the latest written; without a time last.
-    std::sort(expected.begin(), expected.end(), [](const Visit& a, const Visit& b) {
-        return a.time != b.time ? a.time > b.time : a.id > b.id;
-    });
+    std::sort(expected.begin(), expected.end(),
+              [](const Visit& a, const Visit& b) { return a.time != b.time ? a.time > b.time : a.id > b.id; });
     QWidget* s = clinic.open(ScreenKey::MedicalRecords);
     auto* grid = control<Grid>(s, "grd_Rx");
     QCOMPARE(grid->rows(), GridModel::kPageRows);

@@ -17,12 +17,16 @@ void TestMedicalRecordsForm::stateAndChecks_data() {
     QTest::addColumn<bool>("edit");
     QTest::addColumn<QString>("enabled");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("new visit") << qint64(1) << qint64(11) << false << "save" << "";
-    QTest::newRow("loaded visit") << qint64(1) << qint64(11) << true << "modify remove" << "";
+    QTest::newRow("new visit") << qint64(1) << qint64(11) << false << "save"
+                               << "";
+    QTest::newRow("loaded visit") << qint64(1) << qint64(11) << true << "modify remove"
+                                  << "";
     QTest::newRow("name typed, nobody picked") << qint64(0) << qint64(11) << false << ""
                                                << "Select the Patient Name@txt_PatientName";
-    QTest::newRow("no doctor") << qint64(1) << qint64(0) << true << "" << "Select the Doctor@cmb_Doctor";
-    QTest::newRow("neither") << qint64(0) << qint64(0) << false << "" << "Select the Patient Name@txt_PatientName";
+    QTest::newRow("no doctor") << qint64(1) << qint64(0) << true << ""
+                               << "Select the Doctor@cmb_Doctor";
+    QTest::newRow("neither") << qint64(0) << qint64(0) << false << ""
+                             << "Select the Patient Name@txt_PatientName";
 }
 
 void TestMedicalRecordsForm::stateAndChecks() {

@@ -79,18 +79,25 @@ void TestPatientFileForm::checksInOrder_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("field");
     QTest::newRow("everything") << QStringList{"first", "last", "file", "sex", "doctor", "insurance", "mobile"}
-                                << "Type the First Name" << "txt_FirstName";
+                                << "Type the First Name"
+                                << "txt_FirstName";
     QTest::newRow("from the last name") << QStringList{"last", "file", "sex", "doctor", "insurance", "mobile"}
-                                        << "Type the Last Name" << "txt_LastName";
-    QTest::newRow("file number") << QStringList{"file", "mobile"} << "Type the File #" << "txt_FileNo";
-    QTest::newRow("sex") << QStringList{"sex", "doctor"} << "Select the Sex" << "cmb_Sex";
-    QTest::newRow("doctor") << QStringList{"doctor", "mobile"} << "Select the Doctor" << "cmb_Doctor";
-    QTest::newRow("insurance") << QStringList{"insurance"}
-                               << "Select the Insurance or 'None' from the Insurance List" << "cmb_Insurance";
-    QTest::newRow("mobile") << QStringList{"mobile"} << "Type the Mobile" << "txt_Mobile";
+                                        << "Type the Last Name"
+                                        << "txt_LastName";
+    QTest::newRow("file number") << QStringList{"file", "mobile"} << "Type the File #"
+                                 << "txt_FileNo";
+    QTest::newRow("sex") << QStringList{"sex", "doctor"} << "Select the Sex"
+                         << "cmb_Sex";
+    QTest::newRow("doctor") << QStringList{"doctor", "mobile"} << "Select the Doctor"
+                            << "cmb_Doctor";
+    QTest::newRow("insurance") << QStringList{"insurance"} << "Select the Insurance or 'None' from the Insurance List"
+                               << "cmb_Insurance";
+    QTest::newRow("mobile") << QStringList{"mobile"} << "Type the Mobile"
+                            << "txt_Mobile";
     QTest::newRow("born tomorrow") << QStringList{"future"} << "The Date of Birth cannot be later than today"
                                    << "dtp_DOB";
-    QTest::newRow("born today") << QStringList{"today"} << "" << "";
+    QTest::newRow("born today") << QStringList{"today"} << ""
+                                << "";
 }
 
 void TestPatientFileForm::checksInOrder() {

@@ -65,8 +65,9 @@ void TestViewer::showsTheRequest() {
 void TestViewer::requestWithoutFormulaAfterOneWithFormulaShowsEverything() {
     TestClinic clinic;
     ReportFixture::seed(clinic.db());
-    QCOMPARE(openViewer(clinic, 7, "{diseases.disease_name}='Asthma'")->document()->pageTexts(0).filter("Diabetes").size(),
-             0);
+    QCOMPARE(
+        openViewer(clinic, 7, "{diseases.disease_name}='Asthma'")->document()->pageTexts(0).filter("Diabetes").size(),
+        0);
     // The next caller gives only the number.
     QVERIFY(openViewer(clinic, 7)->document()->pageTexts(0).contains("Diabetes"));
 }
