@@ -76,7 +76,7 @@ InsurancePricesScreen::InsurancePricesScreen(QWidget* parent)
     connect(printButton, &QPushButton::clicked, this, &InsurancePricesScreen::print);
     connect(speciality_, &QComboBox::currentIndexChanged, this, &InsurancePricesScreen::specialityChosen);
     connect(searchSpeciality_, &QComboBox::currentIndexChanged, this, &InsurancePricesScreen::searchSpecialityChosen);
-    connect(treatment_, &QComboBox::currentIndexChanged, this, &InsurancePricesScreen::refreshButtons);
+    connect(treatment_, &QComboBox::currentIndexChanged, this, &InsurancePricesScreen::applyState);
     connect(insurers_, &QListWidget::itemChanged, this, &InsurancePricesScreen::insurerTicked);
     // Long names can be read where they are cut.
     for (QComboBox* c : {speciality_, treatment_, searchSpeciality_, searchTreatment_, searchInsurer_})
@@ -87,10 +87,7 @@ InsurancePricesScreen::InsurancePricesScreen(QWidget* parent)
 
 void InsurancePricesScreen::reset() {
     try {
-        speciality_->setEnabled(true);
-        treatment_->setEnabled(true);
-        insurers_->setEnabled(true);
-        mode_ = EditMode::Add;
+        form_ = InsurancePricesForm();
         const CodeNames specialities = store_.specialities();
         const CodeNames insurers = store_.insurers();
         FillCodeNameCombo(speciality_, specialities, QStringLiteral("Select"));
@@ -106,7 +103,7 @@ void InsurancePricesScreen::reset() {
         inClick_ = false;
         showError(e);
     }
-    refreshButtons();
+    applyState();
 }
 
 bool InsurancePricesScreen::fillList(const InsurancePriceFilter& filter) {
@@ -116,12 +113,30 @@ bool InsurancePricesScreen::fillList(const InsurancePriceFilter& filter) {
                      {{7, ColumnKind::Amount}}});
 }
 
-void InsurancePricesScreen::refreshButtons() {
-    const bool complete =
-        speciality_->currentIndex() > 0 && treatment_->currentIndex() > 0 && !checkedCodes(insurers_).isEmpty();
-    save_->setEnabled(complete && mode_ == EditMode::Add);
-    edit_->setEnabled(complete && mode_ == EditMode::Edit);
-    delete_->setEnabled(complete && mode_ == EditMode::Edit);
+void InsurancePricesScreen::readTyped() {
+    form_.speciality = comboCode(speciality_);
+    form_.treatment = comboCode(treatment_);
+    form_.insurers = checkedCodes(insurers_);
+    form_.price = price_->text();
+}
+
+void InsurancePricesScreen::applyState() {
+    readTyped();
+    const InsurancePricesForm::State state = form_.state();
+    save_->setEnabled(state.save);
+    edit_->setEnabled(state.modify);
+    delete_->setEnabled(state.remove);
+    for (QWidget* key : std::initializer_list<QWidget*>{speciality_, treatment_, insurers_})
+        key->setEnabled(state.keysEditable);
+}
+
+bool InsurancePricesScreen::refused(bool withPrice) {
+    readTyped();
+    const std::optional<FormRefusal> refusal = form_.refusal(withPrice);
+    if (!refusal) return false;
+    showMessage(refusal->message);
+    if (auto* field = findChild<QWidget*>(refusal->field)) field->setFocus();
+    return true;
 }
 
 void InsurancePricesScreen::specialityChosen() {
@@ -135,7 +150,7 @@ void InsurancePricesScreen::specialityChosen() {
     } catch (const std::exception& e) {
         showError(e);
     }
-    refreshButtons();
+    applyState();
 }
 
 void InsurancePricesScreen::searchSpecialityChosen() {
@@ -154,11 +169,11 @@ void InsurancePricesScreen::insurerTicked(QListWidgetItem* item) {
     if (inClick_) return;
     inClick_ = true;
     // While editing, one row is one insurer's price.
-    if (mode_ == EditMode::Edit && item->checkState() == Qt::Checked)
+    if (form_.oneInsurer() && item->checkState() == Qt::Checked)
         for (int i = 0; i < insurers_->count(); ++i)
             if (insurers_->item(i) != item) insurers_->item(i)->setCheckState(Qt::Unchecked);
     inClick_ = false;
-    refreshButtons();
+    applyState();
 }
 
 void InsurancePricesScreen::pickRow(int row) {
@@ -173,46 +188,14 @@ void InsurancePricesScreen::pickRow(int row) {
         reset();
         return;
     }
-    mode_ = EditMode::Edit;
+    form_.mode = EditMode::Edit;
     SelectComboItem(speciality_, picked->speciality);
     SelectComboItem(treatment_, picked->treatment);
     price_->setText(QString::number(picked->price.toDouble(), 'f', 2));
     inClick_ = true;
     SelectListCode(insurers_, picked->insurer);
     inClick_ = false;
-    speciality_->setEnabled(false);
-    treatment_->setEnabled(false);
-    insurers_->setEnabled(false);
-    refreshButtons();
-}
-
-bool InsurancePricesScreen::checkFields() {
-    if (speciality_->currentIndex() <= 0) {
-        showMessage(QStringLiteral("Select the Speciality"));
-        speciality_->setFocus();
-        return false;
-    }
-    if (treatment_->currentIndex() <= 0) {
-        showMessage(QStringLiteral("Select the Treatment"));
-        treatment_->setFocus();
-        return false;
-    }
-    if (checkedCodes(insurers_).isEmpty()) {
-        showMessage(QStringLiteral("Select the Insurance Company"));
-        insurers_->setFocus();
-        return false;
-    }
-    return true;
-}
-
-bool InsurancePricesScreen::readPrice(Money& price) {
-    if (!isOneNumber(price_->text())) {
-        showMessage(QStringLiteral("Please type the price as one number, such as 25.50"));
-        price_->setFocus();
-        return false;
-    }
-    price = Money::fromText(price_->text());
-    return true;
+    applyState();
 }
 
 void InsurancePricesScreen::save() {
@@ -224,8 +207,8 @@ void InsurancePricesScreen::edit() {
 }
 
 void InsurancePricesScreen::write(EditMode mode) {
-    Money price;
-    if (!checkFields() || !readPrice(price)) return;
+    if (refused(true)) return;
+    const Money price = form_.amount();
     try {
         if (mode == EditMode::Edit) {
             store_.update(comboCode(treatment_), checkedCodes(insurers_).first(), price);
@@ -245,7 +228,7 @@ void InsurancePricesScreen::write(EditMode mode) {
 }
 
 void InsurancePricesScreen::deletePrice() {
-    if (!checkFields()) return;
+    if (refused(false)) return;
     if (askQuestion(QStringLiteral("Are you sure to delete?")) != Answer::Yes) {
         speciality_->setFocus();
         return;

@@ -3,6 +3,7 @@
 // price can go to several insurers in one Save.
 
 #include "settings/InsurancePriceStore.h"
+#include "settings/InsurancePricesForm.h"
 #include "ui/EditMode.h"
 
 #include <QWidget>
@@ -28,16 +29,16 @@ public:
 private:
     // Save and Edit: the checks, then one write of the store.
     void write(EditMode mode);
-    void refreshButtons();
+    // The controls' values into the form, then its state onto the controls.
+    void readTyped();
+    void applyState();
+    // Shows the form's first refusal (the price too, withPrice); false when none.
+    bool refused(bool withPrice);
     void specialityChosen();
     void searchSpecialityChosen();
     void insurerTicked(QListWidgetItem* item);
     void pickRow(int row);
     bool fillList(const InsurancePriceFilter& filter);
-    // The three checks Save, Edit and Delete share; false after the message.
-    bool checkFields();
-    // The price box holds one number (empty is 0); false after the message.
-    bool readPrice(Money& price);
 
     InsurancePriceStore store_;
     QComboBox *speciality_, *treatment_, *searchSpeciality_, *searchTreatment_, *searchInsurer_;
@@ -45,6 +46,6 @@ private:
     QLineEdit* price_;
     QPushButton *edit_, *save_, *delete_;
     Grid* grid_;
-    EditMode mode_ = EditMode::Add;
+    InsurancePricesForm form_;
     bool inClick_ = false;
 };
