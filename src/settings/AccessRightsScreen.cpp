@@ -93,16 +93,20 @@ AccessRightsScreen::AccessRightsScreen(QWidget* parent)
 
     connect(add_, &QPushButton::clicked, this, [this] {
         reset();
-        save_->setEnabled(true);
+        form_.addPressed = true;
+        applyState();
     });
     connect(save_, &QPushButton::clicked, this, &AccessRightsScreen::save);
     connect(edit_, &QPushButton::clicked, this, &AccessRightsScreen::edit);
     connect(delete_, &QPushButton::clicked, this, &AccessRightsScreen::deleteLogin);
     connect(employee_, &QComboBox::currentIndexChanged, this, &AccessRightsScreen::employeeChosen);
-    connect(login_, &QLineEdit::textChanged, this, &AccessRightsScreen::refreshButtons);
+    connect(login_, &QLineEdit::textChanged, this, [this] {
+        form_.addPressed = false;
+        applyState();
+    });
     connect(discountRight_, &QCheckBox::toggled, this, [this](bool on) {
-        discount_->setReadOnly(!on);
         if (!on) discount_->clear();
+        applyState();
     });
     connect(discount_, &QLineEdit::textChanged, this, &AccessRightsScreen::discountTyped);
     connect(grid_, &Grid::rowClicked, this, [this](int row) { SelectComboItem(employee_, grid_->idAt(row, 1)); });
@@ -118,7 +122,7 @@ AccessRightsScreen::AccessRightsScreen(QWidget* parent)
 }
 
 void AccessRightsScreen::reset() {
-    mode_ = EditMode::Add;
+    form_ = AccessRightsForm();
     FillGrid(grid_, [this] { return store_.list(); },
              {QStringLiteral("Sl|Rights Id|Employee Name|Designation|Login"), QStringLiteral("500|0|2700|2700|2700")});
     loading_ = true;
@@ -127,11 +131,8 @@ void AccessRightsScreen::reset() {
     for (QLineEdit* box : {login_, designation_, password_, confirm_}) box->clear();
     loadedLogin_.clear();
     for (QCheckBox* box : rights_) box->setChecked(false);
-    discount_->setReadOnly(true);
     add_->setEnabled(true);
-    edit_->setEnabled(false);
-    save_->setEnabled(false);
-    delete_->setEnabled(false);
+    applyState();
 }
 
 void AccessRightsScreen::employeeChosen() {
@@ -143,7 +144,7 @@ void AccessRightsScreen::employeeChosen() {
         password_->clear();
         confirm_->clear();
         const auto user = store_.get(employee);
-        mode_ = user ? EditMode::Edit : EditMode::Add;
+        form_.mode = user ? EditMode::Edit : EditMode::Add;
         loadedLogin_ = user ? user->login : QString();
         login_->setText(loadedLogin_);
         for (int i = 0; i < rights_.size(); ++i) rights_[i]->setChecked(user && hasRight(user->rights, i + 1));
@@ -152,23 +153,25 @@ void AccessRightsScreen::employeeChosen() {
     } catch (const std::exception& e) {
         showError(e);
     }
-    refreshButtons();
+    form_.addPressed = false;
+    applyState();
 }
 
-void AccessRightsScreen::refreshButtons() {
-    if (login_->text().trimmed().isEmpty()) {
-        save_->setEnabled(false);
-        edit_->setEnabled(false);
-        delete_->setEnabled(false);
-    } else if (mode_ == EditMode::Add) {
-        edit_->setEnabled(false);
-        delete_->setEnabled(false);
-        save_->setEnabled(true);
-    } else {
-        edit_->setEnabled(true);
-        delete_->setEnabled(true);
-        save_->setEnabled(false);
-    }
+void AccessRightsScreen::readTyped() {
+    form_.employee = comboCode(employee_);
+    form_.login = login_->text();
+    form_.password = password_->text();
+    form_.confirm = confirm_->text();
+    form_.rights = rightsString();
+}
+
+void AccessRightsScreen::applyState() {
+    readTyped();
+    const AccessRightsForm::State state = form_.state();
+    save_->setEnabled(state.save);
+    edit_->setEnabled(state.modify);
+    delete_->setEnabled(state.remove);
+    discount_->setReadOnly(!state.discountEditable);
 }
 
 void AccessRightsScreen::discountTyped() {
@@ -182,30 +185,6 @@ QString AccessRightsScreen::rightsString() const {
     QString rights;
     for (const QCheckBox* box : rights_) rights += box->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
     return rights;
-}
-
-bool AccessRightsScreen::checkFields(bool newLogin) {
-    if (employee_->currentIndex() <= 0) {
-        showMessage(QStringLiteral("Select Name"));
-        employee_->setFocus();
-        return false;
-    }
-    if (login_->text().trimmed().isEmpty()) {
-        warn(QStringLiteral("Type a valid login name!!!"));
-        login_->setFocus();
-        return false;
-    }
-    if (password_->text().trimmed() != confirm_->text().trimmed()) {
-        showMessage(QStringLiteral("Confirm password; Both must be same"));
-        confirm_->setFocus();
-        return false;
-    }
-    if (newLogin && password_->text().trimmed().isEmpty()) {
-        showMessage(QStringLiteral("Type a password for the new login, twice."));
-        password_->setFocus();
-        return false;
-    }
-    return true;
 }
 
 bool AccessRightsScreen::showOutcome(RightsOutcome outcome) {
@@ -237,7 +216,12 @@ void AccessRightsScreen::edit() {
 
 void AccessRightsScreen::write(EditMode mode) {
     const bool adding = mode == EditMode::Add;
-    if (!checkFields(adding)) return;
+    readTyped();
+    if (const std::optional<FormRefusal> refused = form_.refusal(mode)) {
+        showMessage(refused->message, refused->warning ? MessageIcon::Warning : MessageIcon::Information);
+        if (auto* field = findChild<QWidget*>(refused->field)) field->setFocus();
+        return;
+    }
     try {
         UserLogin user{0, comboCode(employee_), login_->text().trimmed(), rightsString(),
                        leadingNumber(discount_->text())};

@@ -1,6 +1,7 @@
 #pragma once
 // Access Rights (frmrights): an employee's login, password, rights and discount limit.
 
+#include "settings/AccessRightsForm.h"
 #include "settings/AccessRightsStore.h"
 #include "ui/EditMode.h"
 
@@ -25,11 +26,11 @@ private:
     // Save and Edit: the checks, then one write of the store.
     void write(EditMode mode);
     void employeeChosen();
-    void refreshButtons();
+    // The controls' values into the form, then its state onto the controls.
+    void readTyped();
+    void applyState();
     void discountTyped();
     QString rightsString() const;
-    // The checks Save and Edit share, in order; false after the message.
-    bool checkFields(bool newLogin);
     bool showOutcome(RightsOutcome outcome);
 
     AccessRightsStore store_;
@@ -39,7 +40,7 @@ private:
     QCheckBox* discountRight_;
     QPushButton *add_, *edit_, *save_, *delete_;
     Grid* grid_;
-    EditMode mode_ = EditMode::Add;
+    AccessRightsForm form_;
     QString loadedLogin_;
     bool loading_ = false;
 };

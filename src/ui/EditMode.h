@@ -9,4 +9,5 @@ enum class EditMode { Add, Edit };
 struct FormRefusal {
     QString message;
     QString field;
+    bool warning = false;  // shown with the warning sign
 };
