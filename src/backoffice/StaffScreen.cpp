@@ -80,13 +80,12 @@ StaffScreen::StaffScreen(QWidget* parent)
     connect(grid_, &Grid::rowClicked, this, &StaffScreen::pickRow);
     connect(designation_, &QComboBox::currentIndexChanged, this, &StaffScreen::designationChanged);
     for (QComboBox* c : {title_, speciality_})
-        connect(c, &QComboBox::currentIndexChanged, this, &StaffScreen::refreshButtons);
-    for (QLineEdit* e : {firstName_, lastName_})
-        connect(e, &QLineEdit::textChanged, this, &StaffScreen::refreshButtons);
+        connect(c, &QComboBox::currentIndexChanged, this, &StaffScreen::applyState);
+    for (QLineEdit* e : {firstName_, lastName_}) connect(e, &QLineEdit::textChanged, this, &StaffScreen::applyState);
     connect(searchDesignation_, &QComboBox::currentIndexChanged, this, [this] {
-        const bool doctor = comboCode(searchDesignation_) == 1;
-        if (!doctor) searchSpeciality_->setCurrentIndex(0);
-        searchSpeciality_->setEnabled(doctor || searchDesignation_->currentIndex() <= 0);
+        const qint64 designation = comboCode(searchDesignation_);
+        if (designation != StaffForm::kDoctor) searchSpeciality_->setCurrentIndex(0);
+        searchSpeciality_->setEnabled(StaffForm::searchSpecialityEditable(designation));
     });
     reset();
 }
@@ -95,7 +94,7 @@ void StaffScreen::reset() {
     filling_ = true;
     try {
         fillList({});
-        editedId_ = 0;
+        form_ = StaffForm();
         const CodeNames designations = store_.designations();
         const CodeNames specialities = store_.specialities();
         FillCodeNameCombo(title_, store_.titles(), QStringLiteral("Select"));
@@ -110,14 +109,11 @@ void StaffScreen::reset() {
         for (int p = 1; p <= 8; ++p) order_->addItem(QString::number(p));
         order_->addItem(QStringLiteral("Hide"));
         order_->setCurrentIndex(8);
-        mode_ = EditMode::Add;
     } catch (const std::exception& e) {
         showError(e);
     }
     filling_ = false;
     designationChanged();
-    edit_->setEnabled(false);
-    save_->setEnabled(false);
 }
 
 bool StaffScreen::fillList(const StaffFilter& filter) {
@@ -128,26 +124,35 @@ bool StaffScreen::fillList(const StaffFilter& filter) {
 }
 
 void StaffScreen::designationChanged() {
-    if (designation_->currentIndex() > 0) {
-        const bool doctor = comboCode(designation_) == 1;
-        specialityStar_->setVisible(doctor);
-        if (!doctor) speciality_->setCurrentIndex(0);
-        speciality_->setEnabled(doctor);
-        order_->setEnabled(doctor);
-    } else {
-        specialityStar_->setVisible(false);
-    }
-    refreshButtons();
+    // Only doctors have a speciality.
+    if (designation_->currentIndex() > 0 && comboCode(designation_) != StaffForm::kDoctor)
+        speciality_->setCurrentIndex(0);
+    applyState();
 }
 
-void StaffScreen::refreshButtons() {
+void StaffScreen::readTyped() {
+    StaffMember& m = form_.typed;
+    m.title = comboCode(title_);
+    m.designation = designation_->currentIndex() > 0 ? comboCode(designation_) : 0;
+    m.speciality = comboCode(speciality_);
+    m.firstName = firstName_->text();
+    m.lastName = lastName_->text();
+    m.degree = degree_->text();
+    // The Order box holds 1..8 and "Hide" as its ninth entry.
+    m.place = order_->currentIndex() + 1;
+    form_.titleChosen = title_->currentIndex() > 0;
+    form_.specialityChosen = speciality_->currentIndex() > 0;
+}
+
+void StaffScreen::applyState() {
     if (filling_) return;
-    const bool doctor = comboCode(designation_) == 1;
-    const bool complete = title_->currentIndex() > 0 && !firstName_->text().trimmed().isEmpty() &&
-                          !lastName_->text().trimmed().isEmpty() && designation_->currentIndex() > 0 &&
-                          (!doctor || speciality_->currentIndex() > 0);
-    save_->setEnabled(complete && mode_ == EditMode::Add);
-    edit_->setEnabled(complete && mode_ == EditMode::Edit);
+    readTyped();
+    const StaffForm::State state = form_.state();
+    save_->setEnabled(state.save);
+    edit_->setEnabled(state.modify);
+    specialityStar_->setVisible(state.specialityRequired);
+    speciality_->setEnabled(state.specialityEditable);
+    order_->setEnabled(state.specialityEditable);
 }
 
 void StaffScreen::pickRow(int row) {
@@ -163,8 +168,8 @@ void StaffScreen::pickRow(int row) {
         return;
     }
     filling_ = true;
-    mode_ = EditMode::Edit;
-    editedId_ = m->id;
+    form_.mode = EditMode::Edit;
+    form_.typed.id = m->id;
     // By the title's text: title 0 shares its code with the "Select" entry.
     SelectComboItem(title_, m->title, m->titleName);
     SelectComboItem(designation_, m->designation);
@@ -176,36 +181,6 @@ void StaffScreen::pickRow(int row) {
     previousPlace_ = m->place;
     filling_ = false;
     designationChanged();
-}
-
-bool StaffScreen::validate() {
-    auto fail = [](const char* message, QWidget* focus) {
-        showMessage(QString::fromLatin1(message));
-        focus->setFocus();
-        return false;
-    };
-    if (title_->currentIndex() <= 0) return fail("Select the Title", title_);
-    if (firstName_->text().trimmed().isEmpty()) return fail("Type the First Name", firstName_);
-    if (lastName_->text().trimmed().isEmpty()) return fail("Type the Last Name", lastName_);
-    if (designation_->currentIndex() <= 0) return fail("Select the Deisgnation", designation_);
-    if (comboCode(designation_) == 1 && speciality_->currentIndex() <= 0)
-        return fail("Select the Speciality", speciality_);
-    if (comboCode(designation_) != 1) speciality_->setCurrentIndex(0);
-    return true;
-}
-
-StaffMember StaffScreen::fromScreen() const {
-    StaffMember m;
-    m.id = editedId_;
-    m.title = comboCode(title_);
-    m.designation = comboCode(designation_);
-    m.speciality = comboCode(speciality_);
-    m.firstName = firstName_->text().trimmed();
-    m.lastName = lastName_->text().trimmed();
-    m.degree = degree_->text().trimmed();
-    // The Order box holds 1..8 and "Hide" as its ninth entry.
-    m.place = order_->currentIndex() + 1;
-    return m;
 }
 
 std::optional<bool> StaffScreen::askToReplace(int place) {
@@ -224,9 +199,14 @@ void StaffScreen::edit() {
 }
 
 void StaffScreen::store(EditMode mode) {
-    if (!validate()) return;
+    readTyped();
+    if (const std::optional<FormRefusal> refused = form_.refusal()) {
+        showMessage(refused->message);
+        if (auto* field = findChild<QWidget*>(refused->field)) field->setFocus();
+        return;
+    }
     try {
-        StaffMember m = fromScreen();
+        StaffMember m = form_.toStore();
         // Asked before anything is written: no box waits while the database is locked.
         const std::optional<bool> replace = askToReplace(m.place);
         if (mode == EditMode::Add) {

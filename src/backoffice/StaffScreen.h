@@ -2,6 +2,7 @@
 // Doctors & Staff (frm_employees): the people of the clinic and the doctors'
 // columns in the day planner.
 
+#include "backoffice/StaffForm.h"
 #include "backoffice/StaffStore.h"
 #include "ui/EditMode.h"
 #include "ui/Grid.h"
@@ -26,11 +27,11 @@ public:
     void print();
 
 private:
-    void refreshButtons();
     void designationChanged();
     void pickRow(int row);
-    bool validate();
-    StaffMember fromScreen() const;
+    // The controls' values into the form, then its state onto the controls.
+    void readTyped();
+    void applyState();
     // Asks before taking a planner place someone holds: true for Yes, false for
     // No, nothing when no place is taken or it is free.
     std::optional<bool> askToReplace(int place);
@@ -44,8 +45,7 @@ private:
     QLabel* specialityStar_;
     QPushButton *edit_, *save_;
     Grid* grid_;
-    EditMode mode_ = EditMode::Add;
-    qint64 editedId_ = 0;
+    StaffForm form_;
     int previousPlace_ = StaffStore::kHiddenPlace;
     bool filling_ = false;
 };
