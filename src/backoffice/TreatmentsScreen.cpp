@@ -65,7 +65,7 @@ TreatmentsScreen::TreatmentsScreen(QWidget* parent)
     connect(edit_, &QPushButton::clicked, this, &TreatmentsScreen::edit);
     connect(find, &QPushButton::clicked, this, &TreatmentsScreen::search);
     connect(printButton, &QPushButton::clicked, this, &TreatmentsScreen::print);
-    connect(name_, &QLineEdit::textChanged, this, &TreatmentsScreen::refreshButtons);
+    connect(name_, &QLineEdit::textChanged, this, &TreatmentsScreen::applyState);
     connect(grid_, &Grid::rowClicked, this, &TreatmentsScreen::pickRow);
     connect(specialities_, &QListWidget::itemChanged, this, &TreatmentsScreen::specialityClicked);
     checkOnLeave(name_, [this] {
@@ -84,11 +84,11 @@ void TreatmentsScreen::reset() {
         inClick_ = false;
         FillCodeNameCombo(searchSpeciality_, specialities, QStringLiteral("-- Select --"));
         name_->clear();
-        editedId_ = 0;
+        form_.id = 0;
         price_->clear();
         fillList({}, false);
-        mode_ = EditMode::Add;
-        refreshButtons();
+        form_.mode = EditMode::Add;
+        applyState();
     } catch (const std::exception& e) {
         inClick_ = false;
         showError(e);
@@ -104,15 +104,16 @@ bool TreatmentsScreen::fillList(const TreatmentFilter& filter, bool searching) {
         grid_, [this, &filter] { return store_.list(filter); }, layout);
 }
 
-void TreatmentsScreen::refreshButtons() {
-    const bool named = !name_->text().trimmed().isEmpty();
-    save_->setEnabled(named && mode_ == EditMode::Add);
-    edit_->setEnabled(named && mode_ == EditMode::Edit);
+void TreatmentsScreen::applyState() {
+    form_.name = name_->text();
+    const NamedRecordForm::State state = form_.state();
+    save_->setEnabled(state.save);
+    edit_->setEnabled(state.modify);
 }
 
 void TreatmentsScreen::specialityClicked(QListWidgetItem* item) {
     // While editing, one treatment row has one speciality.
-    if (inClick_ || mode_ != EditMode::Edit || item->checkState() != Qt::Checked) return;
+    if (inClick_ || form_.mode != EditMode::Edit || item->checkState() != Qt::Checked) return;
     inClick_ = true;
     for (int i = 0; i < specialities_->count(); ++i)
         if (specialities_->item(i) != item) specialities_->item(i)->setCheckState(Qt::Unchecked);
@@ -128,14 +129,14 @@ void TreatmentsScreen::pickRow(int row) {
         return;
     }
     if (!t) return;
-    mode_ = EditMode::Edit;
+    form_.mode = EditMode::Edit;
     inClick_ = true;
     SelectListCode(specialities_, t->speciality);
     inClick_ = false;
-    editedId_ = t->id;
+    form_.id = t->id;
     name_->setText(t->name);
     price_->setText(QString::number(t->price.toDouble(), 'f', 2));
-    refreshButtons();
+    applyState();
 }
 
 bool TreatmentsScreen::write(EditMode mode) {
@@ -161,7 +162,7 @@ bool TreatmentsScreen::write(EditMode mode) {
     try {
         // The store refuses a duplicate inside its transaction; the message comes after it ended.
         const bool stored = mode == EditMode::Add ? store_.insert(name, price, ticked)
-                                                  : store_.update({editedId_, name, price, ticked.first()});
+                                                  : store_.update({form_.id, name, price, ticked.first()});
         if (!stored) {
             showMessage(QStringLiteral("This treatment already exists"));
             name_->setFocus();
@@ -179,7 +180,7 @@ void TreatmentsScreen::save() {
     showMessage(QStringLiteral("Stored successfully!!!"));
     if (askQuestion(QStringLiteral("Do you want to add more treatment for the same Speciality?")) == Answer::Yes) {
         name_->clear();
-        editedId_ = 0;
+        form_.id = 0;
         price_->clear();
         fillList({}, false);
         name_->setFocus();

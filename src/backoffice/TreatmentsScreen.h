@@ -4,6 +4,7 @@
 #include "backoffice/TreatmentStore.h"
 #include "ui/EditMode.h"
 #include "ui/Grid.h"
+#include "ui/NamedRecordForm.h"
 
 #include <QWidget>
 
@@ -24,7 +25,8 @@ public:
     void print();
 
 private:
-    void refreshButtons();
+    // The name into the form, then its state onto the buttons.
+    void applyState();
     bool fillList(const TreatmentFilter& filter, bool searching);
     // The checks, then one write of the store; false after the message.
     bool write(EditMode mode);
@@ -39,7 +41,6 @@ private:
     QComboBox* searchSpeciality_;
     QPushButton *add_, *edit_, *save_;
     Grid* grid_;
-    EditMode mode_ = EditMode::Add;
-    qint64 editedId_ = 0;
+    NamedRecordForm form_;
     bool inClick_ = false;
 };

@@ -85,7 +85,7 @@ InsurancesScreen::InsurancesScreen(QWidget* parent)
     connect(save_, &QPushButton::clicked, this, &InsurancesScreen::save);
     connect(edit_, &QPushButton::clicked, this, &InsurancesScreen::edit);
     connect(printButton, &QPushButton::clicked, this, &InsurancesScreen::print);
-    connect(name_, &QLineEdit::textChanged, this, &InsurancesScreen::refreshButtons);
+    connect(name_, &QLineEdit::textChanged, this, &InsurancesScreen::applyState);
     connect(grid_, &Grid::rowClicked, this, &InsurancesScreen::pickRow);
     // The plan text keeps to its 255 characters, as a one-line box does.
     connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
@@ -121,17 +121,15 @@ void InsurancesScreen::reset() {
     }
     for (QLineEdit* b : {name_, phone_, fax_, address_, city_, state_, zip_, email_, contact_, mobile_}) b->clear();
     notes_->clear();
-    editedId_ = 0;
-    mode_ = EditMode::Add;
-    refreshButtons();
-    edit_->setEnabled(false);
-    save_->setEnabled(false);
+    form_ = NamedRecordForm();
+    applyState();
 }
 
-void InsurancesScreen::refreshButtons() {
-    const bool named = !name_->text().trimmed().isEmpty();
-    save_->setEnabled(named && mode_ == EditMode::Add);
-    edit_->setEnabled(named && mode_ == EditMode::Edit);
+void InsurancesScreen::applyState() {
+    form_.name = name_->text();
+    const NamedRecordForm::State state = form_.state();
+    save_->setEnabled(state.save);
+    edit_->setEnabled(state.modify);
 }
 
 void InsurancesScreen::pickRow(int row) {
@@ -146,8 +144,8 @@ void InsurancesScreen::pickRow(int row) {
         reset();
         return;
     }
-    mode_ = EditMode::Edit;
-    editedId_ = picked->id;
+    form_.mode = EditMode::Edit;
+    form_.id = picked->id;
     name_->setText(picked->name);
     phone_->setText(picked->phone);
     fax_->setText(picked->fax);
@@ -160,12 +158,12 @@ void InsurancesScreen::pickRow(int row) {
     contact_->setText(picked->contact);
     mobile_->setText(picked->mobile);
     notes_->setPlainText(picked->notes);
-    refreshButtons();
+    applyState();
 }
 
 Insurer InsurancesScreen::fromScreen() const {
     Insurer i;
-    i.id = editedId_;
+    i.id = form_.id;
     i.name = name_->text().trimmed();
     i.phone = phone_->text().trimmed();
     i.fax = fax_->text().trimmed();

@@ -3,6 +3,7 @@
 
 #include "settings/InsuranceStore.h"
 #include "ui/EditMode.h"
+#include "ui/NamedRecordForm.h"
 
 #include <QWidget>
 
@@ -23,7 +24,8 @@ public:
     void print();
 
 private:
-    void refreshButtons();
+    // The name into the form, then its state onto the buttons.
+    void applyState();
     void pickRow(int row);
     // The checks in order, then one write of the store; false after the message.
     bool write(EditMode mode);
@@ -35,6 +37,5 @@ private:
     QPlainTextEdit* notes_;
     QPushButton *edit_, *save_;
     Grid* grid_;
-    EditMode mode_ = EditMode::Add;
-    qint64 editedId_ = 0;
+    NamedRecordForm form_;
 };

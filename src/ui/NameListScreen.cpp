@@ -43,7 +43,7 @@ NameListScreen::NameListScreen(NameListTexts texts, std::unique_ptr<NameListStor
     connect(edit_, &QPushButton::clicked, this, &NameListScreen::edit);
     connect(remove, &QPushButton::clicked, this, &NameListScreen::deletePicked);
     connect(printButton, &QPushButton::clicked, this, &NameListScreen::print);
-    connect(name_, &QLineEdit::textChanged, this, &NameListScreen::refreshButtons);
+    connect(name_, &QLineEdit::textChanged, this, &NameListScreen::applyState);
     connect(grid_, &Grid::rowClicked, this, &NameListScreen::pickRow);
     reset();
 }
@@ -53,17 +53,18 @@ NameListScreen::~NameListScreen() = default;
 void NameListScreen::reset() {
     FillGrid(
         grid_, [this] { return store_->list(); }, texts_.layout);
-    mode_ = EditMode::Add;
+    form_ = NamedRecordForm();
     name_->clear();
-    refreshButtons();
+    applyState();
     // Ready for the next name, not on whichever button took the focus last.
     name_->setFocus();
 }
 
-void NameListScreen::refreshButtons() {
-    const bool named = !name_->text().trimmed().isEmpty();
-    save_->setEnabled(named && mode_ == EditMode::Add);
-    edit_->setEnabled(named && mode_ == EditMode::Edit);
+void NameListScreen::applyState() {
+    form_.name = name_->text();
+    const NamedRecordForm::State state = form_.state();
+    save_->setEnabled(state.save);
+    edit_->setEnabled(state.modify);
 }
 
 void NameListScreen::pickRow(int row) {
@@ -71,13 +72,13 @@ void NameListScreen::pickRow(int row) {
     if (id <= 0) return;
     try {
         const QString name = store_->name(id);
-        mode_ = EditMode::Edit;
-        picked_ = id;
+        form_.mode = EditMode::Edit;
+        form_.id = id;
         name_->setText(name.trimmed());
     } catch (const std::exception& e) {
         showError(e);
     }
-    refreshButtons();
+    applyState();
 }
 
 void NameListScreen::save() {
@@ -92,7 +93,7 @@ void NameListScreen::save() {
 
 void NameListScreen::edit() {
     try {
-        store_->rename(picked_, name_->text().trimmed());
+        store_->rename(form_.id, name_->text().trimmed());
         showMessage(QStringLiteral("Edited Successfully!!!"));
         reset();
     } catch (const std::exception& e) {
@@ -103,21 +104,21 @@ void NameListScreen::edit() {
 void NameListScreen::deletePicked() {
     try {
         // Nothing picked: nothing to delete, and nothing to report as deleted.
-        if (picked_ <= 0) return;
+        if (form_.id <= 0) return;
         auto confirmed = [] { return askQuestion(QStringLiteral("Are you sure to delete?")) == Answer::Yes; };
         if (texts_.askBeforeCheck && !confirmed()) return;
-        const QString refusal = store_->deleteRefusal(picked_);
+        const QString refusal = store_->deleteRefusal(form_.id);
         if (!refusal.isEmpty()) {
             showMessage(refusal, MessageIcon::Warning);
             return;
         }
         if (!texts_.askBeforeCheck && !confirmed()) return;
-        const QString late = store_->remove(picked_);
+        const QString late = store_->remove(form_.id);
         if (!late.isEmpty()) {
             showMessage(late, MessageIcon::Warning);
             return;
         }
-        picked_ = 0;
+        form_.id = 0;
         showMessage(QStringLiteral("Deleted Successfully!!!"));
         reset();
     } catch (const std::exception& e) {

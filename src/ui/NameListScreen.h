@@ -7,6 +7,7 @@
 #include "core/Db.h"
 #include "ui/EditMode.h"
 #include "ui/Grid.h"
+#include "ui/NamedRecordForm.h"
 
 #include <QWidget>
 
@@ -55,11 +56,12 @@ public:
     void edit();
     void deletePicked();
     void print();
-    EditMode mode() const { return mode_; }
-    qint64 pickedId() const { return picked_; }
+    EditMode mode() const { return form_.mode; }
+    qint64 pickedId() const { return form_.id; }
 
 private:
-    void refreshButtons();
+    // The name into the form, then its state onto the buttons.
+    void applyState();
     void pickRow(int row);
 
     NameListTexts texts_;
@@ -68,6 +70,5 @@ private:
     Grid* grid_;
     QPushButton* save_;
     QPushButton* edit_;
-    EditMode mode_ = EditMode::Add;
-    qint64 picked_ = 0;
+    NamedRecordForm form_;
 };

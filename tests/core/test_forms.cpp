@@ -5,6 +5,7 @@
 #include "support/TestClinic.h"
 #include "ui/Fill.h"
 #include "ui/KeyFilter.h"
+#include "ui/NamedRecordForm.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 class TestForms : public QObject {
     Q_OBJECT
 private slots:
+    void namedRecordState_data();
+    void namedRecordState();
     void nextIdShowsErrorAndGivesZero();
     void nextFileNumber_data();
     void nextFileNumber();
@@ -435,6 +438,27 @@ void TestForms::deleteFileIfExists() {
     QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QVERIFY(DeleteFileIfExists(path));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestForms::namedRecordState_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("enabled");
+    QTest::newRow("new, named") << "Ağaoğlu Sigorta & Co" << false << "save";
+    QTest::newRow("picked, named") << "O'Brien" << true << "modify";
+    QTest::newRow("blanks only") << "   " << false << "";
+    QTest::newRow("picked, name cleared") << "" << true << "";
+}
+
+void TestForms::namedRecordState() {
+    QFETCH(QString, name);
+    QFETCH(bool, edit);
+    QFETCH(QString, enabled);
+    NamedRecordForm f;
+    f.mode = edit ? EditMode::Edit : EditMode::Add;
+    f.name = name;
+    const NamedRecordForm::State s = f.state();
+    QCOMPARE(QStringList({s.save ? "save" : "", s.modify ? "modify" : ""}).join(QString()), enabled);
 }
 
 QTEST_MAIN(TestForms)
