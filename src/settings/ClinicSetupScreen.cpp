@@ -146,8 +146,6 @@ void ClinicSetupScreen::load() {
             invoiceAuto_->setChecked(true);
             patientPrefix_->clear();
             invoicePrefix_->clear();
-            save_->setEnabled(true);
-            edit_->setEnabled(false);
         } else {
             session().ClinicName = row->clinic;
             clinic_->setText(row->clinic);
@@ -169,13 +167,19 @@ void ClinicSetupScreen::load() {
             };
             mode(row->patientMode, row->patientPrefix, patientAuto_, patientText_, patientManual_, patientPrefix_);
             mode(row->invoiceMode, row->invoicePrefix, invoiceAuto_, invoiceText_, invoiceManual_, invoicePrefix_);
-            save_->setEnabled(false);
-            edit_->setEnabled(true);
         }
+        form_.stored = row.has_value();
     } catch (const std::exception& e) {
         showError(e);
     }
     loading_ = false;
+    applyState();
+}
+
+void ClinicSetupScreen::applyState() {
+    const ClinicSetupForm::State state = form_.state();
+    save_->setEnabled(state.save);
+    edit_->setEnabled(state.modify);
 }
 
 void ClinicSetupScreen::timeChanged(QLineEdit* box) {
@@ -294,8 +298,8 @@ void ClinicSetupScreen::write(bool insert) {
             s.InvoiceNumbering = {row.invoiceMode, row.invoicePrefix};
         }
         // Saved once: from now on the row is edited, never added again.
-        save_->setEnabled(false);
-        edit_->setEnabled(true);
+        form_.stored = true;
+        applyState();
         showMessage(insert ? QStringLiteral("Save successfull !!!") : QStringLiteral("Edited successfully !!!"));
     } catch (const std::exception& e) {
         showError(e);

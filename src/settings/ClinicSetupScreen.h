@@ -1,6 +1,7 @@
 #pragma once
 // Clinic Data (setup): the clinic's one setup row and the day's appointment slots.
 
+#include "settings/ClinicSetupForm.h"
 #include "settings/ClinicSetupStore.h"
 
 #include <QWidget>
@@ -17,6 +18,8 @@ public:
     void edit();
 
 private:
+    // The form's state onto the Save and Edit buttons.
+    void applyState();
     void load();
     void timeChanged(QLineEdit* box);
     bool leaveBox(QLineEdit* box);
@@ -32,6 +35,7 @@ private:
     QRadioButton *patientAuto_, *patientText_, *patientManual_;
     QRadioButton *invoiceAuto_, *invoiceText_, *invoiceManual_;
     QPushButton *save_, *edit_;
+    ClinicSetupForm form_;
     bool loading_ = false;
     bool clearing_ = false;
 };
