@@ -29,6 +29,8 @@ NameListScreen::NameListScreen(NameListTexts texts, std::unique_ptr<NameListStor
     auto* printButton = namedButton(QStringLiteral("Print"), QStringLiteral("cmd_print"), this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {add, edit_, save_, remove, printButton}) buttons->addWidget(b);
+    // A list without a report of its own offers no Print.
+    printButton->setVisible(texts_.reportNumber > 0);
     buttons->addStretch();
 
     grid_->setObjectName(texts_.gridName);

@@ -40,7 +40,7 @@ struct NameListTexts {
     GridLayout layout;
     QString deleteButton = QStringLiteral("cmd_delete");
     QString saveButton = QStringLiteral("cmd_save");
-    int reportNumber = 0;
+    int reportNumber = 0;  // its report in the catalogue; 0: no Print button
     // Specialities ask before checking the links; diseases check first.
     bool askBeforeCheck = false;
 };

@@ -3,9 +3,11 @@
 #include "app/AllModules.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
+#include "patients/DiseaseStore.h"
 #include "reports/ReportViewer.h"
 #include "support/TestClinic.h"
 #include "ui/Grid.h"
+#include "ui/NameListScreen.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +68,7 @@ private slots:
     void linkedWhileAskingIsNotDeleted();
     void deleteWithNothingPickedAsksNothing_data() { addEditDelete_data(); }
     void deleteWithNothingPickedAsksNothing();
+    void listWithoutAReportHasNoPrint();
     void printNeedsTheReportsRight_data() { addEditDelete_data(); }
     void printNeedsTheReportsRight();
 };
@@ -175,7 +178,26 @@ void TestNameLists::deleteWithNothingPickedAsksNothing() {
     QWidget* screen = clinic.open(s.key);
     TestClinic::click(control<QPushButton>(screen, s.deleteButton));
     QVERIFY(clinic.messages().seen().isEmpty());
+    // An entry picked, then Add: the next Delete has nothing picked either.
+    pickRow(screen, s, firstEntry(clinic, s).second);
+    TestClinic::click(control<QPushButton>(screen, "cmd_Add"));
+    TestClinic::click(control<QPushButton>(screen, s.deleteButton));
+    QVERIFY(clinic.messages().seen().isEmpty());
     QCOMPARE(clinic.db().scalar("select count(*) from " + s.table).toInt(), before);
+}
+
+void TestNameLists::listWithoutAReportHasNoPrint() {
+    TestClinic clinic;
+    NameListTexts t;
+    t.objectName = QStringLiteral("frm_Plain");
+    t.nameBox = QStringLiteral("txt_Name");
+    t.gridName = QStringLiteral("grd_Plain");
+    t.layout = {QStringLiteral("No|DiseaseId|Disease Name"), QStringLiteral("500|0|6000")};
+    NameListScreen plain(t, std::make_unique<DiseaseStore>());
+    QVERIFY(control<QPushButton>(&plain, "cmd_print")->isHidden());
+    t.reportNumber = 7;
+    NameListScreen printed(t, std::make_unique<DiseaseStore>());
+    QVERIFY(!control<QPushButton>(&printed, "cmd_print")->isHidden());
 }
 
 void TestNameLists::printNeedsTheReportsRight() {
