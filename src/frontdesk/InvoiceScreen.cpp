@@ -5,7 +5,7 @@
 #include "core/Session.h"
 #include "frontdesk/BalancePaymentPanel.h"
 #include "frontdesk/InvoiceSearchPanel.h"
-#include "ui/CellEditor.h"
+#include "frontdesk/TreatmentLines.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,10 +42,6 @@ const GridLayout kPatientLayout{QStringLiteral("No|PatientId|Patient Name|Mobile
 const GridLayout kHistoryLayout{QStringLiteral("No|Date|Pat Paid|Ins Paid|Mpde|Made By|Notes"),
                                 QStringLiteral("500|1200|800|800|1200|1500|1500"),
                                 {{1, ColumnKind::Date}, {2, ColumnKind::Amount}, {3, ColumnKind::Amount}}};
-
-enum TreatmentColumn { kName = 0, kQty = 1, kAmount = 2 };
-constexpr int kIdRole = Qt::UserRole;
-constexpr int kWasTickedRole = Qt::UserRole + 1;
 
 void keepNarrow(std::initializer_list<QComboBox*> boxes) {
     for (QComboBox* box : boxes) {
@@ -138,17 +133,7 @@ void InvoiceScreen::buildInvoice() {
     rows.add(QStringLiteral("Made by"), madeBy_, QStringLiteral("cmb_MadeBy"), true);
     rows.add(QStringLiteral("Notes"), notes_, QStringLiteral("txt_Notes"));
 
-    treatments_ = new QTreeWidget(this);
-    treatments_->setObjectName(QStringLiteral("lsv_Treatments"));
-    treatments_->setHeaderLabels({QStringLiteral("Treatment"), QStringLiteral("Qty"), QStringLiteral("Amount")});
-    treatments_->setRootIsDecorated(false);
-    treatments_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    treatments_->setMinimumWidth(360);
-    treatments_->header()->setStretchLastSection(false);
-    treatments_->header()->setSectionResizeMode(kName, QHeaderView::Stretch);
-    treatments_->header()->resizeSection(kQty, 60);
-    treatments_->header()->resizeSection(kAmount, 100);
-    editor_ = new CellEditor(treatments_);
+    treatments_ = new TreatmentLines(this);
 
     history_ = new Grid(this);
     history_->setObjectName(QStringLiteral("grd_PaymentHistory"));
@@ -194,9 +179,7 @@ void InvoiceScreen::buildInvoice() {
     connect(insurer_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::insurerChosen);
     connect(payMode_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::applyState);
     connect(madeBy_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::applyState);
-    connect(treatments_, &QTreeWidget::itemChanged, this, &InvoiceScreen::treatmentChanged);
-    connect(treatments_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { treatmentClicked(item); });
-    connect(editor_, &CellEditor::entered, this, &InvoiceScreen::editorEntered);
+    connect(treatments_, &TreatmentLines::changed, this, &InvoiceScreen::applyState);
     connect(screenType_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::screenTypeChosen);
     connect(add_, &QPushButton::clicked, this, &InvoiceScreen::newInvoice);
     connect(save_, &QPushButton::clicked, this, &InvoiceScreen::save);
@@ -243,7 +226,7 @@ void InvoiceScreen::newInvoice() {
     try {
         owner_ = PopupOwner::None;
         patients_->hide();
-        editor_->hide();
+        treatments_->closeEditor();
         form_.mode = EditMode::Add;
         form_.typed.id = 0;
         form_.typed.patient = 0;
@@ -383,66 +366,18 @@ void InvoiceScreen::patientPicked(int row) {
 }
 
 void InvoiceScreen::loadTreatments() {
-    editor_->hide();
-    filling_ = true;
-    treatments_->clear();
+    QList<InvoiceLine> lines;
     const qint64 doctor = comboCode(doctor_);
     // "Select" as insurer or doctor: nothing to bill yet.
     if (doctor > 0 && insurer_->currentIndex() > 0) {
         try {
-            const bool insurerPrices = insurer_->currentText() != kNone;
-            for (const InvoiceLine& line : store_.treatments(doctor, comboCode(insurer_), insurerPrices,
-                                                             form_.mode == EditMode::Edit ? form_.typed.id : 0)) {
-                auto* item = new QTreeWidgetItem(treatments_);
-                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-                item->setText(kName, line.name);
-                item->setText(kQty, QString::number(line.quantity));
-                item->setText(kAmount, line.price.toString());
-                item->setTextAlignment(kQty, Qt::AlignRight | Qt::AlignVCenter);
-                item->setTextAlignment(kAmount, Qt::AlignRight | Qt::AlignVCenter);
-                item->setData(kName, kIdRole, line.treatment);
-                item->setCheckState(kName, line.onInvoice ? Qt::Checked : Qt::Unchecked);
-                item->setData(kName, kWasTickedRole, line.onInvoice);
-            }
+            lines = store_.treatments(doctor, comboCode(insurer_), insurer_->currentText() != kNone,
+                                      form_.mode == EditMode::Edit ? form_.typed.id : 0);
         } catch (const std::exception& e) {
             showError(e);
         }
     }
-    filling_ = false;
-    applyState();
-}
-
-void InvoiceScreen::treatmentChanged(QTreeWidgetItem* item, int column) {
-    if (filling_ || column != kName) return;
-    const bool ticked = item->checkState(kName) == Qt::Checked;
-    if (ticked == item->data(kName, kWasTickedRole).toBool()) return;
-    filling_ = true;
-    item->setData(kName, kWasTickedRole, ticked);
-    if (ticked && leadingNumber(item->text(kQty)) == 0) item->setText(kQty, QStringLiteral("1"));
-    filling_ = false;
-    if (!ticked && item == editor_->item()) editor_->hide();
-    applyState();
-}
-
-void InvoiceScreen::treatmentClicked(QTreeWidgetItem* item) {
-    if (item && item->checkState(kName) == Qt::Checked && treatments_->isEnabled()) editor_->openOver(item, kQty);
-}
-
-void InvoiceScreen::editorEntered() {
-    QTreeWidgetItem* item = editor_->item();
-    const QString text = editor_->text().trimmed();
-    filling_ = true;
-    if (editor_->column() == kQty) {
-        item->setText(kQty, text);
-        filling_ = false;
-        editor_->openOver(item, kAmount);
-    } else {
-        item->setText(kAmount, Money::fromText(text).toString());
-        item->setCheckState(kName, Qt::Checked);
-        item->setData(kName, kWasTickedRole, true);
-        filling_ = false;
-        editor_->close();
-    }
+    treatments_->fill(lines);
     applyState();
 }
 
@@ -457,13 +392,7 @@ void InvoiceScreen::readTyped() {
     inv.discount = leadingNumber(discount_->text());
     inv.paid = Money::fromText(paid_->text());
     inv.notes = notes_->text();
-    inv.lines.clear();
-    for (int i = 0; i < treatments_->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = treatments_->topLevelItem(i);
-        if (item->checkState(kName) != Qt::Checked) continue;
-        inv.lines.append({item->data(kName, kIdRole).toLongLong(), item->text(kName), leadingNumber(item->text(kQty)),
-                          Money::fromText(item->text(kAmount)), true});
-    }
+    inv.lines = treatments_->ticked();
     form_.patientPaying = payment_->patientPaying();
     form_.insurerPaying = payment_->insurerPaying();
     form_.insurerPays = payment_->insurerPays();
@@ -486,8 +415,7 @@ void InvoiceScreen::applyState() {
     modify_->setEnabled(s.modify);
     view_->setEnabled(s.view);
     delete_->setEnabled(s.remove);
-    treatments_->setEnabled(s.invoiceEditable);
-    if (!s.invoiceEditable) editor_->hide();
+    treatments_->setEditable(s.invoiceEditable);
     paid_->setReadOnly(!s.invoiceEditable);
     for (QWidget* w : std::initializer_list<QWidget*>{patient_, doctor_, insurer_, date_})
         w->setEnabled(s.invoiceEditable);

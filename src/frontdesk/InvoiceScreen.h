@@ -13,7 +13,6 @@
 
 #include <QWidget>
 
-class CellEditor;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -21,10 +20,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 class BalancePaymentPanel;
 class InvoiceSearchPanel;
+class TreatmentLines;
 
 // The appointment whose visit the invoice is made for (its argument, from the
 // booking dialog); an invoice saved in this window marks that visit invoiced.
@@ -65,9 +63,6 @@ private:
     void searchPatients(PopupOwner owner);
     void patientPicked(int row);
     void loadTreatments();
-    void treatmentChanged(QTreeWidgetItem* item, int column);
-    void treatmentClicked(QTreeWidgetItem* item);
-    void editorEntered();
     // The controls' values into the form, then its figures and state onto them:
     // the one routine that sets the invoice's control states.
     void readTyped();
@@ -97,7 +92,6 @@ private:
     double storedDiscount_ = 0;
     PopupOwner owner_ = PopupOwner::None;
     bool suppressReload_ = false;
-    bool filling_ = false;  // the treatment list is being filled or changed by the screen
     bool applying_ = false;
 
     // Invoice part.
@@ -106,8 +100,7 @@ private:
     QComboBox *doctor_, *insurer_, *payMode_, *madeBy_;
     QLineEdit *speciality_, *insuranceNo_, *invoiceNo_, *notes_;
     QLabel* insuranceStar_;
-    QTreeWidget* treatments_;
-    CellEditor* editor_;
+    TreatmentLines* treatments_;
     QDateEdit* date_;
     QStackedWidget* panels_;
     QWidget* amountsPanel_;
