@@ -1,5 +1,7 @@
 #include "frontdesk/InvoiceForm.h"
 
+#include <algorithm>
+
 InvoiceFigures InvoiceForm::figures() const {
     Money fees;
     for (const InvoiceLine& line : typed.lines) fees += lineAmount(line.quantity, line.price);
@@ -48,5 +50,23 @@ std::optional<FormRefusal> InvoiceForm::paymentRefusal() const {
     if (patientPaying < Money() || insurerPaying < Money())
         return FormRefusal{QStringLiteral("Type the amount paid without a sign."), box};
     if (patientPaying + insurerPaying == Money()) return FormRefusal{QStringLiteral("Type the amount paid."), box};
+    return std::nullopt;
+}
+
+std::optional<InvoiceForm::Correction> InvoiceForm::discountCorrection(double typed) const {
+    const double limit = std::min(100.0, discountLimit);
+    if (typed < 0) return Correction{QStringLiteral("The discount cannot be below 0%."), QStringLiteral("0")};
+    // The limit bounds what this cashier gives; a discount stored by someone with
+    // a higher limit stays as it is unless it is raised.
+    if (typed > limit && typed > storedDiscount)
+        return Correction{QStringLiteral("Your not authorised to give the Discount more than %1%").arg(limit),
+                          QString::number(std::max(limit, std::min(storedDiscount, 100.0)))};
+    return std::nullopt;
+}
+
+std::optional<InvoiceForm::Correction> InvoiceForm::paidCorrection(Money typed) {
+    if (typed < Money())
+        return Correction{QStringLiteral("The paid amount cannot be below 0; a refund is taken as a balance payment."),
+                          QStringLiteral("0")};
     return std::nullopt;
 }

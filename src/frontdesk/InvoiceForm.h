@@ -24,6 +24,11 @@ public:
     // The balance payment panel was opened on the loaded invoice: its invoice
     // part stays locked until the next invoice is loaded or started.
     bool lockedForBalance = false;
+    // The discount the loaded invoice was stored with, and this cashier's limit:
+    // the limit applies only to raising a discount above the stored one.
+    double storedDiscount = 0;
+    double discountLimit = 100;
+
     // What a balance payment takes now, from the patient and from the insurer,
     // and whether the insurer's box is the one in use.
     Money patientPaying, insurerPaying;
@@ -47,6 +52,13 @@ public:
         bool invoiceEditable = true;
     };
     State state() const;
+
+    // A typed value the invoice refuses: the message, and what the box goes back to.
+    struct Correction {
+        QString message, value;
+    };
+    std::optional<Correction> discountCorrection(double typed) const;
+    static std::optional<Correction> paidCorrection(Money typed);
 
     // Before Save or Edit of the invoice itself.
     std::optional<FormRefusal> refusal() const;

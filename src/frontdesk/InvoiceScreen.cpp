@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/Session.h"
 #include "frontdesk/BalancePaymentPanel.h"
+#include "frontdesk/InvoiceAmountsPanel.h"
 #include "frontdesk/InvoiceSearchPanel.h"
 #include "frontdesk/TreatmentLines.h"
 #include "ui/Fill.h"
@@ -139,9 +140,11 @@ void InvoiceScreen::buildInvoice() {
     history_->setObjectName(QStringLiteral("grd_PaymentHistory"));
     history_->hide();
     panels_ = new QStackedWidget(this);
-    amountsPanel_ = buildAmounts();
+    amounts_ = new InvoiceAmountsPanel(this);
+    connect(amounts_, &InvoiceAmountsPanel::discountTyped, this, &InvoiceScreen::discountChanged);
+    connect(amounts_, &InvoiceAmountsPanel::paidTyped, this, &InvoiceScreen::paidChanged);
     payment_ = new BalancePaymentPanel(history_, this);
-    panels_->addWidget(amountsPanel_);
+    panels_->addWidget(amounts_);
     panels_->addWidget(payment_);
     connect(payment_, &BalancePaymentPanel::payingChanged, this, &InvoiceScreen::applyState);
     screenType_ = new QComboBox(this);
@@ -188,30 +191,6 @@ void InvoiceScreen::buildInvoice() {
     connect(delete_, &QPushButton::clicked, this, &InvoiceScreen::remove);
 }
 
-QWidget* InvoiceScreen::buildAmounts() {
-    auto* frame = new QGroupBox(this);
-    frame->setObjectName(QStringLiteral("fra_Invoice"));
-    auto* grid = formColumn();
-    frame->setLayout(grid);
-    fees_ = figureBox(frame);
-    discount_ = amountBox(frame);
-    net_ = figureBox(frame);
-    paid_ = amountBox(frame);
-    balance_ = figureBox(frame);
-    statusText_ = figureBox(frame, QString());
-    statusText_->setAlignment(Qt::AlignLeft);
-    FormRows rows(grid);
-    rows.add(QStringLiteral("Fees"), fees_, QStringLiteral("txt_Fees"), true);
-    rows.add(QStringLiteral("Discount %"), discount_, QStringLiteral("txt_Discount"));
-    rows.add(QStringLiteral("Net Fees"), net_, QStringLiteral("txt_NetFee"), true);
-    rows.add(QStringLiteral("Paid"), paid_, QStringLiteral("txt_Paid"), true);
-    rows.add(QStringLiteral("Balance"), balance_, QStringLiteral("txt_Balance"), true);
-    rows.add(QStringLiteral("Status"), statusText_, QStringLiteral("txt_PaymentStatus"));
-    connect(discount_, &QLineEdit::textChanged, this, &InvoiceScreen::discountChanged);
-    connect(paid_, &QLineEdit::textChanged, this, &InvoiceScreen::paidChanged);
-    return frame;
-}
-
 void InvoiceScreen::loadAppointment(qint64 appointment) {
     try {
         if (const auto p = store_.appointmentPatient(appointment)) showPatient(*p);
@@ -232,7 +211,7 @@ void InvoiceScreen::newInvoice() {
         form_.typed.patient = 0;
         form_.storedPayments = 0;
         form_.lockedForBalance = false;
-        storedDiscount_ = 0;
+        form_.storedDiscount = 0;
         patient_->clear();
         suppressReload_ = true;
         FillCodeNameCombo(doctor_, store_.doctors(), kSelect);
@@ -245,10 +224,7 @@ void InvoiceScreen::newInvoice() {
         FillCodeNameCombo(payMode_, store_.paymentModes(), kSelect);
         FillCodeNameCombo(madeBy_, store_.employees(), kSelect);
         suppressReload_ = false;
-        for (QLineEdit* box : {discount_, paid_}) {
-            const QSignalBlocker quiet(box);
-            box->clear();
-        }
+        amounts_->clear();
         payment_->clear();
         setScreenTypes(false);
         showPaymentHistory(0);
@@ -389,8 +365,8 @@ void InvoiceScreen::readTyped() {
     inv.date = date_->date();
     inv.mode = comboCode(payMode_);
     inv.madeBy = comboCode(madeBy_);
-    inv.discount = leadingNumber(discount_->text());
-    inv.paid = Money::fromText(paid_->text());
+    inv.discount = amounts_->discount();
+    inv.paid = amounts_->paid();
     inv.notes = notes_->text();
     inv.lines = treatments_->ticked();
     form_.patientPaying = payment_->patientPaying();
@@ -404,11 +380,7 @@ void InvoiceScreen::applyState() {
     applying_ = true;
     readTyped();
     const InvoiceFigures f = form_.figures();
-    fees_->setText(f.fees.toString());
-    net_->setText(f.net.toString());
-    balance_->setText(f.balance.toString());
-    // Nothing billed yet has no payment status to show.
-    statusText_->setText(f.fees == Money() ? QString() : paymentStatusText(f.status));
+    amounts_->show(f);
     payment_->show(form_.balancePayment());
     const InvoiceForm::State s = form_.state();
     save_->setEnabled(s.save);
@@ -416,34 +388,26 @@ void InvoiceScreen::applyState() {
     view_->setEnabled(s.view);
     delete_->setEnabled(s.remove);
     treatments_->setEditable(s.invoiceEditable);
-    paid_->setReadOnly(!s.invoiceEditable);
+    amounts_->setPaidEditable(s.invoiceEditable);
     for (QWidget* w : std::initializer_list<QWidget*>{patient_, doctor_, insurer_, date_})
         w->setEnabled(s.invoiceEditable);
     applying_ = false;
 }
 
 void InvoiceScreen::discountChanged() {
-    const double discount = leadingNumber(discount_->text());
-    const double limit = std::min(100.0, double(session().CurrentDiscountLimit));
-    if (discount < 0) {
-        showMessage(QStringLiteral("The discount cannot be below 0%."));
-        discount_->setText(QStringLiteral("0"));
-        return;
-    }
-    // The limit bounds what this cashier gives; a discount stored by someone with
-    // a higher limit stays as it is unless it is raised.
-    if (discount > limit && discount > storedDiscount_) {
-        showMessage(QStringLiteral("Your not authorised to give the Discount more than %1%").arg(limit));
-        discount_->setText(QString::number(std::max(limit, std::min(storedDiscount_, 100.0))));
+    form_.discountLimit = session().CurrentDiscountLimit;
+    if (const auto corrected = form_.discountCorrection(amounts_->discount())) {
+        showMessage(corrected->message);
+        amounts_->setDiscountText(corrected->value);
         return;
     }
     applyState();
 }
 
 void InvoiceScreen::paidChanged() {
-    if (Money::fromText(paid_->text()) < Money()) {
-        showMessage(QStringLiteral("The paid amount cannot be below 0; a refund is taken as a balance payment."));
-        paid_->setText(QStringLiteral("0"));
+    if (const auto corrected = InvoiceForm::paidCorrection(amounts_->paid())) {
+        showMessage(corrected->message);
+        amounts_->setPaidText(corrected->value);
         return;
     }
     applyState();
@@ -544,15 +508,8 @@ void InvoiceScreen::loadInvoice(qint64 id) {
         notes_->setText(inv.notes);
         suppressReload_ = false;
         // The stored discount stays, whatever this cashier's limit.
-        storedDiscount_ = inv.discount;
-        {
-            const QSignalBlocker quiet(discount_);
-            discount_->setText(QString::number(inv.discount));
-        }
-        {
-            const QSignalBlocker quiet(paid_);
-            paid_->setText(inv.paid.toString());
-        }
+        form_.storedDiscount = inv.discount;
+        amounts_->load(inv.discount, inv.paid);
         loadTreatments();
         const bool owing = form_.figures().balance != Money();
         setScreenTypes(owing);
@@ -580,7 +537,7 @@ void InvoiceScreen::setScreenTypes(bool balancePayment) {
         if (balancePayment) screenType_->addItem(kBalanceType);
         screenType_->setCurrentIndex(0);
     }
-    panels_->setCurrentWidget(amountsPanel_);
+    panels_->setCurrentWidget(amounts_);
 }
 
 void InvoiceScreen::screenTypeChosen() {
@@ -590,7 +547,7 @@ void InvoiceScreen::screenTypeChosen() {
         form_.lockedForBalance = true;
         applyState();
     } else {
-        panels_->setCurrentWidget(amountsPanel_);
+        panels_->setCurrentWidget(amounts_);
     }
 }
 

@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class BalancePaymentPanel;
+class InvoiceAmountsPanel;
 class InvoiceSearchPanel;
 class TreatmentLines;
 
@@ -50,7 +51,6 @@ private:
     enum class PopupOwner { None, Invoice, Search };
 
     void buildInvoice();
-    QWidget* buildAmounts();
     void loadAppointment(qint64 appointment);
     // The visit this window invoices, for as long as it is open; 0 when none.
     const qint64 appointmentId_;
@@ -87,9 +87,6 @@ private:
     InvoiceForm form_;
     QString insuranceNoTag_;   // tag of txt_InsuranceNo
     qint64 specialityId_ = 0;  // tag of txt_Speciality
-    // The discount the loaded invoice was stored with: the cashier's limit applies
-    // only to raising it above that.
-    double storedDiscount_ = 0;
     PopupOwner owner_ = PopupOwner::None;
     bool suppressReload_ = false;
     bool applying_ = false;
@@ -103,8 +100,7 @@ private:
     TreatmentLines* treatments_;
     QDateEdit* date_;
     QStackedWidget* panels_;
-    QWidget* amountsPanel_;
-    QLineEdit *fees_, *discount_, *net_, *paid_, *balance_, *statusText_;
+    InvoiceAmountsPanel* amounts_;
     QPushButton *add_, *save_, *modify_, *view_, *delete_;
 
     // Payments part.

@@ -41,6 +41,8 @@ private slots:
     void numberIsRequired();
     void paymentChecks_data();
     void paymentChecks();
+    void discountLimit_data();
+    void discountLimit();
 };
 
 void TestInvoiceForm::figures_data() {
@@ -215,6 +217,33 @@ void TestInvoiceForm::paymentChecks() {
     f.insurerPays = insurerPays;
     const std::optional<FormRefusal> refused = f.paymentRefusal();
     QCOMPARE(refused ? refused->message + '@' + refused->field : QString(), refusal);
+}
+
+void TestInvoiceForm::discountLimit_data() {
+    QTest::addColumn<double>("limit");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<double>("typed");
+    QTest::addColumn<QString>("putBack");  // empty: the discount stands
+    QTest::newRow("within the limit") << 10.0 << 0.0 << 10.0 << "";
+    QTest::newRow("above it") << 10.0 << 0.0 << 12.5 << "10";
+    QTest::newRow("below zero") << 10.0 << 0.0 << -1.0 << "0";
+    QTest::newRow("stored by someone allowed more") << 10.0 << 30.0 << 30.0 << "";
+    QTest::newRow("raised above what was stored") << 10.0 << 30.0 << 35.0 << "30";
+    QTest::newRow("a limit above 100 is 100") << 150.0 << 0.0 << 101.0 << "100";
+}
+
+void TestInvoiceForm::discountLimit() {
+    QFETCH(double, limit);
+    QFETCH(double, stored);
+    QFETCH(double, typed);
+    QFETCH(QString, putBack);
+    InvoiceForm f = invoice();
+    f.discountLimit = limit;
+    f.storedDiscount = stored;
+    const auto corrected = f.discountCorrection(typed);
+    QCOMPARE(corrected ? corrected->value : QString(), putBack);
+    QVERIFY(InvoiceForm::paidCorrection(m("-0.01")));
+    QVERIFY(!InvoiceForm::paidCorrection(m("0")));
 }
 
 QTEST_MAIN(TestInvoiceForm)
