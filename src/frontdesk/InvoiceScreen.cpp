@@ -10,22 +10,18 @@
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
-#include "ui/PopupGrid.h"
+#include "ui/PopupSearch.h"
 #include "ui/PrintReport.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,8 +71,7 @@ InvoiceScreen::InvoiceScreen(InvoiceForAppointment appointment, QWidget* parent)
     search_ = new InvoiceSearchPanel(store_, this);
     page->addWidget(search_, 4);
     connect(search_, &InvoiceSearchPanel::invoicePicked, this, &InvoiceScreen::loadInvoice);
-    connect(search_, &InvoiceSearchPanel::patientTyped, this, [this] { searchPatients(PopupOwner::Search); });
-    search_->patientBox()->installEventFilter(this);
+    popup_->attach(search_->patientBox());
     selectAllOnFocus(this);
     newInvoice();
     if (appointmentId_ > 0) loadAppointment(appointmentId_);
@@ -91,9 +86,18 @@ QSize InvoiceScreen::sizeHint() const {
 void InvoiceScreen::buildInvoice() {
     patient_ = new QLineEdit(this);
     patient_->setMaxLength(101);
-    patients_ = new Grid(this);
-    patients_->setObjectName(QStringLiteral("grd_Patients"));
-    patients_->hide();
+    auto* patients = new Grid(this);
+    patients->setObjectName(QStringLiteral("grd_Patients"));
+    popup_ = new PopupSearch(
+        patients, kPatientLayout, [this](const QString& text) { return store_.patients(text); }, 420);
+    popup_->attach(patient_);
+    connect(popup_, &PopupSearch::typed, this, [this](QLineEdit* box) {
+        // A name typed over a picked patient is no longer that patient.
+        if (box != patient_) return;
+        form_.typed.patient = 0;
+        applyState();
+    });
+    connect(popup_, &PopupSearch::picked, this, &InvoiceScreen::patientPicked);
     doctor_ = new QComboBox(this);
     speciality_ = new QLineEdit(this);
     speciality_->setReadOnly(true);
@@ -175,9 +179,6 @@ void InvoiceScreen::buildInvoice() {
     top->addLayout(right, 3);
     static_cast<QVBoxLayout*>(layout())->addLayout(top, 5);
 
-    connect(patient_, &QLineEdit::textEdited, this, [this] { searchPatients(PopupOwner::Invoice); });
-    patient_->installEventFilter(this);
-    connect(patients_, &Grid::rowClicked, this, &InvoiceScreen::patientPicked);
     connect(doctor_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::doctorChosen);
     connect(insurer_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::insurerChosen);
     connect(payMode_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::applyState);
@@ -203,8 +204,7 @@ void InvoiceScreen::loadAppointment(qint64 appointment) {
 
 void InvoiceScreen::newInvoice() {
     try {
-        owner_ = PopupOwner::None;
-        patients_->hide();
+        popup_->hide();
         treatments_->closeEditor();
         form_.mode = EditMode::Add;
         form_.typed.id = 0;
@@ -285,46 +285,12 @@ void InvoiceScreen::showPatient(const InvoicePatient& p) {
     loadTreatments();
 }
 
-bool InvoiceScreen::eventFilter(QObject* watched, QEvent* event) {
-    QLineEdit* searchBox = search_->patientBox();
-    if (watched == patient_ || watched == searchBox) {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            patients_->hide();
-            owner_ = PopupOwner::None;
-            return true;
-        }
-        if (event->type() == QEvent::FocusOut)
-            QTimer::singleShot(0, this, [this, searchBox] {
-                QWidget* now = QApplication::focusWidget();
-                if (now != patient_ && now != searchBox && now != patients_ && !patients_->isAncestorOf(now))
-                    patients_->hide();
-            });
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void InvoiceScreen::searchPatients(PopupOwner owner) {
-    owner_ = owner;
-    QLineEdit* box = owner == PopupOwner::Invoice ? patient_ : search_->patientBox();
-    // A name typed over a picked patient is no longer that patient.
-    if (owner == PopupOwner::Invoice) form_.typed.patient = 0;
-    const QString text = box->text().trimmed();
-    if (FillGrid(
-            patients_, [this, &text] { return store_.patients(text); }, kPatientLayout))
-        showBelow(patients_, box, 420);
-    if (owner == PopupOwner::Invoice) applyState();
-}
-
-void InvoiceScreen::patientPicked(int row) {
-    const qint64 id = patients_->idAt(row, 1);
-    const PopupOwner owner = owner_;
-    owner_ = PopupOwner::None;
-    patients_->hide();
-    if (owner == PopupOwner::Search) {
-        search_->setPatientText(id > 0 ? patients_->value(row, 2).toString().trimmed() : QString());
+void InvoiceScreen::patientPicked(QLineEdit* box, int row) {
+    const qint64 id = popup_->grid()->idAt(row, 1);
+    if (box != patient_) {
+        search_->setPatientText(id > 0 ? popup_->grid()->value(row, 2).toString().trimmed() : QString());
         return;
     }
-    if (owner != PopupOwner::Invoice) return;
     try {
         const auto p = id > 0 ? store_.patient(id) : std::nullopt;
         if (p) {

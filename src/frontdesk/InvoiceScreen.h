@@ -23,6 +23,7 @@ class QStackedWidget;
 class BalancePaymentPanel;
 class InvoiceAmountsPanel;
 class InvoiceSearchPanel;
+class PopupSearch;
 class TreatmentLines;
 
 // The appointment whose visit the invoice is made for (its argument, from the
@@ -44,12 +45,7 @@ public:
     void remove();
     void printInvoice();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    enum class PopupOwner { None, Invoice, Search };
-
     void buildInvoice();
     void loadAppointment(qint64 appointment);
     // The visit this window invoices, for as long as it is open; 0 when none.
@@ -60,8 +56,7 @@ private:
     void insurerChosen();
     void fillInsurers(qint64 insurer);
     void showPatient(const InvoicePatient& p);
-    void searchPatients(PopupOwner owner);
-    void patientPicked(int row);
+    void patientPicked(QLineEdit* box, int row);
     void loadTreatments();
     // The controls' values into the form, then its figures and state onto them:
     // the one routine that sets the invoice's control states.
@@ -87,13 +82,12 @@ private:
     InvoiceForm form_;
     QString insuranceNoTag_;   // tag of txt_InsuranceNo
     qint64 specialityId_ = 0;  // tag of txt_Speciality
-    PopupOwner owner_ = PopupOwner::None;
     bool suppressReload_ = false;
     bool applying_ = false;
 
     // Invoice part.
     QLineEdit* patient_;
-    Grid* patients_;
+    PopupSearch* popup_;
     QComboBox *doctor_, *insurer_, *payMode_, *madeBy_;
     QLineEdit *speciality_, *insuranceNo_, *invoiceNo_, *notes_;
     QLabel* insuranceStar_;

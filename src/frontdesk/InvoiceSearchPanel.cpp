@@ -134,7 +134,6 @@ InvoiceSearchPanel::InvoiceSearchPanel(InvoiceStore& store, QWidget* parent) : Q
     page->addWidget(invoices_, 4);
     page->addWidget(totalsRow_);
 
-    connect(sPatient_, &QLineEdit::textEdited, this, &InvoiceSearchPanel::patientTyped);
     connect(sDoctor_, &QComboBox::currentIndexChanged, this, &InvoiceSearchPanel::searchDoctorChosen);
     connect(sTreatment_, &QComboBox::currentIndexChanged, this, [this] {
         if (sTreatment_->currentIndex() > 0) groupBy_->setCurrentText(kTreatmentGroup);

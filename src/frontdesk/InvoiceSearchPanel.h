@@ -2,7 +2,7 @@
 // The search area of the invoice screen: its filters, the invoice list with the
 // totals under their columns, and the invoice and balance lists in print. A row
 // picked hands its invoice to the screen (invoicePicked); the patient box's
-// pop-up is the screen's, shown when the box is typed in (patientTyped).
+// pop-up is the screen's (it attaches to patientBox()).
 
 #include "frontdesk/InvoiceStore.h"
 #include "ui/Grid.h"
@@ -31,7 +31,6 @@ public:
 
 signals:
     void invoicePicked(qint64 id);  // 0: an empty row
-    void patientTyped();
 
 private:
     void searchDoctorChosen();
