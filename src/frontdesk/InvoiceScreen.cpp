@@ -239,13 +239,11 @@ void InvoiceScreen::newInvoice() {
 }
 
 void InvoiceScreen::doctorChosen() {
-    specialityId_ = 0;
     speciality_->clear();
     const qint64 doctor = comboCode(doctor_);
     if (doctor > 0) {
         try {
             if (const auto s = store_.speciality(doctor)) {
-                specialityId_ = s->code;
                 speciality_->setText(s->name);
             }
         } catch (const std::exception& e) {

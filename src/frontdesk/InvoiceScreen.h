@@ -81,7 +81,6 @@ private:
     InvoiceStore store_;
     InvoiceForm form_;
     QString insuranceNoTag_;   // tag of txt_InsuranceNo
-    qint64 specialityId_ = 0;  // tag of txt_Speciality
     bool suppressReload_ = false;
     bool applying_ = false;
 
