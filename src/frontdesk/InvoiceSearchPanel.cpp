@@ -226,19 +226,27 @@ void InvoiceSearchPanel::listInvoices(const InvoiceFilter& filter) {
     totPaid_->setText(list.paid.toString());
     totInsPaid_->setText(list.insurerPaid.toString());
     totBalance_->setText(list.balance.toString());
+    // A total is wider than the rows above it: its column grows to show it whole.
+    for (const auto& [box, column] : totals()) {
+        const int needed = box->fontMetrics().horizontalAdvance(box->text()) + 16;
+        if (invoices_->columnWidth(column) < needed) invoices_->setColumnWidth(column, needed);
+    }
     placeTotals();
+}
+
+QList<std::pair<QLineEdit*, int>> InvoiceSearchPanel::totals() const {
+    return {{totFees_, kFeesColumn},
+            {totNet_, kNetColumn},
+            {totPaid_, kPaidColumn},
+            {totInsPaid_, kInsPaidColumn},
+            {totBalance_, kBalanceColumn}};
 }
 
 void InvoiceSearchPanel::placeTotals() {
     const QHeaderView* header = invoices_->horizontalHeader();
     const int offset = invoices_->mapTo(this, QPoint(0, 0)).x() - totalsRow_->x() + invoices_->frameWidth() +
                        invoices_->verticalHeader()->width();
-    const std::pair<QLineEdit*, int> boxes[] = {{totFees_, kFeesColumn},
-                                                {totNet_, kNetColumn},
-                                                {totPaid_, kPaidColumn},
-                                                {totInsPaid_, kInsPaidColumn},
-                                                {totBalance_, kBalanceColumn}};
-    for (const auto& [box, column] : boxes) {
+    for (const auto& [box, column] : totals()) {
         const int x = offset + header->sectionViewportPosition(column);
         box->setGeometry(x, 1, header->sectionSize(column), 24);
         // A total whose column is scrolled out of sight hides with it.

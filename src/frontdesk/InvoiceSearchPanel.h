@@ -39,6 +39,8 @@ private:
     InvoiceFilter searchFilter() const;
     QString reportFilter() const;
     void placeTotals();
+    // Each total's box and the list column it stands under.
+    QList<std::pair<QLineEdit*, int>> totals() const;
     void updatePrintBalance();
 
     InvoiceStore& store_;

@@ -187,6 +187,7 @@ private slots:
     void storedLineNoLongerOfferedSurvivesEdit();
     void editRefusesATakenNumber();
     void searchAndTotals();
+    void largeTotalsShowWhole();
     void treatmentFilterSumsThatTreatment();
     void dateRangeMessage();
     void printsAndTheirAvailability_data();
@@ -766,6 +767,25 @@ void TestInvoice::editRefusesATakenNumber() {
     TestClinic::type(box(s, "txt_InvNo"), " 00002-B ");
     TestClinic::click(button(s, "cmd_modify"));
     QCOMPARE(count(clinic, "select count(*) from invoices where inv_number='00002-B'"), 1);
+}
+
+void TestInvoice::largeTotalsShowWhole() {
+    TestClinic clinic;
+    seed(clinic);
+    for (int id = 1; id <= 3; ++id)
+        storeInvoice(clinic, id, QStringLiteral("0000%1").arg(id), 1, 1, 22, 999999999.99, 0, {{888888888.88, 0}});
+    InvoiceScreen* s = openInvoices(clinic);
+    TestClinic::showActive(s);
+    auto* grid = control<Grid>(s, "grd_Invoice");
+    for (const char* name : {"txt_Tot_Fee", "txt_Tot_NetFee", "txt_Tot_Paid", "txt_Tot_Balance"}) {
+        QLineEdit* total = box(s, name);
+        QVERIFY2(total->text().size() >= 12, qPrintable(total->text()));
+        // The whole figure fits the box, and the box is as wide as its column.
+        QVERIFY2(total->fontMetrics().horizontalAdvance(total->text()) < total->width() - 4, name);
+        QVERIFY(total->width() > 0);
+    }
+    QCOMPARE(box(s, "txt_Tot_Fee")->text(), QStringLiteral("2,999,999,999.97"));
+    QVERIFY(grid->columnWidth(11) >= box(s, "txt_Tot_Fee")->width());
 }
 
 void TestInvoice::searchAndTotals() {
