@@ -1,5 +1,6 @@
 #include "frontdesk/BalancePaymentPanel.h"
 
+#include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/PopupGrid.h"
 
@@ -11,8 +12,20 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-BalancePaymentPanel::BalancePaymentPanel(Grid* history, QWidget* parent) : QGroupBox(parent), history_(history) {
+namespace {
+
+const GridLayout kHistoryLayout{QStringLiteral("No|Date|Pat Paid|Ins Paid|Mpde|Made By|Notes"),
+                                QStringLiteral("500|1200|800|800|1200|1500|1500"),
+                                {{1, ColumnKind::Date}, {2, ColumnKind::Amount}, {3, ColumnKind::Amount}}};
+
+}  // namespace
+
+BalancePaymentPanel::BalancePaymentPanel(QWidget* parent) : QGroupBox(parent) {
     setObjectName(QStringLiteral("fra_Pay_Balance"));
+    // A child of the screen, not of the panel: it drops over the screen.
+    history_ = new Grid(parent);
+    history_->setObjectName(QStringLiteral("grd_PaymentHistory"));
+    history_->hide();
     auto* grid = new QGridLayout(this);
     grid->setColumnStretch(1, 1);
     grid->setVerticalSpacing(3);
@@ -61,6 +74,17 @@ BalancePaymentPanel::BalancePaymentPanel(Grid* history, QWidget* parent) : QGrou
         else
             showBelow(history_, viewHistory_, 560);
     });
+}
+
+void BalancePaymentPanel::showHistory(qint64 invoice, const std::function<QueryRows()>& readRows) {
+    if (invoice <= 0)
+        FillGrid(history_, QueryRows{}, kHistoryLayout);
+    else
+        FillGrid(history_, readRows, kHistoryLayout);
+}
+
+void BalancePaymentPanel::hideHistory() {
+    history_->hide();
 }
 
 void BalancePaymentPanel::clear() {

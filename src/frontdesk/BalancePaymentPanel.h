@@ -11,6 +11,8 @@
 
 #include <QGroupBox>
 
+#include <functional>
+
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -20,8 +22,8 @@ class QPushButton;
 class BalancePaymentPanel : public QGroupBox {
     Q_OBJECT
 public:
-    // history: the screen's payment history grid, which the "..." button shows.
-    BalancePaymentPanel(Grid* history, QWidget* parent = nullptr);
+    // parent: the screen, over which the "..." button drops the payment history.
+    explicit BalancePaymentPanel(QWidget* parent);
 
     // Nothing loaded: empty amounts, today, no insurer's share.
     void clear();
@@ -32,6 +34,9 @@ public:
     Money insurerPaying() const;
     bool insurerPays() const;
     QDate date() const;
+    // The loaded invoice's payments (none for 0), read by readRows.
+    void showHistory(qint64 invoice, const std::function<QueryRows()>& readRows);
+    void hideHistory();
 
 signals:
     void payingChanged();

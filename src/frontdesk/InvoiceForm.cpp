@@ -36,6 +36,8 @@ InvoiceForm::State InvoiceForm::state() const {
     s.view = ready && editing;
     s.remove = ready && editing && mayDelete;
     s.invoiceEditable = !lockedForBalance && storedPayments < 2;
+    s.numberTyped = !automaticNumber;
+    s.insuranceRequired = insured;
     return s;
 }
 

@@ -29,6 +29,11 @@ public:
     double storedDiscount = 0;
     double discountLimit = 100;
 
+    // Invoice numbers are proposed (numbering mode 1 or 2), not typed.
+    bool automaticNumber = false;
+    // An insurer other than "None" is chosen.
+    bool insured = false;
+
     // What a balance payment takes now, from the patient and from the insurer,
     // and whether the insurer's box is the one in use.
     Money patientPaying, insurerPaying;
@@ -50,6 +55,9 @@ public:
         bool save = false, modify = false, view = false, remove = false;
         // The invoice part (patient, doctor, insurer, date, lines, paid).
         bool invoiceEditable = true;
+        bool numberTyped = true;
+        // The insurance number's star.
+        bool insuranceRequired = false;
     };
     State state() const;
 

@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "frontdesk/BalancePaymentPanel.h"
 #include "frontdesk/InvoiceAmountsPanel.h"
+#include "frontdesk/InvoiceHeaderPanel.h"
 #include "frontdesk/InvoiceSearchPanel.h"
 #include "frontdesk/TreatmentLines.h"
 #include "ui/Fill.h"
@@ -13,12 +14,8 @@
 #include "ui/PopupSearch.h"
 #include "ui/PrintReport.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -26,37 +23,13 @@
 
 namespace {
 
-const QString kSelect = QStringLiteral("Select");
-const QString kNone = QStringLiteral("None");
 const QString kInvoiceType = QStringLiteral("Invoice");
 const QString kBalanceType = QStringLiteral("Balance Payment");
-const QString kNumberMissing = QStringLiteral("Type the Invoice Number");
 const QString kNumberTaken = QStringLiteral("The Invoice Number already exists");
 const QString kGone = QStringLiteral("This invoice was deleted at another workstation.");
 
 const GridLayout kPatientLayout{QStringLiteral("No|PatientId|Patient Name|Mobile|File #"),
                                 QStringLiteral("400|0|2300|1100|1000")};
-const GridLayout kHistoryLayout{QStringLiteral("No|Date|Pat Paid|Ins Paid|Mpde|Made By|Notes"),
-                                QStringLiteral("500|1200|800|800|1200|1500|1500"),
-                                {{1, ColumnKind::Date}, {2, ColumnKind::Amount}, {3, ColumnKind::Amount}}};
-
-void keepNarrow(std::initializer_list<QComboBox*> boxes) {
-    for (QComboBox* box : boxes) {
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(12);
-    }
-}
-
-QGridLayout* formColumn() {
-    auto* grid = new QGridLayout;
-    grid->setColumnStretch(1, 1);
-    grid->setVerticalSpacing(3);
-    return grid;
-}
-
-bool isAutomatic(const Numbering& n) {
-    return n.mode == 1 || n.mode == 2;
-}
 
 }  // namespace
 
@@ -84,70 +57,26 @@ QSize InvoiceScreen::sizeHint() const {
 }
 
 void InvoiceScreen::buildInvoice() {
-    patient_ = new QLineEdit(this);
-    patient_->setMaxLength(101);
+    header_ = new InvoiceHeaderPanel(store_, this);
     auto* patients = new Grid(this);
     patients->setObjectName(QStringLiteral("grd_Patients"));
     popup_ = new PopupSearch(
         patients, kPatientLayout, [this](const QString& text) { return store_.patients(text); }, 420);
-    popup_->attach(patient_);
+    popup_->attach(header_->patientBox());
     connect(popup_, &PopupSearch::typed, this, [this](QLineEdit* box) {
         // A name typed over a picked patient is no longer that patient.
-        if (box != patient_) return;
+        if (box != header_->patientBox()) return;
         form_.typed.patient = 0;
         applyState();
     });
     connect(popup_, &PopupSearch::picked, this, &InvoiceScreen::patientPicked);
-    doctor_ = new QComboBox(this);
-    speciality_ = new QLineEdit(this);
-    speciality_->setReadOnly(true);
-    insurer_ = new QComboBox(this);
-    insuranceNo_ = new QLineEdit(this);
-    insuranceNo_->setReadOnly(true);
-    date_ = datePicker(this);
-    invoiceNo_ = new QLineEdit(this);
-    invoiceNo_->setMaxLength(50);
-    payMode_ = new QComboBox(this);
-    madeBy_ = new QComboBox(this);
-    notes_ = new QLineEdit(QStringLiteral("Thank You!"), this);
-    notes_->setMaxLength(250);
-    keepNarrow({doctor_, insurer_, payMode_, madeBy_});
-
-    auto* left = formColumn();
-    FormRows rows(left);
-    rows.add(QStringLiteral("Patient Name"), patient_, QStringLiteral("txt_Patient"), true);
-    rows.add(QStringLiteral("Doctor"), doctor_, QStringLiteral("cmb_Doctor"), true);
-    rows.add(QStringLiteral("Speciality"), speciality_, QStringLiteral("txt_Speciality"));
-    rows.add(QStringLiteral("Insurance "), insurer_, QStringLiteral("cmb_Insurance"), true);
-    // The star of the insurance number comes and goes with the insurer.
-    auto* numberCaption = new QWidget(this);
-    auto* captionRow = new QHBoxLayout(numberCaption);
-    captionRow->setContentsMargins(0, 0, 0, 0);
-    captionRow->setSpacing(3);
-    captionRow->addWidget(new QLabel(QStringLiteral("Insurance #"), numberCaption));
-    insuranceStar_ = new QLabel(QStringLiteral("*"), numberCaption);
-    insuranceStar_->setObjectName(QStringLiteral("lbl_InsMand"));
-    insuranceStar_->setStyleSheet(QStringLiteral("color:#c62828"));
-    insuranceStar_->hide();
-    captionRow->addWidget(insuranceStar_);
-    captionRow->addStretch();
-    rows.add(numberCaption, insuranceNo_, QStringLiteral("txt_InsuranceNo"));
-    rows.add(QStringLiteral("Date"), date_, QStringLiteral("dtp_Date"));
-    rows.add(QStringLiteral("Invoice #"), invoiceNo_, QStringLiteral("txt_InvNo"), true);
-    rows.add(QStringLiteral("Payment Mode"), payMode_, QStringLiteral("cmb_PaymentMode"), true);
-    rows.add(QStringLiteral("Made by"), madeBy_, QStringLiteral("cmb_MadeBy"), true);
-    rows.add(QStringLiteral("Notes"), notes_, QStringLiteral("txt_Notes"));
 
     treatments_ = new TreatmentLines(this);
-
-    history_ = new Grid(this);
-    history_->setObjectName(QStringLiteral("grd_PaymentHistory"));
-    history_->hide();
     panels_ = new QStackedWidget(this);
     amounts_ = new InvoiceAmountsPanel(this);
     connect(amounts_, &InvoiceAmountsPanel::discountTyped, this, &InvoiceScreen::discountChanged);
     connect(amounts_, &InvoiceAmountsPanel::paidTyped, this, &InvoiceScreen::paidChanged);
-    payment_ = new BalancePaymentPanel(history_, this);
+    payment_ = new BalancePaymentPanel(this);
     panels_->addWidget(amounts_);
     panels_->addWidget(payment_);
     connect(payment_, &BalancePaymentPanel::payingChanged, this, &InvoiceScreen::applyState);
@@ -159,7 +88,6 @@ void InvoiceScreen::buildInvoice() {
     modify_ = namedButton(QStringLiteral("Edit"), QStringLiteral("cmd_modify"), this);
     view_ = namedButton(QStringLiteral("Print Invoice"), QStringLiteral("cmd_view"), this);
     delete_ = namedButton(QStringLiteral("Delete"), QStringLiteral("cmd_Delete"), this);
-    delete_->setEnabled(false);
 
     auto* right = new QVBoxLayout;
     right->addWidget(screenType_);
@@ -174,15 +102,13 @@ void InvoiceScreen::buildInvoice() {
     right->addLayout(buttons);
 
     auto* top = new QHBoxLayout;
-    top->addLayout(left, 3);
+    top->addWidget(header_, 3);
     top->addWidget(treatments_, 4);
     top->addLayout(right, 3);
     static_cast<QVBoxLayout*>(layout())->addLayout(top, 5);
 
-    connect(doctor_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::doctorChosen);
-    connect(insurer_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::insurerChosen);
-    connect(payMode_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::applyState);
-    connect(madeBy_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::applyState);
+    connect(header_, &InvoiceHeaderPanel::billingChanged, this, &InvoiceScreen::loadTreatments);
+    connect(header_, &InvoiceHeaderPanel::changed, this, &InvoiceScreen::applyState);
     connect(treatments_, &TreatmentLines::changed, this, &InvoiceScreen::applyState);
     connect(screenType_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::screenTypeChosen);
     connect(add_, &QPushButton::clicked, this, &InvoiceScreen::newInvoice);
@@ -212,18 +138,7 @@ void InvoiceScreen::newInvoice() {
         form_.storedPayments = 0;
         form_.lockedForBalance = false;
         form_.storedDiscount = 0;
-        patient_->clear();
-        suppressReload_ = true;
-        FillCodeNameCombo(doctor_, store_.doctors(), kSelect);
-        insuranceNoTag_.clear();
-        FillCodeNameCombo(insurer_, store_.insurers(), kSelect);
-        date_->setDate(QDate::currentDate());
-        const Numbering& numbering = session().InvoiceNumbering;
-        invoiceNo_->setEnabled(!isAutomatic(numbering));
-        invoiceNo_->setText(isAutomatic(numbering) ? store_.proposeNumber(numbering) : QString());
-        FillCodeNameCombo(payMode_, store_.paymentModes(), kSelect);
-        FillCodeNameCombo(madeBy_, store_.employees(), kSelect);
-        suppressReload_ = false;
+        header_->clear(session().InvoiceNumbering);
         amounts_->clear();
         payment_->clear();
         setScreenTypes(false);
@@ -232,60 +147,19 @@ void InvoiceScreen::newInvoice() {
         loadTreatments();
         search_->listPeriod();
     } catch (const std::exception& e) {
-        suppressReload_ = false;
         showError(e);
     }
     applyState();
-}
-
-void InvoiceScreen::doctorChosen() {
-    speciality_->clear();
-    const qint64 doctor = comboCode(doctor_);
-    if (doctor > 0) {
-        try {
-            if (const auto s = store_.speciality(doctor)) {
-                speciality_->setText(s->name);
-            }
-        } catch (const std::exception& e) {
-            showError(e);
-        }
-    }
-    if (!suppressReload_) loadTreatments();
-    applyState();
-}
-
-void InvoiceScreen::insurerChosen() {
-    const bool chosen = insurer_->currentIndex() > 0;
-    const bool insured = chosen && insurer_->currentText() != kNone;
-    insuranceNo_->setText(insured ? insuranceNoTag_.trimmed() : QString());
-    insuranceStar_->setVisible(insured);
-    if (!suppressReload_) loadTreatments();
-    applyState();
-}
-
-void InvoiceScreen::fillInsurers(qint64 insurer) {
-    FillCodeNameCombo(insurer_, store_.insurersOf(insurer), kSelect);
-    SelectComboItem(insurer_, insurer);
 }
 
 void InvoiceScreen::showPatient(const InvoicePatient& p) {
     form_.typed.patient = p.id;
-    patient_->setText(p.name);
-    suppressReload_ = true;
-    SelectComboItem(doctor_, p.doctor);
-    insuranceNoTag_ = p.insuranceNumber;
-    try {
-        fillInsurers(p.insurer);
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-    suppressReload_ = false;
-    loadTreatments();
+    header_->showPatient(p);
 }
 
 void InvoiceScreen::patientPicked(QLineEdit* box, int row) {
     const qint64 id = popup_->grid()->idAt(row, 1);
-    if (box != patient_) {
+    if (box != header_->patientBox()) {
         search_->setPatientText(id > 0 ? popup_->grid()->value(row, 2).toString().trimmed() : QString());
         return;
     }
@@ -295,9 +169,7 @@ void InvoiceScreen::patientPicked(QLineEdit* box, int row) {
             showPatient(*p);
         } else {
             form_.typed.patient = 0;
-            patient_->clear();
-            insuranceNoTag_.clear();
-            insuranceNo_->clear();
+            header_->clearPatient();
         }
     } catch (const std::exception& e) {
         showError(e);
@@ -307,11 +179,11 @@ void InvoiceScreen::patientPicked(QLineEdit* box, int row) {
 
 void InvoiceScreen::loadTreatments() {
     QList<InvoiceLine> lines;
-    const qint64 doctor = comboCode(doctor_);
-    // "Select" as insurer or doctor: nothing to bill yet.
-    if (doctor > 0 && insurer_->currentIndex() > 0) {
+    if (header_->billable()) {
         try {
-            lines = store_.treatments(doctor, comboCode(insurer_), insurer_->currentText() != kNone,
+            Invoice typed;
+            header_->read(typed);
+            lines = store_.treatments(typed.doctor, typed.insurer, header_->insured(),
                                       form_.mode == EditMode::Edit ? form_.typed.id : 0);
         } catch (const std::exception& e) {
             showError(e);
@@ -322,29 +194,24 @@ void InvoiceScreen::loadTreatments() {
 }
 
 void InvoiceScreen::readTyped() {
-    Invoice& inv = form_.typed;
-    inv.number = invoiceNo_->text().trimmed();
-    inv.doctor = comboCode(doctor_);
-    inv.insurer = comboCode(insurer_);
-    inv.date = date_->date();
-    inv.mode = comboCode(payMode_);
-    inv.madeBy = comboCode(madeBy_);
-    inv.discount = amounts_->discount();
-    inv.paid = amounts_->paid();
-    inv.notes = notes_->text();
-    inv.lines = treatments_->ticked();
+    header_->read(form_.typed);
+    form_.typed.discount = amounts_->discount();
+    form_.typed.paid = amounts_->paid();
+    form_.typed.lines = treatments_->ticked();
     form_.patientPaying = payment_->patientPaying();
     form_.insurerPaying = payment_->insurerPaying();
     form_.insurerPays = payment_->insurerPays();
     form_.mayDelete = session().hasRight(Right::DeleteInvoice);
+    const Numbering& numbering = session().InvoiceNumbering;
+    form_.automaticNumber = numbering.mode == 1 || numbering.mode == 2;
+    form_.insured = header_->insured();
 }
 
 void InvoiceScreen::applyState() {
     if (applying_) return;
     applying_ = true;
     readTyped();
-    const InvoiceFigures f = form_.figures();
-    amounts_->show(f);
+    amounts_->show(form_.figures());
     payment_->show(form_.balancePayment());
     const InvoiceForm::State s = form_.state();
     save_->setEnabled(s.save);
@@ -353,8 +220,7 @@ void InvoiceScreen::applyState() {
     delete_->setEnabled(s.remove);
     treatments_->setEditable(s.invoiceEditable);
     amounts_->setPaidEditable(s.invoiceEditable);
-    for (QWidget* w : std::initializer_list<QWidget*>{patient_, doctor_, insurer_, date_})
-        w->setEnabled(s.invoiceEditable);
+    header_->setState({s.invoiceEditable, s.numberTyped, s.insuranceRequired});
     applying_ = false;
 }
 
@@ -403,7 +269,7 @@ void InvoiceScreen::write(EditMode mode) {
         switch (written) {
             case InvoiceWrite::NumberTaken:
                 showMessage(kNumberTaken);
-                invoiceNo_->setFocus();
+                if (auto* number = findChild<QWidget*>(QStringLiteral("txt_InvNo"))) number->setFocus();
                 return;
             case InvoiceWrite::PaymentsLocked:
                 showMessage(
@@ -448,12 +314,11 @@ void InvoiceScreen::loadInvoice(qint64 id) {
     try {
         const auto stored = store_.get(id);
         if (!stored) {
-            showMessage(QStringLiteral("This invoice was deleted at another workstation."));
+            showMessage(kGone);
             newInvoice();
             return;
         }
         const Invoice& inv = stored->invoice;
-        suppressReload_ = true;
         form_.mode = EditMode::Edit;
         form_.typed.id = id;
         form_.typed.patient = inv.patient;
@@ -461,16 +326,7 @@ void InvoiceScreen::loadInvoice(qint64 id) {
         // employee is gone.
         form_.storedPayments = stored->payments;
         form_.lockedForBalance = false;
-        patient_->setText(stored->patientName);
-        SelectComboItem(doctor_, inv.doctor);
-        insuranceNoTag_ = stored->insuranceNumber;
-        fillInsurers(inv.insurer);
-        date_->setDate(inv.date);
-        invoiceNo_->setText(inv.number);
-        SelectComboItem(payMode_, inv.mode);
-        SelectComboItem(madeBy_, inv.madeBy);
-        notes_->setText(inv.notes);
-        suppressReload_ = false;
+        header_->load(*stored);
         // The stored discount stays, whatever this cashier's limit.
         form_.storedDiscount = inv.discount;
         amounts_->load(inv.discount, inv.paid);
@@ -482,7 +338,6 @@ void InvoiceScreen::loadInvoice(qint64 id) {
         showPaymentHistory(id);
         applyState();
     } catch (const std::exception& e) {
-        suppressReload_ = false;
         showError(e);
     }
 }
@@ -507,7 +362,7 @@ void InvoiceScreen::setScreenTypes(bool balancePayment) {
 void InvoiceScreen::screenTypeChosen() {
     if (balancePaymentShown()) {
         panels_->setCurrentWidget(payment_);
-        history_->hide();
+        payment_->hideHistory();
         form_.lockedForBalance = true;
         applyState();
     } else {
@@ -516,12 +371,7 @@ void InvoiceScreen::screenTypeChosen() {
 }
 
 void InvoiceScreen::showPaymentHistory(qint64 invoice) {
-    if (invoice <= 0) {
-        FillGrid(history_, QueryRows{}, kHistoryLayout);
-        return;
-    }
-    FillGrid(
-        history_, [this, invoice] { return store_.paymentHistory(invoice); }, kHistoryLayout);
+    payment_->showHistory(invoice, [this, invoice] { return store_.paymentHistory(invoice); });
 }
 
 void InvoiceScreen::storeBalancePayment() {
@@ -536,7 +386,7 @@ void InvoiceScreen::storeBalancePayment() {
     try {
         const PaymentResult r =
             store_.addPayment({form_.typed.id, payment_->date(), form_.patientPaying, form_.insurerPaying,
-                               comboCode(payMode_), comboCode(madeBy_), notes_->text()});
+                               form_.typed.mode, form_.typed.madeBy, form_.typed.notes});
         switch (r.outcome) {
             case PaymentWrite::Stored: break;
             case PaymentWrite::RefundTooLarge:

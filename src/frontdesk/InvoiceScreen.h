@@ -13,15 +13,13 @@
 
 #include <QWidget>
 
-class QCheckBox;
 class QComboBox;
-class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class BalancePaymentPanel;
 class InvoiceAmountsPanel;
+class InvoiceHeaderPanel;
 class InvoiceSearchPanel;
 class PopupSearch;
 class TreatmentLines;
@@ -52,9 +50,6 @@ private:
     const qint64 appointmentId_;
 
     // Invoice part.
-    void doctorChosen();
-    void insurerChosen();
-    void fillInsurers(qint64 insurer);
     void showPatient(const InvoicePatient& p);
     void patientPicked(QLineEdit* box, int row);
     void loadTreatments();
@@ -80,18 +75,12 @@ private:
 
     InvoiceStore store_;
     InvoiceForm form_;
-    QString insuranceNoTag_;   // tag of txt_InsuranceNo
-    bool suppressReload_ = false;
     bool applying_ = false;
 
     // Invoice part.
-    QLineEdit* patient_;
+    InvoiceHeaderPanel* header_;
     PopupSearch* popup_;
-    QComboBox *doctor_, *insurer_, *payMode_, *madeBy_;
-    QLineEdit *speciality_, *insuranceNo_, *invoiceNo_, *notes_;
-    QLabel* insuranceStar_;
     TreatmentLines* treatments_;
-    QDateEdit* date_;
     QStackedWidget* panels_;
     InvoiceAmountsPanel* amounts_;
     QPushButton *add_, *save_, *modify_, *view_, *delete_;
@@ -99,7 +88,6 @@ private:
     // Payments part.
     QComboBox* screenType_;
     BalancePaymentPanel* payment_;
-    Grid* history_;
 
     InvoiceSearchPanel* search_;
 };

@@ -148,6 +148,8 @@ void TestInvoiceForm::state_data() {
     QTest::newRow("all of it discounted") << "free" << false << true << "";
     QTest::newRow("two payments stored") << "payments" << true << true << "modify view remove locked";
     QTest::newRow("balance payment opened") << "balance" << true << true << "modify view remove locked";
+    QTest::newRow("numbers proposed") << "automatic" << false << true << "save proposed";
+    QTest::newRow("insured patient") << "insured" << false << true << "save star";
 }
 
 void TestInvoiceForm::state() {
@@ -167,6 +169,8 @@ void TestInvoiceForm::state() {
     if (change == "free") f.typed.discount = 100;
     if (change == "payments") f.storedPayments = 2;
     if (change == "balance") f.lockedForBalance = true;
+    if (change == "automatic") f.automaticNumber = true;
+    if (change == "insured") f.insured = true;
     const InvoiceForm::State s = f.state();
     QStringList on;
     if (s.save) on << "save";
@@ -174,6 +178,8 @@ void TestInvoiceForm::state() {
     if (s.view) on << "view";
     if (s.remove) on << "remove";
     if (!s.invoiceEditable) on << "locked";
+    if (!s.numberTyped) on << "proposed";
+    if (s.insuranceRequired) on << "star";
     QCOMPARE(on.join(' '), enabled);
 }
 
