@@ -9,6 +9,7 @@
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
 #include "ui/PrintReport.h"
+#include "ui/RightsGate.h"
 #include "ui/WaitCursor.h"
 
 #include <QComboBox>
@@ -475,10 +476,7 @@ void ExpensesScreen::remove() {
 }
 
 void ExpensesScreen::print() {
-    if (!session().hasRight(Right::Reports)) {
-        showMessage(QStringLiteral("You are not authorised to print the reports"));
-        return;
-    }
+    if (!passGate(Right::Reports, Refusal::PrintReports)) return;
     const WaitCursor wait;
     QString formula = QStringLiteral("{expenses.exp_date}>=#%1# and {expenses.exp_date}<=#%2#")
                           .arg(formatDateDmy(dateFrom_->date()), formatDateDmy(dateTo_->date()));

@@ -6,6 +6,7 @@
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/PrintReport.h"
+#include "ui/RightsGate.h"
 #include "ui/WaitCursor.h"
 
 #include <QBarCategoryAxis>
@@ -141,10 +142,7 @@ QStringList ProfitLossScreen::chartBars() const {
 }
 
 void ProfitLossScreen::print() {
-    if (!session().hasRight(Right::Reports)) {
-        showMessage(QStringLiteral("You are not authorised to print the reports"));
-        return;
-    }
+    if (!passGate(Right::Reports, Refusal::PrintReports)) return;
     PreparedStatement st;
     {
         const WaitCursor wait;

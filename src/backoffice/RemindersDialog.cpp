@@ -5,6 +5,7 @@
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/PrintReport.h"
+#include "ui/RightsGate.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -120,10 +121,7 @@ QString RemindersDialog::idList(Grid* grid) const {
 }
 
 void RemindersDialog::print(int report, const QString& formula) {
-    if (!session().hasRight(Right::Reports)) {
-        showMessage(QStringLiteral("Your not authorised to open the report"));
-        return;
-    }
+    if (!passGate(Right::Reports, Refusal::OpenReport)) return;
     printReport(report, formula, std::nullopt, true);
 }
 

@@ -1,10 +1,12 @@
 #include "frontdesk/BookingDialog.h"
 
 #include "core/Messages.h"
+#include "core/ScreenKeys.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
 #include "ui/PopupGrid.h"
+#include "ui/RightsGate.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -320,6 +322,8 @@ void BookingDialog::followUp() {
 }
 
 void BookingDialog::invoice() {
+    // Refused here, while the booking is still on screen, rather than after it closes.
+    if (!passGate(screenRight(ScreenKey::Invoices))) return;
     emit invoiceRequested(form_.slot().appointmentId);
     accept();
 }

@@ -9,6 +9,7 @@
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/PrintReport.h"
+#include "ui/RightsGate.h"
 #include "ui/ScreenHost.h"
 #include "ui/WaitCursor.h"
 
@@ -285,10 +286,7 @@ void DayPlannerScreen::today() {
 }
 
 void DayPlannerScreen::print() {
-    if (!session().hasRight(Right::Reports)) {
-        showMessage(QStringLiteral("You are not authorised to open this module"));
-        return;
-    }
+    if (!passGate(Right::Reports, Refusal::OpenModule)) return;
     QString formula;
     if (byDate_->isChecked()) formula = QStringLiteral("{Appointments.app_date}=#%1#").arg(formatDate(date_->date()));
     const auto add = [&formula](const QString& condition) {

@@ -303,7 +303,8 @@ void InvoiceScreen::remove() {
 }
 
 void InvoiceScreen::printInvoice() {
-    printReport(13, QStringLiteral("{invoices.inv_id}=%1").arg(form_.typed.id));
+    // The cashier who saved it may print it: the Invoices right, not every report.
+    printReport(13, QStringLiteral("{invoices.inv_id}=%1").arg(form_.typed.id), Right::Invoices);
 }
 
 void InvoiceScreen::loadInvoice(qint64 id) {

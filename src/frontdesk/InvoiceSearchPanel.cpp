@@ -7,6 +7,7 @@
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/PrintReport.h"
+#include "ui/RightsGate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -274,10 +275,7 @@ QString InvoiceSearchPanel::reportFilter() const {
 }
 
 void InvoiceSearchPanel::print(bool balance) {
-    if (!session().hasRight(Right::Reports)) {
-        showMessage(QStringLiteral("You are not authorised to print the reports"));
-        return;
-    }
+    if (!passGate(Right::Reports, Refusal::PrintReports)) return;
     static const int invoiceLists[] = {14, 15, 17, 16};  // None, Doctor, Treatment, Insurance
     static const int balanceLists[] = {2, 3, 5, 4};
     const int group = std::clamp(groupBy_->currentIndex(), 0, 3);

@@ -11,6 +11,7 @@
 #include "ui/Pictures.h"
 #include "ui/PopupGrid.h"
 #include "ui/PrintReport.h"
+#include "ui/RightsGate.h"
 #include "ui/WaitCursor.h"
 
 #include <QApplication>
@@ -33,7 +34,6 @@
 namespace {
 
 const QString kNone = QStringLiteral("None");
-const QString kNotAuthorised = QStringLiteral("You are not authorised to open this module");
 
 const GridLayout kListLayout{QStringLiteral("No|PatientId|File #|Patient Name|Doctor|Phone|Mobile|City|Insurance"),
                              QStringLiteral("500|0|1000|2500|2000|1000|1000|1500|1200")};
@@ -574,10 +574,7 @@ void PatientFileScreen::email() {
 }
 
 void PatientFileScreen::printPatient() {
-    if (!session().hasRight(Right::Reports)) {
-        showMessage(kNotAuthorised);
-        return;
-    }
+    if (!passGate(Right::Reports, Refusal::OpenModule)) return;
     if (form_.typed.id <= 0) {
         showMessage(QStringLiteral("Select the Patient"));
         return;
@@ -635,10 +632,7 @@ void PatientFileScreen::popupChosen(int row) {
 }
 
 void PatientFileScreen::printList() {
-    if (!session().hasRight(Right::Reports)) {
-        showMessage(kNotAuthorised);
-        return;
-    }
+    if (!passGate(Right::Reports, Refusal::OpenModule)) return;
     const PatientFilter f = searchFilter();
     QString formula = QStringLiteral("{patient_details.patient_status}=1");
     if (f.id > 0) {

@@ -6,6 +6,7 @@
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/PrintReport.h"
+#include "ui/RightsGate.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -250,10 +251,7 @@ void InsurancePricesScreen::search() {
 }
 
 void InsurancePricesScreen::print() {
-    if (!session().hasRight(Right::Reports)) {
-        showMessage(QStringLiteral("You are not authorised to open this module"), MessageIcon::None);
-        return;
-    }
+    if (!passGate(Right::Reports, Refusal::OpenModule)) return;
     QStringList parts;
     if (comboCode(searchSpeciality_) > 0)
         parts << QStringLiteral("{departments.deptid}=%1").arg(comboCode(searchSpeciality_));

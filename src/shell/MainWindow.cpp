@@ -9,6 +9,7 @@
 #include "menus/SmallImages.h"
 #include "shell/HelpWindow.h"
 #include "shell/Splash.h"
+#include "ui/RightsGate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -79,7 +80,7 @@ QStringList textEditorPrograms() {
 }
 
 QString MainWindow::refusalText() {
-    return QStringLiteral("You are not authorised to open this module");
+    return ::refusalText(Refusal::OpenModule);
 }
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(this)) {
@@ -161,52 +162,52 @@ void MainWindow::buildMenus() {
     auto* masters = menu(QStringLiteral("Masters"), "mnu_Masters");
     masters->addMarkupItem(sideBar("MASTERS", 12));
     item(masters, QStringLiteral("Clinic Data"), "mnu_ClinicData", QStringLiteral("Ctrl+E"),
-         [this] { openGated(Right::Masters, ClinicData, ClinicData); });
+         [this] { openScreen(ClinicData, ClinicData); });
     item(masters, QStringLiteral("Treatments"), "mnu_Treatments", QStringLiteral("Ctrl+T"),
-         [this] { openGated(Right::Masters, Treatments, Treatments); });
+         [this] { openScreen(Treatments, Treatments); });
     item(masters, QStringLiteral("Doctors && Staff"), "mnu_DoctorsStaff", QStringLiteral("Ctrl+D"),
-         [this] { openGated(Right::Masters, DoctorsStaff, DoctorsStaff); });
+         [this] { openScreen(DoctorsStaff, DoctorsStaff); });
     item(masters, QStringLiteral("Insurances"), "mnu_Insurances", QStringLiteral("Ctrl+F"),
-         [this] { openGated(Right::Masters, Insurances, Insurances); });
+         [this] { openScreen(Insurances, Insurances); });
     item(masters, QStringLiteral("Insurance Prices"), "mnu_InsurancePrices", QStringLiteral("Ctrl+I"),
-         [this] { openGated(Right::Masters, InsurancePrices, InsurancePrices); });
+         [this] { openScreen(InsurancePrices, InsurancePrices); });
     item(masters, QStringLiteral("Expense Category"), "mnu_ExpenseCategory", QStringLiteral("Ctrl+O"),
-         [this] { openGated(Right::Masters, ExpenseCategory, ExpenseCategory); });
+         [this] { openScreen(ExpenseCategory, ExpenseCategory); });
     item(masters, QStringLiteral("Diseases"), "mnu_Diseases", QStringLiteral("Ctrl+L"),
-         [this] { openGated(Right::Masters, Diseases, QString()); });
+         [this] { openScreen(Diseases, QString()); });
     item(masters, QStringLiteral("Specialities"), "mnu_Specialities", QStringLiteral("Ctrl+S"),
-         [this] { openGated(Right::Masters, Specialities, QString()); });
+         [this] { openScreen(Specialities, QString()); });
     // The referral sources screen, kept like the other master lists.
     item(masters, QStringLiteral("Referral"), "mnu_Referral", QStringLiteral("Ctrl+H"),
-         [this] { openGated(Right::Masters, Referral, QString()); });
+         [this] { openScreen(Referral, QString()); });
     item(masters, QStringLiteral("Access Rights"), "mnu_AccessRights", QStringLiteral("Ctrl+W"),
-         [this] { openAccessRights(); });
+         [this] { openScreen(AccessRights, AccessRights); });
 
     auto* patients = menu(QStringLiteral("Patients"), "mnu_Patients");
     patients->addMarkupItem(sideBar("PATIENTS", 10));
     item(patients, QStringLiteral("Patient File"), "mnu_PatientFile", QStringLiteral("F3"),
-         [this] { openGated(Right::Patients, PatientFile, PatientFile); });
+         [this] { openScreen(PatientFile, PatientFile); });
     item(patients, QStringLiteral("Patient Medical Records"), "mnu_MedicalRecords", QStringLiteral("F4"),
-         [this] { openGated(Right::Patients, MedicalRecords, MedicalRecords); });
+         [this] { openScreen(MedicalRecords, MedicalRecords); });
     item(patients, QStringLiteral("Patient Photo Records"), "mnu_PhotoRecords", QStringLiteral("F7"),
-         [this] { openGated(Right::Patients, PhotoRecords, PhotoRecords); });
+         [this] { openScreen(PhotoRecords, PhotoRecords); });
 
     auto* appointments = menu(QStringLiteral("Appointments"), "mnu_Appointments");
     item(appointments, QStringLiteral("Daily Appointments"), "mnu_DailyAppointments", QStringLiteral("F6"),
-         [this] { openGated(Right::Appointments, DayPlanner, DayPlanner); });
+         [this] { openScreen(DayPlanner, DayPlanner); });
 
     auto* invoices = menu(QStringLiteral("Invoices"), "mnu_InvoicesMenu");
     item(invoices, QStringLiteral("Invoices"), "mnu_Invoices", QStringLiteral("F8"),
-         [this] { openGated(Right::Invoices, Invoices, Invoices); });
+         [this] { openScreen(Invoices, Invoices); });
 
     auto* expenses = menu(QStringLiteral("Expenses"), "mnu_ExpensesMenu");
     item(expenses, QStringLiteral("Expenses"), "mnu_Expenses", QStringLiteral("F9"),
-         [this] { openGated(Right::Expenses, Expenses, Expenses); });
+         [this] { openScreen(Expenses, Expenses); });
 
     auto* profit = menu(QStringLiteral("Profit && Loss"), "mnu_ProfitLossMenu");
     profit->addMarkupItem(sideBar("REPORTS", 12));
     item(profit, QStringLiteral("Profit && Loss"), "mnu_ProfitLoss", QStringLiteral("F2"),
-         [this] { openGated(Right::Reports, ProfitAndLoss, QString()); });
+         [this] { openScreen(ProfitAndLoss, QString()); });
     item(profit, QStringLiteral("Yearly Sales"), "mnu_YearlySales", QStringLiteral("Ctrl+P"), nullptr, true);
     item(profit, QStringLiteral("Yearly Expenses"), "mnu_YearlyExpenses", none, nullptr, true);
 
@@ -214,11 +215,11 @@ void MainWindow::buildMenus() {
     tools->addMarkupItem(sideBar("Tools", 10));
     tools->addMarkupItem(QStringLiteral("-"));
     item(tools, QStringLiteral("Reminder"), "mnu_Reminder", QStringLiteral("Ctrl+G"),
-         [this] { openGated(Right::Reminder, Reminders, QString(), true); });
+         [this] { openScreen(Reminders, QString(), true); });
     item(tools, QStringLiteral("{IMG:9}Backup Database"), "mnu_Backup", QStringLiteral("Ctrl+B"),
-         [this] { openGated(std::nullopt, Backup, QString()); });
+         [this] { openScreen(Backup, QString()); });
     item(tools, QStringLiteral("{IMG:13}Restore Database"), "mnu_Restore", QStringLiteral("Ctrl+R"),
-         [this] { openGated(std::nullopt, Restore, QString()); });
+         [this] { openScreen(Restore, QString()); });
     item(tools, QStringLiteral("Refresh"), "mnu_Refresh", QStringLiteral("F5"), [this] { refresh(); });
     // A missing or failing program is ignored, as a clinic without one expects.
     item(tools, QStringLiteral("{IMG:10}Calculator"), "mnu_Calculator", none,
@@ -260,53 +261,31 @@ void MainWindow::buildToolBar() {
     struct Button {
         const char* key;
         int image;
-        Right right;
         QString screen;
     };
-    const Button buttons[] = {{"Patients", 2, Right::Patients, ScreenKey::PatientFile},
-                              {"Appointments", 21, Right::Appointments, ScreenKey::DayPlanner},
-                              {"Invoices", 22, Right::Invoices, ScreenKey::Invoices},
-                              {"Expenses", 23, Right::Expenses, ScreenKey::Expenses}};
+    const Button buttons[] = {{"Patients", 2, ScreenKey::PatientFile},
+                              {"Appointments", 21, ScreenKey::DayPlanner},
+                              {"Invoices", 22, ScreenKey::Invoices},
+                              {"Expenses", 23, ScreenKey::Expenses}};
     for (const Button& b : buttons) {
         QAction* a = toolBar_->addAction(Menus::smallImage(b.image), QLatin1String(b.key));
         a->setObjectName(QLatin1String(b.key));
-        const Right right = b.right;
         const QString screen = b.screen;
-        connect(a, &QAction::triggered, this, [this, right, screen] { openGated(right, screen, screen); });
+        connect(a, &QAction::triggered, this, [this, screen] { openScreen(screen, screen); });
     }
 }
 
-void MainWindow::openGated(std::optional<Right> right, const QString& key, const QString& refreshKey, bool modal) {
+void MainWindow::openScreen(const QString& key, const QString& refreshKey, bool modal) {
     try {
-        if (right && !session().hasRight(*right)) {
-            showMessage(refusalText());
-            return;
-        }
-        if (!refreshKey.isEmpty()) lastOpened_ = refreshKey;
-        host_.open(key, modal);
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-}
-
-void MainWindow::openAccessRights() {
-    try {
-        lastOpened_ = ScreenKey::AccessRights;
-        // Anybody may open it while nobody can log in, so that the first user can be made.
-        if (!RightsStore().anyLogin() || session().hasRight(Right::Masters))
-            host_.open(ScreenKey::AccessRights);
-        else
-            showMessage(refusalText());
+        // The screen host asks the rights gate; a refused screen leaves Refresh as it was.
+        if (host_.open(key, modal) && !refreshKey.isEmpty()) lastOpened_ = refreshKey;
     } catch (const std::exception& e) {
         showError(e);
     }
 }
 
 void MainWindow::openAbout() {
-    if (!session().hasRight(Right::Masters)) {
-        showMessage(refusalText());
-        return;
-    }
+    if (!passGate(Right::Masters)) return;
     auto* about = new AboutBox(this);
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->show();
@@ -344,8 +323,9 @@ void MainWindow::load() {
         lastOpened_ = ScreenKey::DayPlanner;
         s.AppTitle = kAppTitle;
         setWindowTitle(s.AppTitle);
-        if (!setUp)
-            host_.open(ScreenKey::ClinicData);
+        if (!setUp) {
+            if (s.hasRight(Right::Masters)) host_.open(ScreenKey::ClinicData);
+        }
         else if (s.hasRight(Right::Appointments))
             host_.open(ScreenKey::DayPlanner);
         if (s.ShowRemindersAtStart == 1 && s.hasRight(Right::Reminder)) host_.open(ScreenKey::Reminders, true);

@@ -52,8 +52,8 @@ private:
     void buildMenus();
     void buildToolBar();
     // Opens a screen behind a right (none: every login may open it).
-    void openGated(std::optional<Right> right, const QString& key, const QString& refreshKey, bool modal = false);
-    void openAccessRights();
+    // Every menu item and tool-bar button that opens a screen; the host gates it.
+    void openScreen(const QString& key, const QString& refreshKey, bool modal = false);
     void openAbout();
 
     QMdiArea* area_;

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/ScreenKeys.h"
+#include "ui/RightsGate.h"
 #include "ui/ScreenHost.h"
 
 void printReport(int number, const QString& formula, std::optional<Right> right, bool modal) {
@@ -12,9 +13,6 @@ void printReport(int number, const QString& formula, std::optional<Right> right,
 }
 
 void printReport(const ReportRequest& request, std::optional<Right> right, bool modal) {
-    if (right && !session().hasRight(*right)) {
-        showMessage(QStringLiteral("You are not authorised to print the reports"));
-        return;
-    }
+    if (!passGate(right, Refusal::PrintReports)) return;
     screenHost().openWith(ScreenKey::ReportViewer, request, modal);
 }

@@ -1,5 +1,7 @@
 #include "ui/ScreenHost.h"
 
+#include "ui/RightsGate.h"
+
 #include <QAction>
 #include <QDialog>
 #include <QMdiArea>
@@ -59,13 +61,13 @@ void ScreenHost::closeWorkingScreens(const QString& except) {
 
 QWidget* ScreenHost::openWith(const QString& key, const std::any& argument, bool modal,
                               const std::function<void(QWidget*)>& wire) {
-    if (!isScreenRegistered(key)) return nullptr;
+    if (!isScreenRegistered(key) || !passGate(screenRight(key))) return nullptr;
     close(key);
     return make(key, argument, modal, wire);
 }
 
 QWidget* ScreenHost::open(const QString& key, bool modal) {
-    if (!isScreenRegistered(key)) return nullptr;
+    if (!isScreenRegistered(key) || !passGate(screenRight(key))) return nullptr;
     if (QWidget* existing = find(key)) {
         QWidget* frame = existing->parentWidget() && qobject_cast<QMdiSubWindow*>(existing->parentWidget())
                              ? existing->parentWidget()

@@ -55,7 +55,8 @@ public:
     QMdiArea* area() const { return area_; }
 
     // Opens the screen for key (bringing an open one to the front); nullptr when the
-    // key is not registered. Window screens open modal when asked.
+    // key is not registered or the session lacks the screen's right (passGate has
+    // said so). Window screens open modal when asked.
     QWidget* open(const QString& key, bool modal = false);
     // Opens the screen for key made afresh with argument (one already open is
     // closed first); wire, when given, connects the opener to the new screen's

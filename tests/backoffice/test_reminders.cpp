@@ -170,7 +170,7 @@ void TestReminders::showAtStartToggle() {
 }
 
 void TestReminders::printsNeedTheRight() {
-    TestClinic clinic("111111001");
+    TestClinic clinic("111111011");  // every right but Reports
     seed(clinic);
     QWidget* s = openReminders(clinic);
     const int before = Reports::lastReportRun().Number;

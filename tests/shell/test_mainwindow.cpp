@@ -52,6 +52,7 @@ private slots:
     void hostOpensOneWorkingScreenAtATime();
     void hostUnknownKeyOpensNothing();
     void hostReopenBuildsAnew();
+    void loadWithoutSetupOpensClinicData_data();
     void loadWithoutSetupOpensClinicData();
     void loadWithSetupOpensPlannerOnlyWithRight_data();
     void loadWithSetupOpensPlannerOnlyWithRight();
@@ -112,14 +113,25 @@ void TestMainWindow::hostReopenBuildsAnew() {
     QCOMPARE(clinic.area()->subWindowList().size(), 1);
 }
 
+void TestMainWindow::loadWithoutSetupOpensClinicData_data() {
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Masters") << "100000000" << true;
+    // Clinic Data is behind Masters on every route, the start included; nothing is said.
+    QTest::newRow("no rights") << "000000000" << false;
+}
+
 void TestMainWindow::loadWithoutSetupOpensClinicData() {
-    TestClinic clinic("000000000");
+    QFETCH(QString, rights);
+    QFETCH(bool, opens);
+    TestClinic clinic(rights);
     session().AppTitle.clear();
     MainWindow window;
     window.load();
     QCOMPARE(session().AppTitle, QStringLiteral("Harborlind Software"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Harborlind Software"));
-    QVERIFY(window.host().find("setup"));
+    QCOMPARE(window.host().find("setup") != nullptr, opens);
+    QVERIFY(clinic.messages().seen().isEmpty());
     QVERIFY(!window.host().find("apps"));
     QCOMPARE(session().PatientNumbering.mode, 0);
     QCOMPARE(window.lastOpenedKey(), QStringLiteral("apps"));
@@ -334,7 +346,7 @@ void TestMainWindow::entriesFollowRights_data() {
         {"Expenses", 6, Expenses},
         {"mnu_ProfitLoss", 7, ProfitAndLoss},
         {"mnu_Reminder", 8, Reminders},
-        {"mnu_Restore", 0, Restore},
+        {"mnu_Restore", 1, Restore},
     };
     for (const Entry& e : entries) {
         const int p = e.right;
@@ -416,7 +428,12 @@ void TestMainWindow::refreshReopensLastScreen() {
     MainWindow window;
     window.show();
     window.load();
-    if (key == ScreenKey::DayPlanner && !window.host().find(key)) window.host().open(key);
+    if (key == ScreenKey::DayPlanner && !window.host().find(key)) {
+        // Opened by a login that had the right; the one now at the desk has not.
+        clinic.setRights(QStringLiteral("111111111"));
+        window.host().open(key);
+        clinic.setRights(rights);
+    }
     if (!entry.isEmpty()) window.findChild<QAction*>(entry)->trigger();
     QPointer<QWidget> before = window.host().find(key);
     QVERIFY(before);
