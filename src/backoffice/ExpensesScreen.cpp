@@ -1,6 +1,7 @@
 #include "backoffice/ExpensesScreen.h"
 
 #include "backoffice/CategoryTree.h"
+#include "core/Clock.h"
 #include "core/Messages.h"
 #include "core/Requests.h"
 #include "core/Session.h"
@@ -261,8 +262,8 @@ void ExpensesScreen::reset() {
     form_ = ExpensesForm();
     {
         const QSignalBlocker a(dateFrom_), b(dateTo_);
-        dateFrom_->setDate(QDate::currentDate());
-        dateTo_->setDate(QDate::currentDate());
+        dateFrom_->setDate(Clock::today());
+        dateTo_->setDate(Clock::today());
     }
     category_->clear();
     for (QLineEdit* box : {total_, description_, units_, unitPrice_, supplier_}) box->clear();
@@ -272,12 +273,12 @@ void ExpensesScreen::reset() {
         FillCodeNameCombo(status_, store_.statuses(), kSelect);
         FillCodeNameCombo(sStatus_, store_.statuses(), kAll);
         FillCodeNameCombo(sMadeBy_, store_.doctors(), kAll);
-        date_->setDate(QDate::currentDate());
+        date_->setDate(Clock::today());
         categories_ = store_.categories();
         fillCategoryTree(dropdown_, categories_);
         fillShares(0);
         ExpenseFilter today;
-        today.from = today.to = QDate::currentDate();
+        today.from = today.to = Clock::today();
         listExpenses(today);
     } catch (const std::exception& e) {
         showError(e);

@@ -1,5 +1,6 @@
 #include "backoffice/ProfitLossScreen.h"
 
+#include "core/Clock.h"
 #include "core/Messages.h"
 #include "core/Requests.h"
 #include "core/Session.h"
@@ -64,8 +65,8 @@ ProfitLossScreen::ProfitLossScreen(QWidget* parent) : QWidget(parent) {
 
 void ProfitLossScreen::reset() {
     resetting_ = true;
-    from_->setDate(QDate::currentDate());
-    to_->setDate(QDate::currentDate());
+    from_->setDate(Clock::today());
+    to_->setDate(Clock::today());
     try {
         FillCodeNameCombo(doctor_, store_.doctors(), QStringLiteral("All"));
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "backoffice/RemindersDialog.h"
 
+#include "core/Clock.h"
 #include "core/Messages.h"
 #include "core/Session.h"
 #include "ui/Fill.h"
@@ -98,7 +99,7 @@ RemindersDialog::RemindersDialog(QWidget* parent) : QDialog(parent) {
 
 void RemindersDialog::load() {
     try {
-        FillGrid(birthdays_, store_.birthdays(QDate::currentDate()), kBirthdays);
+        FillGrid(birthdays_, store_.birthdays(Clock::today()), kBirthdays);
         printBirthdays_->setEnabled(birthdays_->idAt(1, 1) > 0);
         const DueList invoices = store_.invoicesDue();
         FillGrid(invoices_, invoices.rows, kInvoices);

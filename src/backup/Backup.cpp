@@ -2,6 +2,7 @@
 
 #include "backup/Huffman.h"
 #include "backup/StreamFiles.h"
+#include "core/Clock.h"
 #include "core/Db.h"
 #include "core/Files.h"
 #include "core/Messages.h"
@@ -309,7 +310,7 @@ void verifyWritten(const QString& backupFile) {
 }
 
 QString undoCopyPath(const QString& folder) {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    const QString stamp = Clock::now().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     QString path = QDir(folder).filePath(kUndoPrefix + stamp + QStringLiteral(".bk"));
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(folder).filePath(kUndoPrefix + stamp + QStringLiteral("-%1.bk").arg(n));

@@ -1,4 +1,5 @@
 #include "core/Format.h"
+#include "core/Clock.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -188,5 +189,5 @@ bool isOneNumber(const QString& text) {
 }
 
 QString dbToday() {
-    return toDbDate(QDate::currentDate());
+    return toDbDate(Clock::today());
 }

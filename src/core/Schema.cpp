@@ -102,6 +102,11 @@ void addListIndexes(DbConnection& connection) {
     connection.execScript(resourceText(QStringLiteral("lists.sql")));
 }
 
+// The failed logins that lock a login name for a while.
+void addSecurity(DbConnection& connection) {
+    connection.execScript(resourceText(QStringLiteral("security.sql")));
+}
+
 // The picture files the records name, read into the pictures table one at a
 // time; the names whose file is missing or unreadable.
 QStringList movePicturesIn(DbConnection& connection) {
@@ -140,6 +145,7 @@ void defineTables(DbConnection& connection) {
     addFunctions(connection);
     addStoredFiles(connection);
     addListIndexes(connection);
+    addSecurity(connection);
     connection.setSchemaVersion(kVersion);
 }
 
@@ -148,11 +154,12 @@ void defineTables(DbConnection& connection) {
 QStringList upgradeSteps(DbConnection& connection) {
     // Version 2: change counters. Version 3: the invoice figure functions.
     // Version 4: pictures and documents in the database, indexes of the numbers.
-    // Version 5: the indexes of the long lists.
+    // Version 5: the indexes of the long lists. Version 6: failed logins.
     addChangeCounters(connection);
     addFunctions(connection);
     addStoredFiles(connection);
     addListIndexes(connection);
+    addSecurity(connection);
     const QStringList unreadable = movePicturesIn(connection);
     connection.setSchemaVersion(kVersion);
     return unreadable;
@@ -370,6 +377,7 @@ Objects madeForVersion(int version) {
             scratch.run(resourceText(QStringLiteral("numbering.sql")));
         }
         if (version >= 5) scratch.run(resourceText(QStringLiteral("lists.sql")));
+        if (version >= 6) scratch.run(resourceText(QStringLiteral("security.sql")));
         made.insert(version, scratch.objects());
     }
     return made.value(version);

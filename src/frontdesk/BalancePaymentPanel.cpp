@@ -1,5 +1,6 @@
 #include "frontdesk/BalancePaymentPanel.h"
 
+#include "core/Clock.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/PopupGrid.h"
@@ -95,7 +96,7 @@ void BalancePaymentPanel::clear() {
     }
     insurerPays_->setChecked(false);
     insurerPays_->setEnabled(false);
-    date_->setDate(QDate::currentDate());
+    date_->setDate(Clock::today());
 }
 
 void BalancePaymentPanel::prepare(bool owing, bool insured) {
@@ -108,7 +109,7 @@ void BalancePaymentPanel::prepare(bool owing, bool insured) {
     }
     insurer_->setEnabled(insured);
     patient_->setEnabled(!insured);
-    date_->setDate(QDate::currentDate());
+    date_->setDate(Clock::today());
 }
 
 void BalancePaymentPanel::show(const InvoiceForm::BalancePayment& figures) {

@@ -3,6 +3,7 @@
 // booking as typed, which buttons that allows, and the checks before a write.
 // BookingDialog binds its controls to it and applies state() after every change.
 
+#include "core/Clock.h"
 #include "frontdesk/AppointmentStore.h"
 #include "ui/EditMode.h"
 
@@ -14,7 +15,7 @@
 struct BookingSlot {
     qint64 appointmentId = 0;  // 0 = a new booking
     qint64 doctorId = 0;
-    QDate date = QDate::currentDate();
+    QDate date = Clock::today();
     qint64 timeFromId = 0;
     qint64 timeToId = 0;  // one past the last slot of the span
 };

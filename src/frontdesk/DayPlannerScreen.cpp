@@ -1,5 +1,6 @@
 #include "frontdesk/DayPlannerScreen.h"
 
+#include "core/Clock.h"
 #include "core/Format.h"
 #include "core/Messages.h"
 #include "core/ScreenKeys.h"
@@ -79,7 +80,7 @@ DayPlannerScreen::DayPlannerScreen(QWidget* parent)
     date_->setDisplayFormat(QStringLiteral("dddd MMM dd, yyyy"));
     date_->setLocale(QLocale::c());
     date_->setCalendarPopup(true);
-    date_->setDate(QDate::currentDate());
+    date_->setDate(Clock::today());
     auto* todayButton = namedButton(QStringLiteral("Today"), QStringLiteral("cmd_today"), this);
     doctor_->setObjectName(QStringLiteral("cmb_Doctor"));
     patient_->setObjectName(QStringLiteral("cmb_Patient"));
@@ -281,7 +282,7 @@ void DayPlannerScreen::scrollLeft() {
 }
 
 void DayPlannerScreen::today() {
-    date_->setDate(QDate::currentDate());
+    date_->setDate(Clock::today());
     buildPlanner();
 }
 

@@ -1,5 +1,6 @@
 #include "frontdesk/InvoiceHeaderPanel.h"
 
+#include "core/Clock.h"
 #include "core/Messages.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
@@ -85,7 +86,7 @@ void InvoiceHeaderPanel::clear(const Numbering& numbering) {
         FillCodeNameCombo(doctor_, store_.doctors(), kSelect);
         insuranceNumber_.clear();
         FillCodeNameCombo(insurer_, store_.insurers(), kSelect);
-        date_->setDate(QDate::currentDate());
+        date_->setDate(Clock::today());
         invoiceNo_->setText(isAutomatic(numbering) ? store_.proposeNumber(numbering) : QString());
         FillCodeNameCombo(payMode_, store_.paymentModes(), kSelect);
         FillCodeNameCombo(madeBy_, store_.employees(), kSelect);

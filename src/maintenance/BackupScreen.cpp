@@ -2,6 +2,7 @@
 
 #include "backup/Backup.h"
 #include "backup/Huffman.h"
+#include "core/Clock.h"
 #include "core/Db.h"
 #include "core/Messages.h"
 #include "core/ScreenKeys.h"
@@ -98,11 +99,11 @@ void BackupScreen::onTick() {
 
 QString BackupScreen::defaultPath() {
     const QString folder = session().DatabaseFolder;
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(Backup::datedName(QDate::currentDate()));
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(Backup::datedName(Clock::today()));
 }
 
 void BackupScreen::browse() {
-    const QString suggested = path_->text().isEmpty() ? Backup::datedName(QDate::currentDate()) : path_->text();
+    const QString suggested = path_->text().isEmpty() ? Backup::datedName(Clock::today()) : path_->text();
     const QString chosen =
         messages().saveFile(QStringLiteral("Back up Database ..."), suggested, QStringLiteral("Backup File (*.bk)"));
     // A cancelled dialog keeps the path the box held.
@@ -130,7 +131,7 @@ void BackupScreen::createBackup() {
         const auto progress = [this](int percent) { onProgress(percent); };
         // Today's dated backup in the backup folder is checked, and only then are
         // older ones the scheme no longer keeps removed.
-        const QDate today = QDate::currentDate();
+        const QDate today = Clock::today();
         const QFileInfo target(destination);
         if (target.fileName() == Backup::datedName(today) && !session().DatabaseFolder.isEmpty() &&
             QDir(target.absolutePath()) == QDir(session().DatabaseFolder))

@@ -1,5 +1,6 @@
 #include "patients/MedicalRecordsScreen.h"
 
+#include "core/Clock.h"
 #include "patients/DiseaseReferenceStore.h"
 
 #include "core/Format.h"
@@ -220,7 +221,7 @@ MedicalRecordsScreen::MedicalRecordsScreen(QWidget* parent)
     searchName_->installEventFilter(this);
     // The clock keeps the visit on the current time until the user sets one.
     clock_->setInterval(1000);
-    connect(clock_, &QTimer::timeout, this, [this] { setVisitTime(QDateTime::currentDateTime()); });
+    connect(clock_, &QTimer::timeout, this, [this] { setVisitTime(Clock::now()); });
     connect(time_, &QDateTimeEdit::dateTimeChanged, this, [this] {
         if (!settingTime_) clock_->stop();
     });
@@ -280,7 +281,7 @@ void MedicalRecordsScreen::resetMedicalRecord() {
     doctor_->setCurrentIndex(doctor_->count() > 0 ? 0 : -1);
     for (QPlainTextEdit* box : {complaints_, tests_, results_, treatments_, prescription_, diagnosis_}) box->clear();
     form_.typed.disease = 0;
-    setVisitTime(QDateTime::currentDateTime());
+    setVisitTime(Clock::now());
     searchName_->clear();
     searchPatientId_ = 0;
     popup_->hide();
@@ -317,7 +318,7 @@ void MedicalRecordsScreen::showVisit(qint64 id) {
     searchPatientId_ = v->patient;
     SelectComboItem(doctor_, v->doctor);
     if (doctor_->currentIndex() < 0) doctor_->setCurrentIndex(0);
-    setVisitTime(v->visited.isValid() ? v->visited : QDateTime::currentDateTime());
+    setVisitTime(v->visited.isValid() ? v->visited : Clock::now());
     form_.typed.disease = v->disease;
     patient_->setText(v->patientName.trimmed());
     complaints_->setPlainText(v->complaints.trimmed());

@@ -1,5 +1,6 @@
 #include "patients/PatientFileScreen.h"
 
+#include "core/Clock.h"
 #include "core/Format.h"
 #include "core/Locations.h"
 #include "core/Messages.h"
@@ -315,7 +316,7 @@ void PatientFileScreen::resetPatientFile() {
         fileNo_->setText(NextFileNumber(QStringLiteral("patient_details"), QStringLiteral("patient_regno"),
                                         session().PatientNumbering.mode, session().PatientNumbering.prefix));
         FillCodeNameCombo(sex_, store_.sexes(), QStringLiteral("Select"));
-        dob_->setDate(QDate::currentDate());
+        dob_->setDate(Clock::today());
         FillCodeNameCombo(nationality_, countries, QStringLiteral("Select"));
         FillCodeNameCombo(country_, countries, QStringLiteral("Select"));
         FillCodeNameCombo(doctor_, doctors, QStringLiteral("Select"));
@@ -397,7 +398,7 @@ void PatientFileScreen::showPatient(qint64 id) {
     form_.fromBooking = fromBooking;
     SelectComboItem(sex_, p->sex);
     SelectComboItem(title_, p->title);
-    dob_->setDate(p->birthDate.isValid() ? p->birthDate : QDate::currentDate());
+    dob_->setDate(p->birthDate.isValid() ? p->birthDate : Clock::today());
     SelectComboItem(nationality_, p->nationality);
     SelectComboItem(doctor_, p->doctor);
     phone_->setText(p->phone);
@@ -484,7 +485,7 @@ bool PatientFileScreen::write(EditMode mode) {
         return false;
     };
     readTyped();
-    if (const std::optional<FormRefusal> refused = form_.refusal(QDate::currentDate()))
+    if (const std::optional<FormRefusal> refused = form_.refusal(Clock::today()))
         return refuse(refused->message, findChild<QWidget*>(refused->field));
     try {
         const Patient& p = form_.typed;

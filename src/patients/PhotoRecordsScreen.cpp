@@ -1,5 +1,6 @@
 #include "patients/PhotoRecordsScreen.h"
 
+#include "core/Clock.h"
 #include "core/Format.h"
 #include "core/Locations.h"
 #include "core/Messages.h"
@@ -173,7 +174,7 @@ void PhotoRecordsScreen::resetPhotoRecord() {
     form_ = PhotoRecordsForm();
     loadPhotoList({});
     patient_->clear();
-    date_->setDate(QDate::currentDate());
+    date_->setDate(Clock::today());
     photo_->clear();
     notes_->clear();
     searchText_->clear();
@@ -229,7 +230,7 @@ void PhotoRecordsScreen::pickRow(int row) {
         form_.mode = EditMode::Edit;
         form_.patient = p->patient;
         patient_->setText(p->patientName);
-        date_->setDate(p->date.isValid() ? p->date : QDate::currentDate());
+        date_->setDate(p->date.isValid() ? p->date : Clock::today());
         notes_->setText(p->notes);
         form_.number = p->number;
         form_.source.clear();

@@ -11,6 +11,7 @@
 #include <QPageLayout>
 #include <QRectF>
 #include <QStringList>
+#include "core/Clock.h"
 
 class QPainter;
 class QPagedPaintDevice;
@@ -19,8 +20,8 @@ namespace Reports {
 
 struct TableColumn {
     QString header;
-    double weight = 1;  // share of the table width
-    bool right = false; // amounts and numbers
+    double weight = 1;   // share of the table width
+    bool right = false;  // amounts and numbers
 };
 
 struct TableRow {
@@ -34,7 +35,7 @@ public:
     QString clinicName;  // empty: no clinic line
     QString caption;
     QString filterLine;  // period or filter, may be empty
-    QDateTime printed = QDateTime::currentDateTime();
+    QDateTime printed = Clock::now();
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
 
     void addHeading(const QString& text);
@@ -60,7 +61,7 @@ private:
     struct Op {
         enum class Kind { Text, Fill, Line };
         Kind kind = Kind::Text;
-        QRectF rect;     // Text: its baseline origin is rect.topLeft()
+        QRectF rect;  // Text: its baseline origin is rect.topLeft()
         QString text;
         int font = 0;  // index into fonts()
         QColor color;

@@ -1,8 +1,10 @@
 #include "shell/Login.h"
 
+#include "core/Clock.h"
 #include "core/Credentials.h"
 #include "core/Db.h"
 #include "core/Locations.h"
+#include "core/LoginAttemptStore.h"
 #include "core/Messages.h"
 #include "core/RightsStore.h"
 #include "core/Schema.h"
@@ -75,6 +77,30 @@ std::optional<UserRights> authenticate(const QString& login, const QString& pass
             return UserRights{row.rightsId, row.employee, row.rights, row.discount};
     }
     return std::nullopt;
+}
+
+Attempt attempt(const QString& login, const QString& password) {
+    const QString name = withoutTrailingBlanks(login);
+    const QDateTime now = Clock::now();
+    LoginAttemptStore attempts;
+    Attempt a;
+    a.waitSeconds = attempts.waitFor(name, now);
+    if (a.waitSeconds > 0) return a;
+    a.user = authenticate(login, password);
+    if (a.user)
+        attempts.recordSuccess(name);
+    else
+        a.lockedNow = attempts.recordFailure(name, now).lockSeconds;
+    return a;
+}
+
+QString lockedText(qint64 seconds) {
+    const QString wait = seconds <= 90 ? QStringLiteral("%1 seconds").arg(seconds)
+                                       : QStringLiteral("%1 minutes").arg((seconds + 59) / 60);
+    return QStringLiteral(
+               "This user name was given a wrong password too many times. Try again in %1, "
+               "or ask the administrator to check the password.")
+        .arg(wait);
 }
 
 void applyToSession(const UserRights& user) {

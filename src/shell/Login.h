@@ -28,6 +28,17 @@ ServerOutcome connectServer(DbConnection& connection, const ServerAddress& addre
 // The user whose encoded login and password hash match what was typed (trailing
 // blanks removed, leading blanks kept); nothing when none does. Throws DbError.
 std::optional<UserRights> authenticate(const QString& login, const QString& password);
+// A login tried at the login window: the user, or why not. A name with too many
+// failures in a row waits (LoginAttemptStore) before its password is even checked.
+struct Attempt {
+    std::optional<UserRights> user;
+    qint64 waitSeconds = 0;  // locked: try again after this many seconds
+    qint64 lockedNow = 0;    // this failure locked the name for this many seconds
+};
+Attempt attempt(const QString& login, const QString& password);
+// "Try again in 30 seconds." and the like.
+QString lockedText(qint64 seconds);
+
 // CurrentRights, CurrentRightsId and CurrentDiscountLimit (rounded) of the user.
 void applyToSession(const UserRights& user);
 

@@ -286,11 +286,17 @@ void LoginWindow::logIn() {
         return;
     }
     try {
-        const auto user = Login::authenticate(user_->text(), password_->text());
-        if (!user) {
-            showMessage(QStringLiteral("Invalid User name or Password;Try again"), MessageIcon::None, QString());
+        const Login::Attempt tried = Login::attempt(user_->text(), password_->text());
+        if (tried.waitSeconds > 0) {
+            showMessage(Login::lockedText(tried.waitSeconds), MessageIcon::Warning);
             return;
         }
+        if (!tried.user) {
+            showMessage(QStringLiteral("Invalid User name or Password;Try again"), MessageIcon::None, QString());
+            if (tried.lockedNow > 0) showMessage(Login::lockedText(tried.lockedNow), MessageIcon::Warning);
+            return;
+        }
+        const auto& user = tried.user;
         const bool deliveredPassword =
             Login::withoutTrailingBlanks(user_->text()) == Credentials::defaultAdminLogin() &&
             Login::withoutTrailingBlanks(password_->text()) == Credentials::defaultAdminPassword() &&

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QString>
+#include "core/Clock.h"
 
 class FormRows {
 public:
@@ -60,7 +61,7 @@ inline void showAsDate(QDateEdit* box) {
 
 // A date picker on today, shown as showAsDate does.
 inline QDateEdit* datePicker(QWidget* parent, const QString& objectName = QString()) {
-    auto* box = new QDateEdit(QDate::currentDate(), parent);
+    auto* box = new QDateEdit(Clock::today(), parent);
     if (!objectName.isEmpty()) box->setObjectName(objectName);
     showAsDate(box);
     return box;

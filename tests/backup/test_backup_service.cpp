@@ -325,7 +325,8 @@ void TestBackupService::olderBackupComesInUpToDate() {
         c.execScript(
             "drop trigger patient_details_inserted; drop trigger patient_details_updated;"
             "drop trigger patient_details_deleted; drop table patient_changes; drop table data_changes;"
-            "drop table pictures; drop table documents; drop index ix_invoices_number_trimmed;"
+            "drop table pictures; drop table documents; drop table login_attempts; drop index "
+            "ix_invoices_number_trimmed;"
             "drop index ix_patient_regno_trimmed; drop index ix_patient_list_order; drop index ix_rx_list_order;"
             "drop index ix_ins_price_pair; CREATE INDEX ix_ins_price_pair ON Ins_price(Treat_code, Ins_CompId);"
             "insert into patient_details(patientid,patient_firstname,patient_lastname,patient_regno) "

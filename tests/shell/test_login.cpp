@@ -1,10 +1,13 @@
 // The login window: the database location dialog, the prefilled boxes, logging
 // in through the real controls, and what a failed working database does.
 #include "app/AllModules.h"
+#include "core/Clock.h"
 #include "core/Credentials.h"
+#include "core/LoginAttemptStore.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
 #include "shell/AppFlow.h"
+#include "shell/Login.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "support/TestClinic.h"
@@ -49,12 +52,18 @@ private slots:
     void prefill();
     void wholeTextSelectedOnFocus();
     void failedLogin();
+    void lockSeconds_data();
+    void lockSeconds();
+    void guessingLocksTheName_data();
+    void guessingLocksTheName();
+    void lockHoldsAtEveryWorkstation();
     void successfulLoginLoadsSessionAndMainWindow();
     void deliveredPasswordNoticeShownOnce();
 };
 
 void TestLogin::cleanup() {
     TestClinic::closeAllWindows();
+    Clock::set(std::nullopt);
 }
 
 void TestLogin::firstInstallationAsksForLocation() {
@@ -250,6 +259,86 @@ void TestLogin::failedLogin() {
     QVERIFY(login->isVisible());
     QVERIFY(!MainWindow::instance());
     QVERIFY(!AppFlow::ended());
+}
+
+void TestLogin::lockSeconds_data() {
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("four") << 4 << 0;
+    QTest::newRow("fifth") << 5 << 30;
+    QTest::newRow("sixth doubles") << 6 << 60;
+    QTest::newRow("ninth") << 9 << 480;
+    QTest::newRow("tenth reaches the cap") << 10 << 900;
+    QTest::newRow("far beyond") << 500 << 900;
+}
+
+void TestLogin::lockSeconds() {
+    QFETCH(int, failures);
+    QFETCH(int, seconds);
+    QCOMPARE(LoginAttemptStore::lockSeconds(failures), qint64(seconds));
+}
+
+void TestLogin::guessingLocksTheName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a known name") << "zoe";
+    // Names that do not exist lock the same way: a lock tells nothing about a name.
+    QTest::newRow("an unknown name") << "nobody";
+}
+
+void TestLogin::guessingLocksTheName() {
+    QFETCH(QString, name);
+    TestClinic clinic;
+    clinic.db().execute(
+        "insert into employees(empid,emp_firstname,emp_lastname,emp_designation) values(5,'Zoë','Berg',3)");
+    clinic.db().execute("insert into rights values(9,5,?,?,0,'0010')",
+                        {Credentials::Encode("zoe"), Credentials::hashPassword("2468")});
+    Clock::set(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    LoginWindow* login = openLogin();
+    auto* user = control<QLineEdit>(login, "txtusr");
+    auto* password = control<QLineEdit>(login, "txtpass");
+    auto* ok = control<QPushButton>(login, "cmdsave");
+    TestClinic::type(user, name);
+    const auto tryWith = [&](const QString& typed) {
+        clinic.messages().clear();
+        TestClinic::type(password, typed);
+        TestClinic::click(ok);
+        TestClinic::settle();
+        return clinic.messages().texts();
+    };
+    for (int i = 1; i <= 4; ++i)
+        QCOMPARE(tryWith(QStringLiteral("000%1").arg(i)), QStringList{"Invalid User name or Password;Try again"});
+    // The fifth failure locks the name for 30 seconds, and says so.
+    QCOMPARE(tryWith("0005"), (QStringList{"Invalid User name or Password;Try again", Login::lockedText(30)}));
+    // Locked: even the right password is not tried, on this or a later try.
+    QCOMPARE(tryWith("2468"), QStringList{Login::lockedText(30)});
+    Clock::advance(29);
+    QCOMPARE(tryWith("2468"), QStringList{Login::lockedText(1)});
+    QVERIFY(!MainWindow::instance());
+    Clock::advance(1);
+    if (name == "zoe") {
+        // A success clears the count.
+        QCOMPARE(tryWith("2468"), QStringList());
+        QVERIFY(MainWindow::instance());
+        QCOMPARE(clinic.db().scalar("select count(*) from login_attempts").toInt(), 0);
+    } else {
+        // The sixth failure in a row doubles the lock.
+        QCOMPARE(tryWith("0006"), (QStringList{"Invalid User name or Password;Try again", Login::lockedText(60)}));
+    }
+    // The name itself is never stored, only its hash.
+    QCOMPARE(
+        clinic.db().scalar("select count(*) from login_attempts where login_key like ?", {"%" + name + "%"}).toInt(),
+        0);
+}
+
+void TestLogin::lockHoldsAtEveryWorkstation() {
+    TestClinic clinic;
+    const QDateTime now(QDate(2026, 12, 14), QTime(9, 0));
+    for (int i = 0; i < LoginAttemptStore::kFreeFailures; ++i) LoginAttemptStore().recordFailure("zoe", now);
+    DbConnection other;
+    clinic.connectAnotherDesk(other);
+    QCOMPARE(LoginAttemptStore(other).waitFor("zoe", now.addSecs(10)), qint64(20));
+    QCOMPARE(LoginAttemptStore(other).waitFor("Zoe", now.addSecs(10)), qint64(0));
+    QCOMPARE(LoginAttemptStore(other).waitFor("zoe", now.addSecs(30)), qint64(0));
 }
 
 void TestLogin::successfulLoginLoadsSessionAndMainWindow() {

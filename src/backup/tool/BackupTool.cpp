@@ -17,6 +17,7 @@
 
 #include "backup/Backup.h"
 #include "backup/Huffman.h"
+#include "core/Clock.h"
 #include "core/Db.h"
 #include "core/Locations.h"
 #include "core/Messages.h"
@@ -125,7 +126,7 @@ int run(QStringList args) {
         openTarget(connection, target);
         if (!dated.isEmpty()) {
             const QString written =
-                Backup::createDated(connection, dated, QDate::currentDate(), SettingsStore(connection).backupKeeping(),
+                Backup::createDated(connection, dated, Clock::today(), SettingsStore(connection).backupKeeping(),
                                     progressPrinter("compressing"));
             std::printf("backed up %s to %s\n", qPrintable(shown), qPrintable(written));
             return 0;
