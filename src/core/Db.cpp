@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -126,6 +127,32 @@ void caseFunction(sqlite3_context* context, int, sqlite3_value** argv) {
     const bool upper = sqlite3_user_data(context) != nullptr;
     const QByteArray out = (upper ? argText(argv[0]).toUpper() : argText(argv[0]).toLower()).toUtf8();
     sqlite3_result_text(context, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+// The audit trail's functions on a SQLite file: who writes (the connection's
+// actor), whether rows are recorded, and the hash that seals a row.
+void auditLoginFunction(sqlite3_context* context, int, sqlite3_value**) {
+    const auto* actor = static_cast<const DbConnection::AuditActor*>(sqlite3_user_data(context));
+    if (actor->login.isEmpty()) return sqlite3_result_null(context);
+    const QByteArray out = actor->login.toUtf8();
+    sqlite3_result_text(context, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+void auditWorkstationFunction(sqlite3_context* context, int, sqlite3_value**) {
+    const auto* actor = static_cast<const DbConnection::AuditActor*>(sqlite3_user_data(context));
+    if (actor->workstation.isEmpty()) return sqlite3_result_null(context);
+    const QByteArray out = actor->workstation.toUtf8();
+    sqlite3_result_text(context, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+void auditOnFunction(sqlite3_context* context, int, sqlite3_value**) {
+    const auto* actor = static_cast<const DbConnection::AuditActor*>(sqlite3_user_data(context));
+    sqlite3_result_int(context, actor->on ? 1 : 0);
+}
+
+void auditHashFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    const QByteArray hex = QCryptographicHash::hash(argText(argv[0]).toUtf8(), QCryptographicHash::Sha256).toHex();
+    sqlite3_result_text(context, hex.constData(), int(hex.size()), SQLITE_TRANSIENT);
 }
 
 quint64 nextGeneration() {
@@ -274,6 +301,31 @@ void DbConnection::registerFunctions() {
     sqlite3_create_function(handle, "lower", 1, flags, nullptr, caseFunction, nullptr, nullptr);
     sqlite3_create_function(handle, "net_fee", 2, flags, nullptr, netFeeFunction, nullptr, nullptr);
     sqlite3_create_function(handle, "line_amount", 2, flags, nullptr, lineAmountFunction, nullptr, nullptr);
+    sqlite3_create_function(handle, "audit_sha256", 1, flags, nullptr, auditHashFunction, nullptr, nullptr);
+    // Not deterministic: they answer what the connection says now.
+    AuditActor* actor = actor_.get();
+    sqlite3_create_function(handle, "audit_login", 0, SQLITE_UTF8, actor, auditLoginFunction, nullptr, nullptr);
+    sqlite3_create_function(handle, "audit_workstation", 0, SQLITE_UTF8, actor, auditWorkstationFunction, nullptr,
+                            nullptr);
+    sqlite3_create_function(handle, "audit_on", 0, SQLITE_UTF8, actor, auditOnFunction, nullptr, nullptr);
+}
+
+void DbConnection::setAuditActor(const QString& login, const QString& workstation) {
+    actor_->login = login;
+    actor_->workstation = workstation;
+    applyAuditActor();
+}
+
+void DbConnection::setAuditOn(bool on) {
+    actor_->on = on;
+    applyAuditActor();
+}
+
+void DbConnection::applyAuditActor() {
+    if (engine_ != Engine::PostgreSQL || !isOpen()) return;
+    exec(QStringLiteral("select set_config('harborlind.login',?,false),set_config('harborlind.workstation',?,false),"
+                        "set_config('harborlind.audit',?,false)"),
+         {actor_->login, actor_->workstation, actor_->on ? QStringLiteral("on") : QStringLiteral("off")});
 }
 
 void DbConnection::openServer(const ServerAddress& address, const QString& password) {
@@ -304,6 +356,7 @@ void DbConnection::openServer(const ServerAddress& address, const QString& passw
     serverPassword_ = password;
     try {
         exec(QStringLiteral("set client_min_messages=warning"));
+        applyAuditActor();
     } catch (...) {
         close();
         throw;

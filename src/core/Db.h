@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 #include <stdexcept>
 
 class DbError : public std::runtime_error {
@@ -153,7 +154,21 @@ public:
 
     QSqlDatabase& database() { return db_; }
 
+    // Who the audit trail names for this connection's writes: the login and the
+    // workstation; kept across reopening. Off while rows are copied wholesale
+    // (a restore, a new database's first rows): nothing is recorded then.
+    struct AuditActor {
+        QString login, workstation;
+        bool on = true;
+    };
+    void setAuditActor(const QString& login, const QString& workstation);
+    void setAuditOn(bool on);
+    const AuditActor& auditActor() const { return *actor_; }
+
 private:
+    // The actor as the server's audit functions read it (connection settings).
+    void applyAuditActor();
+    std::unique_ptr<AuditActor> actor_ = std::make_unique<AuditActor>();
     friend class Transaction;
     friend class ReadSnapshot;
     // largestNumberAfter for the numbers indexed by length and text.

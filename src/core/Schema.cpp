@@ -1,5 +1,6 @@
 #include "core/Schema.h"
 
+#include "core/AuditSchema.h"
 #include "core/Credentials.h"
 #include "core/Db.h"
 #include "core/Files.h"
@@ -45,7 +46,11 @@ QStringList tableNamesOf(int version) {
     };
     static const QStringList first = tablesOf(QStringLiteral("schema.sql"));
     static const QStringList storedFiles = tablesOf(QStringLiteral("stored-files.sql"));
-    return version >= 4 ? first + storedFiles : first;
+    static const QStringList audit = tablesOf(QStringLiteral("audit.sql"));
+    QStringList tables = first;
+    if (version >= 4) tables += storedFiles;
+    if (version >= 7) tables += audit;
+    return tables;
 }
 
 QStringList tableNames() {
@@ -107,6 +112,42 @@ void addSecurity(DbConnection& connection) {
     connection.execScript(resourceText(QStringLiteral("security.sql")));
 }
 
+QList<AuditSchema::AuditedTable> auditedTables() {
+    static const QList<AuditSchema::AuditedTable> tables = AuditSchema::auditedTables(
+        resourceText(QStringLiteral("schema.sql")) + resourceText(QStringLiteral("stored-files.sql")));
+    return tables;
+}
+
+// The audit trail, its seal, and the triggers on every clinic table.
+void addAudit(DbConnection& connection) {
+    const Engine engine = connection.engine();
+    connection.execScript(definitionFor(engine, resourceText(QStringLiteral("audit.sql"))));
+    connection.execScript(resourceText(engine == Engine::PostgreSQL ? QStringLiteral("audit-postgresql.sql")
+                                                                    : QStringLiteral("audit-sqlite.sql")));
+    connection.execScript(AuditSchema::triggerScript(engine, auditedTables()));
+}
+
+// Writes that are not a user's (a new database's first rows, an upgrade moving
+// files in, a restore copying rows) are not recorded.
+class AuditPaused {
+public:
+    explicit AuditPaused(DbConnection& connection) : c_(connection), was_(connection.auditActor().on) {
+        c_.setAuditOn(false);
+    }
+    ~AuditPaused() {
+        try {
+            c_.setAuditOn(was_);
+        } catch (...) {
+        }
+    }
+    AuditPaused(const AuditPaused&) = delete;
+    AuditPaused& operator=(const AuditPaused&) = delete;
+
+private:
+    DbConnection& c_;
+    bool was_;
+};
+
 // The picture files the records name, read into the pictures table one at a
 // time; the names whose file is missing or unreadable.
 QStringList movePicturesIn(DbConnection& connection) {
@@ -146,6 +187,7 @@ void defineTables(DbConnection& connection) {
     addStoredFiles(connection);
     addListIndexes(connection);
     addSecurity(connection);
+    addAudit(connection);
     connection.setSchemaVersion(kVersion);
 }
 
@@ -155,11 +197,14 @@ QStringList upgradeSteps(DbConnection& connection) {
     // Version 2: change counters. Version 3: the invoice figure functions.
     // Version 4: pictures and documents in the database, indexes of the numbers.
     // Version 5: the indexes of the long lists. Version 6: failed logins.
+    // Version 7: the audit trail.
+    AuditPaused paused(connection);
     addChangeCounters(connection);
     addFunctions(connection);
     addStoredFiles(connection);
     addListIndexes(connection);
     addSecurity(connection);
+    addAudit(connection);
     const QStringList unreadable = movePicturesIn(connection);
     connection.setSchemaVersion(kVersion);
     return unreadable;
@@ -168,6 +213,7 @@ QStringList upgradeSteps(DbConnection& connection) {
 }  // namespace
 
 void createTables(DbConnection& connection) {
+    AuditPaused paused(connection);
     Transaction tx(connection);
     defineTables(connection);
     // {TODAY}: the day the database is made, as both engines store dates.
@@ -218,6 +264,8 @@ qint64 patientChangeCounter(DbConnection& connection) {
 
 CopyReport copyClinic(DbConnection& from, DbConnection& to) {
     const ReadSnapshot moment(from);
+    // The rows copied are the clinic's as they were, the audit trail's included.
+    AuditPaused paused(to);
     Transaction tx(to);
     // An empty server database (made with createdb) becomes the clinic's in the
     // same transaction; an older one is brought up to date first.
@@ -235,8 +283,12 @@ CopyReport copyClinic(DbConnection& from, DbConnection& to) {
     CopyReport report;
     for (const QString& table : tableNames()) {
         to.emptyTable(table);
-        report.nulsRemoved += to.copyTableFrom(from, table);
+        // A database from before the audit trail starts one.
+        if (from.hasTable(table)) report.nulsRemoved += to.copyTableFrom(from, table);
     }
+    to.execute(
+        QStringLiteral("insert into audit_head(head_id,row_count,last_hash) select 1,0,'' "
+                       "where not exists (select 1 from audit_head)"));
     if (server) to.exec(QStringLiteral("alter table patient_details enable trigger patient_details_changed"));
     markAllPatientsChanged(to, before);
     to.resetKeyCounters();
@@ -267,6 +319,7 @@ QStringList upgrade(DbConnection& connection) {
 }
 
 void addAdministrator(DbConnection& connection, const QString& password) {
+    AuditPaused paused(connection);
     connection.execute(
         QStringLiteral("insert into rights(rightsId,empid,emp_login,emp_password,emp_discount,emp_rights) "
                        "values (?,?,?,?,?,?)"),
@@ -378,6 +431,11 @@ Objects madeForVersion(int version) {
         }
         if (version >= 5) scratch.run(resourceText(QStringLiteral("lists.sql")));
         if (version >= 6) scratch.run(resourceText(QStringLiteral("security.sql")));
+        if (version >= 7) {
+            scratch.run(resourceText(QStringLiteral("audit.sql")));
+            scratch.run(resourceText(QStringLiteral("audit-sqlite.sql")));
+            scratch.run(AuditSchema::triggerScript(Engine::SQLite, auditedTables()));
+        }
         made.insert(version, scratch.objects());
     }
     return made.value(version);

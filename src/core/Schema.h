@@ -14,7 +14,7 @@ namespace Schema {
 // 4: pictures and documents in the database (tables pictures, documents), and
 // indexes that find file and invoice numbers without reading every row;
 // 5: indexes that read the patient and visit lists a page at a time.
-inline constexpr int kVersion = 6;
+inline constexpr int kVersion = 7;
 
 // Every table of the clinic's data a database of this version holds.
 QStringList tableNames();

@@ -322,6 +322,11 @@ void TestBackupService::olderBackupComesInUpToDate() {
     // A first-version database: no change counters, and the price index of the
     // builds before one price per treatment and insurer.
     const QString backup = backupOf(dir, "first", [](DbConnection& c) {
+        // Nothing of the audit trail yet.
+        for (const QVariantList& row :
+             c.rows("select type, name from sqlite_master where name like 'audit%' and type in ('trigger','table')")
+                 .rows)
+            c.execute(QStringLiteral("drop %1 if exists %2").arg(row[0].toString(), row[1].toString()));
         c.execScript(
             "drop trigger patient_details_inserted; drop trigger patient_details_updated;"
             "drop trigger patient_details_deleted; drop table patient_changes; drop table data_changes;"

@@ -48,11 +48,21 @@ QStringList column(const QueryRows& rows, int index) {
     return texts;
 }
 
+// The audit trail's seals in chain order.
+QStringList trail(DbConnection& c) {
+    QStringList seals;
+    for (const QVariantList& row : c.rows("select audit_hash from audit_trail order by audit_seq").rows)
+        seals << row.value(0).toString();
+    return seals;
+}
+
 // Every row of every clinic table, as comparable text (numbers by value: a server
-// keeps 12.50 where a file keeps 12.5).
+// keeps 12.50 where a file keeps 12.5). The audit trail is compared by trail():
+// writes made on the way add to it.
 QStringList everything(DbConnection& c) {
     QStringList out;
     for (const QString& table : Schema::tableNames()) {
+        if (table.startsWith(QLatin1String("audit_"))) continue;
         QStringList cols;
         for (const QString& name : c.columns(table)) cols << name.toLower();
         cols.sort();
@@ -381,6 +391,10 @@ void TestEngines::clinicMovesToTheServerAndBack() {
     server.openServer(cluster().freshClinic());
     Backup::restore(toServer, QString(), server);
     QCOMPARE(everything(server), original);
+    // The audit trail travels whole, with its seals.
+    const QStringList seals = trail(db());
+    QVERIFY(!seals.isEmpty());
+    QCOMPARE(trail(server).mid(0, seals.size()), seals);
     // Its numbering goes on after the restored keys.
     server.execute("insert into setup(setup_clinic) values('second')");
     QCOMPARE(server.scalar("select count(distinct setupid) from setup").toInt(), 2);

@@ -226,7 +226,7 @@ void TestSchema::versionAndIndexes() {
                                  {table})
                          .toInt() > 0,
                  qPrintable(table));
-    QCOMPARE(Schema::tableNames().size(), 33);
+    QCOMPARE(Schema::tableNames().size(), 35);  // the audit trail and its head included
 }
 
 void TestSchema::createRefusesExistingFile() {

@@ -155,8 +155,13 @@ void TestLooks::everyScreenIsReadable() {
     int checked = 0;
     for (const QString& key : allScreenKeys()) {
         if (!isScreenRegistered(key)) continue;
-        QWidget* screen =
-            key == ScreenKey::ReportViewer ? clinic.host().openWith(key, ReportRequest{1}) : clinic.open(key);
+        QWidget* screen = key == ScreenKey::ReportViewer ? clinic.host().openWith(key,
+                                                                                  [] {
+                                                                                      ReportRequest r;
+                                                                                      r.Number = 1;
+                                                                                      return r;
+                                                                                  }())
+                                                         : clinic.open(key);
         QVERIFY2(screen, qPrintable(key));
         screen->window()->show();
         // Whole on a 1366x768 desktop: the main window's menus, tool bar and frame leave 1366x640.
