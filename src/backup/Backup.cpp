@@ -2,6 +2,7 @@
 
 #include "backup/Huffman.h"
 #include "backup/StreamFiles.h"
+#include "core/AuditStore.h"
 #include "core/Clock.h"
 #include "core/Db.h"
 #include "core/Files.h"
@@ -320,6 +321,7 @@ QString undoCopyPath(const QString& folder) {
 }  // namespace
 
 struct PreparedRestore::Work {
+    QString backupFile;
     WorkFolder folder;
     QString candidate = folder.file(QStringLiteral("restored.mdb"));
     DbConnection source;
@@ -328,6 +330,7 @@ struct PreparedRestore::Work {
 PreparedRestore::PreparedRestore(const QString& backupFile, const huffman::ProgressFn& progress) {
     removeLeftWork();
     work_ = std::make_unique<Work>();
+    work_->backupFile = backupFile;
     decodeBackupFile(backupFile, work_->candidate, progress, false, Durability::Temporary);
     const QString problem = clinicDatabaseProblem(work_->candidate);
     if (!problem.isEmpty()) throw BackupError(problem);
@@ -344,6 +347,19 @@ PreparedRestore::PreparedRestore(const QString& backupFile, const huffman::Progr
 }
 
 PreparedRestore::~PreparedRestore() = default;
+
+namespace {
+
+// The restore is the restored database's newest row of the audit trail: who
+// restored, from which backup. (The undo copy keeps the rows it replaced.)
+void recordRestore(DbConnection& restored, const DbConnection& by, const QString& backupFile) {
+    if (restored.auditActor().login.isEmpty() && !by.auditActor().login.isEmpty())
+        restored.setAuditActor(by.auditActor().login, by.auditActor().workstation);
+    AuditStore(restored).record(AuditAction::Restore, QString(), QString(), 0,
+                                QStringLiteral("from %1").arg(QFileInfo(backupFile).fileName()));
+}
+
+}  // namespace
 
 RestoreReport PreparedRestore::apply(const QString& databasePath, DbConnection& connection, const QString& undoFolder,
                                      const huffman::ProgressFn& progress) {
@@ -377,8 +393,11 @@ RestoreReport PreparedRestore::apply(const QString& databasePath, DbConnection& 
     if (server) {
         // A backup moves onto the server: all rows or, on any failure, none.
         report.nulsRemoved = Schema::copyClinic(work_->source, connection).nulsRemoved;
+        recordRestore(connection, connection, work_->backupFile);
         return report;
     }
+    // An older backup comes in with this version's tables, the audit trail's among them.
+    Schema::upgrade(work_->source);
     Schema::markRestoredCopy(work_->source, Schema::patientChangeCounter(*target));
     // The pages carry the journal mode: the live file keeps its own (a shared
     // folder's file stays with the rollback journal).
@@ -387,6 +406,7 @@ RestoreReport PreparedRestore::apply(const QString& databasePath, DbConnection& 
         throw BackupError(
             QStringLiteral("The database is in use on another workstation. Close the program there "
                            "and restore again."));
+    recordRestore(*target, connection, work_->backupFile);
     target->checkpoint();
     return report;
 }

@@ -1,5 +1,6 @@
 #include "frontdesk/InvoiceScreen.h"
 
+#include "core/AuditStore.h"
 #include "core/Format.h"
 #include "core/Messages.h"
 #include "core/Session.h"
@@ -319,6 +320,7 @@ void InvoiceScreen::loadInvoice(qint64 id) {
             newInvoice();
             return;
         }
+        AuditStore().viewed(QStringLiteral("invoices"), id, stored->invoice.patient);
         const Invoice& inv = stored->invoice;
         form_.mode = EditMode::Edit;
         form_.typed.id = id;

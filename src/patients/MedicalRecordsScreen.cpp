@@ -1,5 +1,6 @@
 #include "patients/MedicalRecordsScreen.h"
 
+#include "core/AuditStore.h"
 #include "core/Clock.h"
 #include "patients/DiseaseReferenceStore.h"
 
@@ -302,6 +303,7 @@ void MedicalRecordsScreen::showVisit(qint64 id) {
     std::optional<Visit> v;
     try {
         v = store_.get(id);
+        if (v) AuditStore().viewed(QStringLiteral("rx"), id, v->patient);
     } catch (const std::exception& e) {
         showError(e);
         return;

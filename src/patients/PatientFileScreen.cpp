@@ -1,5 +1,6 @@
 #include "patients/PatientFileScreen.h"
 
+#include "core/AuditStore.h"
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "core/Locations.h"
@@ -378,6 +379,8 @@ void PatientFileScreen::showPatient(qint64 id) {
     std::optional<Patient> p;
     try {
         p = store_.get(id);
+        // Loading one patient's record is a view the audit trail keeps.
+        if (p) AuditStore().viewed(QStringLiteral("patient_details"), id, id);
     } catch (const std::exception& e) {
         showError(e);
         return;

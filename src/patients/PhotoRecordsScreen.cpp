@@ -1,5 +1,6 @@
 #include "patients/PhotoRecordsScreen.h"
 
+#include "core/AuditStore.h"
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "core/Locations.h"
@@ -221,6 +222,9 @@ void PhotoRecordsScreen::pickRow(int row) {
     if (patient > 0) {
         try {
             p = store_.get(patient, int(list_->idAt(row, 6)));
+            if (p)
+                AuditStore().record(AuditAction::View, QStringLiteral("rxphotos"),
+                                    QStringLiteral("%1/%2").arg(patient).arg(list_->idAt(row, 6)), patient);
         } catch (const std::exception& e) {
             showError(e);
         }

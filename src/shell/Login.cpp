@@ -1,5 +1,6 @@
 #include "shell/Login.h"
 
+#include "core/AuditStore.h"
 #include "core/Clock.h"
 #include "core/Credentials.h"
 #include "core/Db.h"
@@ -10,6 +11,7 @@
 #include "core/Schema.h"
 #include "core/Session.h"
 
+#include <QSysInfo>
 #include <cmath>
 
 namespace Login {
@@ -83,15 +85,38 @@ Attempt attempt(const QString& login, const QString& password) {
     const QString name = withoutTrailingBlanks(login);
     const QDateTime now = Clock::now();
     LoginAttemptStore attempts;
+    AuditStore audit;
+    // Until a login succeeds, this workstation's writes are nobody's.
+    db().setAuditActor(QString(), QSysInfo::machineHostName());
     Attempt a;
     a.waitSeconds = attempts.waitFor(name, now);
-    if (a.waitSeconds > 0) return a;
+    // A name that is no login is not written down: it may be a password typed in the wrong box.
+    const QString named = knownLogin(name) ? name : QStringLiteral("(unknown name)");
+    if (a.waitSeconds > 0) {
+        audit.recordLogin(AuditAction::LoginFailed, named, QStringLiteral("locked for %1 s more").arg(a.waitSeconds));
+        return a;
+    }
     a.user = authenticate(login, password);
-    if (a.user)
+    if (a.user) {
         attempts.recordSuccess(name);
-    else
-        a.lockedNow = attempts.recordFailure(name, now).lockSeconds;
+        db().setAuditActor(name, QSysInfo::machineHostName());
+        audit.record(AuditAction::Login);
+        return a;
+    }
+    const LoginAttemptStore::Failure failure = attempts.recordFailure(name, now);
+    a.lockedNow = failure.lockSeconds;
+    audit.recordLogin(AuditAction::LoginFailed, named, QStringLiteral("failure %1 in a row").arg(failure.failures));
+    if (a.lockedNow > 0)
+        audit.recordLogin(AuditAction::Locked, named, QStringLiteral("locked for %1 s").arg(a.lockedNow));
     return a;
+}
+
+bool knownLogin(const QString& login) {
+    try {
+        return !RightsStore().withLogin(Credentials::Encode(withoutTrailingBlanks(login))).isEmpty();
+    } catch (const CredentialError&) {
+        return false;
+    }
 }
 
 QString lockedText(qint64 seconds) {

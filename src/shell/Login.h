@@ -35,7 +35,11 @@ struct Attempt {
     qint64 waitSeconds = 0;  // locked: try again after this many seconds
     qint64 lockedNow = 0;    // this failure locked the name for this many seconds
 };
+// Every try is in the audit trail (a success, a failure, a lock); a success makes
+// the login the one the trail names for this workstation's writes.
 Attempt attempt(const QString& login, const QString& password);
+// A login with this name exists.
+bool knownLogin(const QString& login);
 // "Try again in 30 seconds." and the like.
 QString lockedText(qint64 seconds);
 

@@ -1,5 +1,6 @@
 #include "ui/PrintReport.h"
 
+#include "core/AuditStore.h"
 #include "core/Messages.h"
 #include "core/ScreenKeys.h"
 #include "ui/RightsGate.h"
@@ -14,5 +15,11 @@ void printReport(int number, const QString& formula, std::optional<Right> right,
 
 void printReport(const ReportRequest& request, std::optional<Right> right, bool modal) {
     if (!passGate(right, Refusal::PrintReports)) return;
+    try {
+        AuditStore().printed(request);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
     screenHost().openWith(ScreenKey::ReportViewer, request, modal);
 }

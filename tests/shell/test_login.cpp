@@ -324,6 +324,19 @@ void TestLogin::guessingLocksTheName() {
         // The sixth failure in a row doubles the lock.
         QCOMPARE(tryWith("0006"), (QStringList{"Invalid User name or Password;Try again", Login::lockedText(60)}));
     }
+    // Each failure and the lock are in the audit trail, under the name only when it is a login.
+    const QString named = name == "zoe" ? name : QStringLiteral("(unknown name)");
+    QCOMPARE(
+        clinic.db()
+            .scalar("select count(*) from audit_trail where audit_action='login locked' and audit_login=?", {named})
+            .toInt(),
+        1);
+    QVERIFY(clinic.db()
+                .scalar("select count(*) from audit_trail where audit_action='login failed' and audit_login=?", {named})
+                .toInt() >= 5);
+    QCOMPARE(clinic.db().scalar("select count(*) from audit_trail where audit_login=?", {"nobody"}).toInt(), 0);
+    QCOMPARE(clinic.db().scalar("select count(*) from audit_trail where audit_action='login'").toInt(),
+             name == "zoe" ? 1 : 0);
     // The name itself is never stored, only its hash.
     QCOMPARE(
         clinic.db().scalar("select count(*) from login_attempts where login_key like ?", {"%" + name + "%"}).toInt(),
