@@ -81,13 +81,13 @@ QueryRows AuditStore::list(const AuditFilter& f, int limit) {
 
 CodeNames AuditStore::logins() {
     return c_.codeNames(
-        QStringLiteral("select min(audit_id), audit_login from audit_trail where audit_login is not "
+        QStringLiteral("select min(audit_id) as code, audit_login as name from audit_trail where audit_login is not "
                        "null group by audit_login order by lower(audit_login)"));
 }
 
 CodeNames AuditStore::tables() {
     return c_.codeNames(
-        QStringLiteral("select min(audit_id), audit_table from audit_trail where audit_table is not "
+        QStringLiteral("select min(audit_id) as code, audit_table as name from audit_trail where audit_table is not "
                        "null group by audit_table order by audit_table"));
 }
 

@@ -5,7 +5,7 @@
 #include <QString>
 
 struct ReportRequest {
-    int Number = 0;            // 1..28
+    int Number = 0;            // 1..29
     QString SelectionFormula;  // empty = every record
     QString Parameter1;        // already quoted by the caller
     QString Parameter2;

@@ -27,5 +27,6 @@ inline const QString ProfitAndLoss = QStringLiteral("profit_loss");
 inline const QString Reminders = QStringLiteral("reminders");
 inline const QString Backup = QStringLiteral("backup");
 inline const QString Restore = QStringLiteral("restore");
+inline const QString AuditTrail = QStringLiteral("audit_trail");
 inline const QString ReportViewer = QStringLiteral("report");
 }  // namespace ScreenKey

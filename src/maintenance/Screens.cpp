@@ -1,6 +1,7 @@
 #include "maintenance/Screens.h"
 
 #include "core/ScreenKeys.h"
+#include "maintenance/AuditTrailScreen.h"
 #include "maintenance/BackupScreen.h"
 #include "maintenance/RestoreScreen.h"
 #include "ui/ScreenHost.h"
@@ -8,4 +9,5 @@
 void registerMaintenanceScreens() {
     registerScreen(ScreenKey::Backup, [] { return new BackupScreen; });
     registerScreen(ScreenKey::Restore, [] { return new RestoreScreen; });
+    registerScreen(ScreenKey::AuditTrail, [] { return new AuditTrailScreen; });
 }

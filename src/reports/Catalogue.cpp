@@ -428,6 +428,23 @@ QList<ReportDefinition> build() {
         d.orderBy = QStringLiteral("d.dept_name, tr.treat_name");
         d.columns = {{"Treatment", "tr.treat_name", K::Text, 4}, {"Price", "tr.treat_price", K::Amount, 1}};
     }
+    {
+        // Who added, changed, deleted, viewed or printed what, oldest first.
+        auto& d = add(29, "CRT_AUDIT_TRAIL", "AUDIT TRAIL");
+        d.tables = {{"audit_trail", "audit_trail", "a"}};
+        d.from = QStringLiteral("FROM audit_trail a ");
+        d.orderBy = QStringLiteral("a.audit_seq");
+        d.columns = {{"No", "a.audit_seq", K::Text, 0.5},
+                     {"When (UTC)", "a.audit_at", K::Text, 1.7},
+                     {"Login", "a.audit_login", K::Text, 0.9},
+                     {"Workstation", "a.audit_workstation", K::Text, 1},
+                     {"Action", "a.audit_action", K::Text, 0.8},
+                     {"Table", "a.audit_table", K::Text, 1},
+                     {"Record", "a.audit_key", K::Text, 0.6},
+                     {"Patient", "a.audit_patient", K::Text, 0.6},
+                     {"Details", "a.audit_detail", K::Text, 4, false, true}};
+        d.landscape = true;
+    }
     return list;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The 28 reports: caption, the tables their selection formulas may name, the
-// query behind them, the columns, groups and sums they print.
+// The 29 reports (the 28 of the catalogue and the audit trail): caption, the tables their selection formulas may name,
+// the query behind them, the columns, groups and sums they print.
 
 #include "ui/Grid.h"
 
@@ -16,6 +16,7 @@ struct ReportColumn {
     ColumnKind kind = ColumnKind::Text;
     double weight = 1;
     bool total = false;  // summed per group and for the whole report
+    bool wrap = false;   // long texts run on in more lines
 };
 
 enum class ReportKind { List, Invoice, PatientFile, MedicalRecord, ProfitLoss };
@@ -41,7 +42,7 @@ struct ReportDefinition {
     bool landscape = false;
 };
 
-// The definition of a report number, or nullptr outside 1..28.
+// The definition of a report number, or nullptr outside 1..29.
 const ReportDefinition* reportDefinition(int number);
 
 }  // namespace Reports

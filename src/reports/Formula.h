@@ -38,8 +38,8 @@ struct WhereClause {
 // The tables a formula may name, each with the SQL name it has in the report's
 // query and the columns it holds (lower case).
 struct FormulaTables {
-    QHash<QString, QString> sqlName;        // formula table (lower case) -> SQL table or alias
-    QHash<QString, QStringList> columns;    // formula table (lower case) -> its columns (lower case)
+    QHash<QString, QString> sqlName;      // formula table (lower case) -> SQL table or alias
+    QHash<QString, QStringList> columns;  // formula table (lower case) -> its columns (lower case)
 };
 
 WhereClause parseFormula(const QString& formula, const FormulaTables& tables);

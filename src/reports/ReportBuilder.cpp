@@ -47,7 +47,8 @@ QString recordCount(qsizetype n) {
 void buildList(ReportDocument& doc, const ReportDefinition& def, const ReportRows& rows) {
     QList<TableColumn> columns;
     for (const ReportColumn& c : def.columns)
-        columns << TableColumn{c.header, c.weight, c.kind == ColumnKind::Amount || c.kind == ColumnKind::Number};
+        columns << TableColumn{c.header, c.weight, c.kind == ColumnKind::Amount || c.kind == ColumnKind::Number,
+                               c.wrap};
     const int n = int(def.columns.size());
     bool anyTotal = false;
     for (const ReportColumn& c : def.columns) anyTotal = anyTotal || c.total;

@@ -6,6 +6,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace Reports {
 
@@ -33,13 +34,14 @@ QFont makeFont(int size, bool bold) {
 }  // namespace
 
 const QList<QFont>& ReportDocumentFonts() {
-    static const QList<QFont> list = {makeFont(8, false), makeFont(8, true),   makeFont(7, false),
-                                      makeFont(10, true), makeFont(14, true), makeFont(11, true),
-                                      makeFont(8, true)};
+    static const QList<QFont> list = {makeFont(8, false), makeFont(8, true),  makeFont(7, false), makeFont(10, true),
+                                      makeFont(14, true), makeFont(11, true), makeFont(8, true)};
     return list;
 }
 
-QList<QFont> ReportDocument::fonts() { return ReportDocumentFonts(); }
+QList<QFont> ReportDocument::fonts() {
+    return ReportDocumentFonts();
+}
 
 void ReportDocument::addHeading(const QString& text) {
     Block b;
@@ -112,6 +114,28 @@ QRectF ReportDocument::bodyRect() const {
 }
 
 namespace {
+
+// text in lines no wider than width (breaking words only when they must).
+QStringList wrappedLines(const QString& text, const QFont& font, double width) {
+    QString content = text;
+    content.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout wrap(content, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    wrap.setTextOption(option);
+    wrap.beginLayout();
+    QStringList lines;
+    for (QTextLine l = wrap.createLine(); l.isValid(); l = wrap.createLine()) {
+        l.setLineWidth(width);
+        QString piece = content.mid(l.textStart(), l.textLength());
+        piece.replace(QChar::LineSeparator, QLatin1Char(' '));
+        lines << piece.trimmed();
+    }
+    wrap.endLayout();
+    if (lines.isEmpty()) lines << QString();
+    return lines;
+}
+
 const QFontMetricsF& metricsOf(int font) {
     static const QList<QFontMetricsF> metrics = [] {
         QList<QFontMetricsF> list;
@@ -164,7 +188,9 @@ void ReportDocument::layout() {
     auto text = [&](const QRectF& r, const QString& s, int font, int flags, QColor color = Qt::black) {
         if (!s.isEmpty()) pages_.last().append(placeText(r, s, font, flags, color));
     };
-    auto fill = [&](const QRectF& r, QColor color) { pages_.last().append(Op{Op::Kind::Fill, r, QString(), 0, color}); };
+    auto fill = [&](const QRectF& r, QColor color) {
+        pages_.last().append(Op{Op::Kind::Fill, r, QString(), 0, color});
+    };
     auto line = [&](const QRectF& r) { pages_.last().append(Op{Op::Kind::Line, r, QString(), 0, kRule}); };
     QList<double> heights;
     for (const QFont& font : f) heights << QFontMetricsF(font).height();
@@ -175,125 +201,126 @@ void ReportDocument::layout() {
 
     for (const Block& b : blocks_) {
         switch (b.kind) {
-        case Block::Kind::PageBreak:
-            if (y > body.top()) newPage();
-            break;
-        case Block::Kind::Space: y += b.points; break;
-        case Block::Kind::Heading: {
-            const double h = lineHeight(Heading) + 6;
-            ensure(h + 3 * lineHeight(Body));  // keep a heading with what follows
-            text(QRectF(body.left(), y, body.width(), h), b.text, Heading, Qt::AlignLeft | Qt::AlignVCenter);
-            y += h;
-            line(QRectF(body.left(), y - 2, body.width(), 0));
-            y += 2;
-            break;
-        }
-        case Block::Kind::Text: {
-            const double h = lineHeight(b.bold ? Bold : Body) + 2;
-            ensure(h);
-            text(QRectF(body.left(), y, body.width(), h), b.text, b.bold ? Bold : Body,
-                 (b.centered ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-            y += h;
-            break;
-        }
-        case Block::Kind::Fields: {
-            const double h = lineHeight(Body) + 3;
-            const double cell = body.width() / b.perLine;
-            const double labelWidth = qMin(110.0, cell * 0.42);
-            for (int i = 0; i < b.fields.size(); i += b.perLine) {
+            case Block::Kind::PageBreak:
+                if (y > body.top()) newPage();
+                break;
+            case Block::Kind::Space: y += b.points; break;
+            case Block::Kind::Heading: {
+                const double h = lineHeight(Heading) + 6;
+                ensure(h + 3 * lineHeight(Body));  // keep a heading with what follows
+                text(QRectF(body.left(), y, body.width(), h), b.text, Heading, Qt::AlignLeft | Qt::AlignVCenter);
+                y += h;
+                line(QRectF(body.left(), y - 2, body.width(), 0));
+                y += 2;
+                break;
+            }
+            case Block::Kind::Text: {
+                const double h = lineHeight(b.bold ? Bold : Body) + 2;
                 ensure(h);
-                for (int k = 0; k < b.perLine && i + k < b.fields.size(); ++k) {
-                    const double x = body.left() + k * cell;
-                    text(QRectF(x, y, labelWidth, h), b.fields[i + k].first, Label, Qt::AlignLeft | Qt::AlignVCenter,
-                         QColor(0x37, 0x47, 0x4f));
-                    text(QRectF(x + labelWidth, y, cell - labelWidth - 6, h), b.fields[i + k].second, Body,
+                text(QRectF(body.left(), y, body.width(), h), b.text, b.bold ? Bold : Body,
+                     (b.centered ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+                y += h;
+                break;
+            }
+            case Block::Kind::Fields: {
+                const double h = lineHeight(Body) + 3;
+                const double cell = body.width() / b.perLine;
+                const double labelWidth = qMin(110.0, cell * 0.42);
+                for (int i = 0; i < b.fields.size(); i += b.perLine) {
+                    ensure(h);
+                    for (int k = 0; k < b.perLine && i + k < b.fields.size(); ++k) {
+                        const double x = body.left() + k * cell;
+                        text(QRectF(x, y, labelWidth, h), b.fields[i + k].first, Label,
+                             Qt::AlignLeft | Qt::AlignVCenter, QColor(0x37, 0x47, 0x4f));
+                        text(QRectF(x + labelWidth, y, cell - labelWidth - 6, h), b.fields[i + k].second, Body,
+                             Qt::AlignLeft | Qt::AlignVCenter);
+                    }
+                    y += h;
+                }
+                break;
+            }
+            case Block::Kind::Paragraph: {
+                if (!b.title.isEmpty()) {
+                    ensure(2 * lineHeight(Bold) + 4);
+                    text(QRectF(body.left(), y, body.width(), lineHeight(Bold) + 2), b.title, Bold,
                          Qt::AlignLeft | Qt::AlignVCenter);
+                    y += lineHeight(Bold) + 2;
                 }
-                y += h;
-            }
-            break;
-        }
-        case Block::Kind::Paragraph: {
-            if (!b.title.isEmpty()) {
-                ensure(2 * lineHeight(Bold) + 4);
-                text(QRectF(body.left(), y, body.width(), lineHeight(Bold) + 2), b.title, Bold,
-                     Qt::AlignLeft | Qt::AlignVCenter);
-                y += lineHeight(Bold) + 2;
-            }
-            // Wrapped line by line, so that long texts run on to the next page.
-            QString content = b.text;
-            content.replace(QLatin1Char('\n'), QChar::LineSeparator);
-            QTextLayout wrap(content.isEmpty() ? QStringLiteral("-") : content, f[Body]);
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            wrap.setTextOption(option);
-            wrap.beginLayout();
-            QList<QPair<int, int>> spans;
-            for (QTextLine l = wrap.createLine(); l.isValid(); l = wrap.createLine()) {
-                l.setLineWidth(body.width() - 12);
-                spans << qMakePair(l.textStart(), l.textLength());
-            }
-            wrap.endLayout();
-            const double h = lineHeight(Body) + 1;
-            for (const auto& span : spans) {
-                ensure(h);
-                QString piece = wrap.text().mid(span.first, span.second);
-                piece.replace(QChar::LineSeparator, QLatin1Char(' '));
-                text(QRectF(body.left() + 12, y, body.width() - 12, h), piece.trimmed(), Body,
-                     Qt::AlignLeft | Qt::AlignVCenter);
-                y += h;
-            }
-            y += 4;
-            break;
-        }
-        case Block::Kind::Table: {
-            double total = 0;
-            for (const TableColumn& c : b.columns) total += c.weight;
-            QList<double> x{body.left()}, w;
-            for (const TableColumn& c : b.columns) {
-                w << body.width() * c.weight / total;
-                x << x.last() + w.last();
-            }
-            const double rowH = lineHeight(Body) + 2 * kRowPadding;
-            auto header = [&] {
-                fill(QRectF(body.left(), y, body.width(), rowH), kHeaderFill);
-                for (int c = 0; c < b.columns.size(); ++c)
-                    text(QRectF(x[c] + 3, y, w[c] - 6, rowH), b.columns[c].header, Bold,
-                         (b.columns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-                y += rowH;
-                line(QRectF(body.left(), y, body.width(), 0));
-            };
-            ensure(3 * rowH);
-            header();
-            for (const TableRow& row : b.rows) {
-                if (y + rowH > body.bottom()) {
-                    newPage();
-                    header();  // column headers on every page
+                // Wrapped line by line, so that long texts run on to the next page.
+                const double h = lineHeight(Body) + 1;
+                for (const QString& piece :
+                     wrappedLines(b.text.isEmpty() ? QStringLiteral("-") : b.text, f[Body], body.width() - 12)) {
+                    ensure(h);
+                    text(QRectF(body.left() + 12, y, body.width() - 12, h), piece, Body,
+                         Qt::AlignLeft | Qt::AlignVCenter);
+                    y += h;
                 }
-                const bool strong = row.kind != TableRow::Kind::Data;
-                if (row.kind == TableRow::Kind::Group) {
-                    // Keep a group title with its first rows.
-                    if (y + 3 * rowH > body.bottom()) {
+                y += 4;
+                break;
+            }
+            case Block::Kind::Table: {
+                double total = 0;
+                for (const TableColumn& c : b.columns) total += c.weight;
+                QList<double> x{body.left()}, w;
+                for (const TableColumn& c : b.columns) {
+                    w << body.width() * c.weight / total;
+                    x << x.last() + w.last();
+                }
+                const double rowH = lineHeight(Body) + 2 * kRowPadding;
+                auto header = [&] {
+                    fill(QRectF(body.left(), y, body.width(), rowH), kHeaderFill);
+                    for (int c = 0; c < b.columns.size(); ++c)
+                        text(QRectF(x[c] + 3, y, w[c] - 6, rowH), b.columns[c].header, Bold,
+                             (b.columns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+                    y += rowH;
+                    line(QRectF(body.left(), y, body.width(), 0));
+                };
+                ensure(3 * rowH);
+                header();
+                for (const TableRow& row : b.rows) {
+                    if (y + rowH > body.bottom()) {
+                        newPage();
+                        header();  // column headers on every page
+                    }
+                    const bool strong = row.kind != TableRow::Kind::Data;
+                    if (row.kind == TableRow::Kind::Group) {
+                        // Keep a group title with its first rows.
+                        if (y + 3 * rowH > body.bottom()) {
+                            newPage();
+                            header();
+                        }
+                        fill(QRectF(body.left(), y, body.width(), rowH), kGroupFill);
+                        text(QRectF(body.left() + 3, y, body.width() - 6, rowH), row.cells.value(0), Bold,
+                             Qt::AlignLeft | Qt::AlignVCenter);
+                        y += rowH;
+                        continue;
+                    }
+                    // A column that wraps makes its row as tall as its longest cell.
+                    QList<QStringList> cellLines;
+                    int lines = 1;
+                    for (int c = 0; c < b.columns.size() && c < row.cells.size(); ++c) {
+                        cellLines << (b.columns[c].wrap && !strong ? wrappedLines(row.cells[c], f[Body], w[c] - 6)
+                                                                   : QStringList{row.cells[c]});
+                        lines = std::max(lines, int(cellLines.last().size()));
+                    }
+                    const double rowHeight = rowH + (lines - 1) * lineHeight(Body);
+                    if (lines > 1 && y + rowHeight > body.bottom() && y > body.top()) {
                         newPage();
                         header();
                     }
-                    fill(QRectF(body.left(), y, body.width(), rowH), kGroupFill);
-                    text(QRectF(body.left() + 3, y, body.width() - 6, rowH), row.cells.value(0), Bold,
-                         Qt::AlignLeft | Qt::AlignVCenter);
-                    y += rowH;
-                    continue;
+                    if (row.kind == TableRow::Kind::Total || row.kind == TableRow::Kind::Subtotal)
+                        line(QRectF(body.left(), y, body.width(), 0));
+                    for (int c = 0; c < cellLines.size(); ++c)
+                        for (int i = 0; i < cellLines[c].size(); ++i)
+                            text(QRectF(x[c] + 3, y + i * lineHeight(Body), w[c] - 6, rowH), cellLines[c][i],
+                                 strong ? Bold : Body,
+                                 (b.columns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+                    y += rowHeight;
+                    if (row.kind == TableRow::Kind::Total) line(QRectF(body.left(), y, body.width(), 0));
                 }
-                if (row.kind == TableRow::Kind::Total || row.kind == TableRow::Kind::Subtotal)
-                    line(QRectF(body.left(), y, body.width(), 0));
-                for (int c = 0; c < b.columns.size() && c < row.cells.size(); ++c)
-                    text(QRectF(x[c] + 3, y, w[c] - 6, rowH), row.cells[c], strong ? Bold : Body,
-                         (b.columns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-                y += rowH;
-                if (row.kind == TableRow::Kind::Total) line(QRectF(body.left(), y, body.width(), 0));
+                y += 6;
+                break;
             }
-            y += 6;
-            break;
-        }
         }
     }
     if (pages_.size() > 1 && pages_.last().isEmpty()) pages_.removeLast();
@@ -333,8 +360,9 @@ void ReportDocument::paintPage(QPainter& painter, int index, QPagedPaintDevice* 
         painter.drawText(QRectF(kMargin, y, width, 20), Qt::AlignLeft | Qt::AlignVCenter, clinicName);
     }
     painter.setFont(f[Small]);
-    painter.drawText(QRectF(kMargin, y, width, 20), Qt::AlignRight | Qt::AlignVCenter,
-                     QStringLiteral("Printed %1").arg(formatDate(printed.date()) + printed.toString(QStringLiteral(" HH:mm"))));
+    painter.drawText(
+        QRectF(kMargin, y, width, 20), Qt::AlignRight | Qt::AlignVCenter,
+        QStringLiteral("Printed %1").arg(formatDate(printed.date()) + printed.toString(QStringLiteral(" HH:mm"))));
     y += 22;
     painter.setFont(f[Caption]);
     painter.drawText(QRectF(kMargin, y, width, 18), Qt::AlignLeft | Qt::AlignVCenter, caption);
@@ -344,29 +372,30 @@ void ReportDocument::paintPage(QPainter& painter, int index, QPagedPaintDevice* 
         painter.drawText(QRectF(kMargin, y, width, 14), Qt::AlignLeft | Qt::AlignVCenter, filterLine);
     }
     painter.setPen(QPen(kRule, 0.8));
-    painter.drawLine(QPointF(kMargin, kMargin + kHeaderHeight - 6), QPointF(kMargin + width, kMargin + kHeaderHeight - 6));
+    painter.drawLine(QPointF(kMargin, kMargin + kHeaderHeight - 6),
+                     QPointF(kMargin + width, kMargin + kHeaderHeight - 6));
 
     QColor pen;
     int font = -1;
     for (const Op& op : pages_[index]) {
         switch (op.kind) {
-        case Op::Kind::Fill: painter.fillRect(op.rect, op.color); break;
-        case Op::Kind::Line:
-            painter.setPen(QPen(op.color, 0.5));
-            pen = QColor();
-            painter.drawLine(op.rect.topLeft(), op.rect.topRight());
-            break;
-        case Op::Kind::Text:
-            if (op.color != pen) {
-                pen = op.color;
-                painter.setPen(pen);
-            }
-            if (op.font != font) {
-                font = op.font;
-                painter.setFont(f[font]);
-            }
-            painter.drawText(op.rect.topLeft(), op.text);
-            break;
+            case Op::Kind::Fill: painter.fillRect(op.rect, op.color); break;
+            case Op::Kind::Line:
+                painter.setPen(QPen(op.color, 0.5));
+                pen = QColor();
+                painter.drawLine(op.rect.topLeft(), op.rect.topRight());
+                break;
+            case Op::Kind::Text:
+                if (op.color != pen) {
+                    pen = op.color;
+                    painter.setPen(pen);
+                }
+                if (op.font != font) {
+                    font = op.font;
+                    painter.setFont(f[font]);
+                }
+                painter.drawText(op.rect.topLeft(), op.text);
+                break;
         }
     }
 

@@ -22,6 +22,7 @@ struct TableColumn {
     QString header;
     double weight = 1;   // share of the table width
     bool right = false;  // amounts and numbers
+    bool wrap = false;   // long texts run on in more lines instead of being cut
 };
 
 struct TableRow {

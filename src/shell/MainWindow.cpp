@@ -157,6 +157,7 @@ void MainWindow::buildMenus() {
     item(
         system, QStringLiteral("Login"), "mnu_Login", none, [this] { emit logInRequested(); }, true);
     item(system, QStringLiteral("Log Off"), "mnu_LogOff", none, [this] { logOff(); });
+    item(system, QStringLiteral("Audit Trail"), "mnu_AuditTrail", none, [this] { openScreen(AuditTrail, QString()); });
     item(system, QStringLiteral("Exit"), "mnu_Exit", QStringLiteral("Ctrl+Q"), [this] { close(); });
 
     auto* masters = menu(QStringLiteral("Masters"), "mnu_Masters");
@@ -325,8 +326,7 @@ void MainWindow::load() {
         setWindowTitle(s.AppTitle);
         if (!setUp) {
             if (s.hasRight(Right::Masters)) host_.open(ScreenKey::ClinicData);
-        }
-        else if (s.hasRight(Right::Appointments))
+        } else if (s.hasRight(Right::Appointments))
             host_.open(ScreenKey::DayPlanner);
         if (s.ShowRemindersAtStart == 1 && s.hasRight(Right::Reminder)) host_.open(ScreenKey::Reminders, true);
     } catch (const std::exception& e) {

@@ -24,13 +24,14 @@ bool passGate(std::optional<Right> right, Refusal refusal) {
 std::optional<Right> screenRight(const QString& key) {
     using namespace ScreenKey;
     static const QHash<QString, Right> table = {
-        {ClinicData, Right::Masters},      {Treatments, Right::Masters},      {DoctorsStaff, Right::Masters},
-        {Insurances, Right::Masters},      {InsurancePrices, Right::Masters}, {ExpenseCategory, Right::Masters},
-        {Diseases, Right::Masters},        {Specialities, Right::Masters},    {Referral, Right::Masters},
-        {AccessRights, Right::Masters},    {Restore, Right::Masters},         {PatientFile, Right::Patients},
-        {MedicalRecords, Right::Patients}, {PhotoRecords, Right::Patients},   {PhotoViewer, Right::Patients},
-        {DayPlanner, Right::Appointments}, {Booking, Right::Appointments},    {Invoices, Right::Invoices},
-        {Expenses, Right::Expenses},       {ProfitAndLoss, Right::Reports},   {Reminders, Right::Reminder},
+        {ClinicData, Right::Masters},   {Treatments, Right::Masters},      {DoctorsStaff, Right::Masters},
+        {Insurances, Right::Masters},   {InsurancePrices, Right::Masters}, {ExpenseCategory, Right::Masters},
+        {Diseases, Right::Masters},     {Specialities, Right::Masters},    {Referral, Right::Masters},
+        {AccessRights, Right::Masters}, {Restore, Right::Masters},         {AuditTrail, Right::Masters},
+        {PatientFile, Right::Patients}, {MedicalRecords, Right::Patients}, {PhotoRecords, Right::Patients},
+        {PhotoViewer, Right::Patients}, {DayPlanner, Right::Appointments}, {Booking, Right::Appointments},
+        {Invoices, Right::Invoices},    {Expenses, Right::Expenses},       {ProfitAndLoss, Right::Reports},
+        {Reminders, Right::Reminder},
     };
     // Backup and the report viewer are open to every login (a print is gated by
     // printReport, with the right of the screen that prints).

@@ -2,6 +2,7 @@
 // connection nobody closed, leftovers of a killed run, and who may read the files.
 #include "backup/Backup.h"
 #include "backup/Huffman.h"
+#include "core/AuditStore.h"
 #include "core/Db.h"
 #include "core/Files.h"
 #include "core/PatientLookupStore.h"
@@ -171,7 +172,17 @@ void TestBackupService::restoreUnderAnOpenConnection() {
     clinic.db().execute("delete from diseases where diseaseid=500");
     clinic.db().execute("insert into diseases(diseaseid,disease_name,disease_status) values(501,'After the backup',1)");
 
+    clinic.db().setAuditActor("zoe", "desk-1");
     Backup::restore(backup, clinic.databasePath(), clinic.db());
+    // The restore is the restored trail's newest row, by whoever restored, and the trail is whole:
+    // the writes made after the backup went with the content they changed.
+    QCOMPARE(clinic.db()
+                 .scalar("select audit_action || ' ' || audit_login || ' ' || audit_detail from audit_trail "
+                         "order by audit_seq desc limit 1")
+                 .toString(),
+             QStringLiteral("restore zoe from a.bk"));
+    QCOMPARE(clinic.db().scalar("select count(*) from audit_trail where audit_key='501'").toInt(), 0);
+    QVERIFY(AuditStore(clinic.db()).check().problems.isEmpty());
 
     // Both see the restored content whole, and can go on writing.
     for (DbConnection* c : {&clinic.db(), &other}) {

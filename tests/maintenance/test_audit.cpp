@@ -4,13 +4,18 @@
 #include "app/AllModules.h"
 #include "core/AuditStore.h"
 #include "core/ScreenKeys.h"
+#include "maintenance/AuditTrailForm.h"
+#include "reports/ReportViewer.h"
 #include "support/TestClinic.h"
 #include "ui/Grid.h"
 #include "ui/PrintReport.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -72,6 +77,9 @@ private slots:
     void rowsCannotBeChanged();
     void checkFindsTampering_data();
     void checkFindsTampering();
+    void formFormula_data();
+    void formFormula();
+    void screenFiltersPrintsAndChecks();
 };
 
 void TestAudit::writes_data() {
@@ -212,6 +220,72 @@ void TestAudit::checkFindsTampering() {
     const AuditStore::Check check = AuditStore(clinic.db()).check();
     QVERIFY2(!check.problems.isEmpty(), "the check found nothing");
     QVERIFY2(check.problems.first().startsWith(found), qPrintable(check.problems.join('\n')));
+}
+
+void TestAudit::formFormula_data() {
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<int>("patient");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("formula");
+    QTest::newRow("everything") << "" << 0 << "" << QDate() << QDate() << "";
+    QTest::newRow("a login with an apostrophe")
+        << "o'brien" << 0 << "" << QDate() << QDate() << "{audit_trail.audit_login}='o''brien'";
+    QTest::newRow("a patient's views") << "" << 7 << "view" << QDate() << QDate()
+                                       << "{audit_trail.audit_patient}=7 and {audit_trail.audit_action}='view'";
+    // The last day is whole: up to the next day's first moment.
+    QTest::newRow("days") << "" << 0 << "" << QDate(2026, 12, 1) << QDate(2026, 12, 14)
+                          << "{audit_trail.audit_at}>='2026-12-01' and {audit_trail.audit_at}<'2026-12-15'";
+}
+
+void TestAudit::formFormula() {
+    QFETCH(QString, login);
+    QFETCH(int, patient);
+    QFETCH(QString, action);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QString, formula);
+    AuditTrailForm form;
+    form.filter.login = login;
+    form.filter.patient = patient;
+    form.filter.action = action;
+    form.filter.from = from;
+    form.filter.to = to;
+    QCOMPARE(form.formula(), formula);
+    QVERIFY(!form.refusal());
+    form.filter.from = QDate(2026, 12, 15);
+    form.filter.to = QDate(2026, 12, 14);
+    QCOMPARE(form.refusal()->field, QStringLiteral("dtp_From"));
+}
+
+void TestAudit::screenFiltersPrintsAndChecks() {
+    TestClinic clinic;
+    seed(clinic);
+    clinic.db().setAuditActor("zoe", "desk-1");
+    clinic.db().execute("update patient_details set patient_mobileno='0666' where patientid=1");
+    clinic.db().execute("update patient_details set patient_mobileno='0777' where patientid=1");
+    QWidget* s = clinic.open(ScreenKey::AuditTrail);
+    QVERIFY(s);
+    TestClinic::choose(s, "cmb_Login", "zoe");
+    TestClinic::click(control<QPushButton>(s, "cmd_Search"));
+    auto* grid = control<Grid>(s, "grd_Audit");
+    QCOMPARE(grid->rows(), 2);
+    // Newest first.
+    QVERIFY(grid->textMatrix(1, 9).contains("0777"));
+    QCOMPARE(grid->textMatrix(1, 3), QStringLiteral("zoe"));
+
+    TestClinic::click(control<QPushButton>(s, "cmd_Print"));
+    QCOMPARE(Reports::lastReportRun().Number, 29);
+    QVERIFY(Reports::lastReportRun().SelectionFormula.startsWith("{audit_trail.audit_login}='zoe'"));
+
+    TestClinic::click(control<QPushButton>(s, "cmd_Check"));
+    QVERIFY2(clinic.messages().lastText().startsWith("The audit trail is whole"),
+             qPrintable(clinic.messages().lastText()));
+    tamper(clinic, "update audit_trail set audit_detail='{}' where audit_seq=4");
+    TestClinic::click(control<QPushButton>(s, "cmd_Check"));
+    QVERIFY(clinic.messages().lastText().contains("Row 4 of the audit trail"));
+    QCOMPARE(clinic.messages().last().icon, MessageIcon::Warning);
 }
 
 QTEST_MAIN(TestAudit)

@@ -132,6 +132,9 @@ void TestReports::everyReport_data() {
         {"TREATMENTS", "Dentistry", "Filling", "40.00"}, {"Scaling", "Consultation"});
     row("28 by reference", 28, "{patient_details.patient_status}=1", {},
         {"PATIENTS BY REFERENCE", "Walk-in", "Family or friend", "Website"}, {});
+    // The seeded rows are the trail's: every add of one table.
+    row("29 audit trail", 29, "{audit_trail.audit_table}='patient_details' and {audit_trail.audit_action}='add'", {},
+        {"AUDIT TRAIL", "patient_details", "Ağaoğlu"}, {"employees", "change"});
 }
 
 void TestReports::everyReport() {
@@ -157,8 +160,8 @@ void TestReports::everyReport() {
 
 void TestReports::everyNumberHasItsCaption() {
     QVERIFY(!Reports::reportDefinition(0));
-    QVERIFY(!Reports::reportDefinition(29));
-    for (int n = 1; n <= 28; ++n) {
+    QVERIFY(!Reports::reportDefinition(30));
+    for (int n = 1; n <= 29; ++n) {
         const auto* d = Reports::reportDefinition(n);
         QVERIFY(d);
         QCOMPARE(d->number, n);

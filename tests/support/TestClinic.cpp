@@ -55,6 +55,9 @@ TestClinic::TestClinic(const QString& rights) : area_(std::make_unique<QMdiArea>
     oldDataHome_ = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QDir(dir_.path()).filePath(QStringLiteral("data")).toUtf8());
     copyTemplateTo(databasePath());
+    // Nobody is logged in yet: no earlier case's login names this one's writes.
+    ::db().setAuditActor(QString(), QString());
+    ::db().setAuditOn(true);
     ::db().open(databasePath());
     session().reset();
     session().DatabaseFolder = databaseFolder();
