@@ -40,6 +40,8 @@ void fill(DbConnection& c) {
 
 struct Figures {
     double search = 0, staff = 0, save = 0, report20 = 0, report14 = 0;
+    // The same store writes with the audit trail recording and not.
+    double saveUnaudited = 0, change = 0, changeUnaudited = 0;
 };
 
 Figures measure(const QString& reportPath) {
@@ -49,13 +51,30 @@ Figures measure(const QString& reportPath) {
     f.search = bench::timed(50, [&] { treatments.list({QStringLiteral("CAFÉ"), 3}); });
     f.staff = bench::timed(50, [&] { staff.list({QStringLiteral("zoë1")}); });
     int n = 0;
-    f.save = bench::timed(20, [&] {
+    // With and without the audit trail in turns, best of each: the two differ by
+    // less than the noise of one round.
+    Treatment t = *treatments.get(1);
+    const auto save = [&] {
         treatments.insert(QStringLiteral("Saved %1").arg(++n), Money::fromCents(1250), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-    });
-    ReportRequestData r20;
+    };
+    // A change of one row: the audit row lists the changed columns' old and new values.
+    const auto change = [&] {
+        t.price = t.price + Money::fromCents(1);
+        treatments.update(t);
+    };
+    f.save = f.saveUnaudited = f.change = f.changeUnaudited = 1e18;
+    for (int round = 0; round < 15; ++round) {
+        f.save = std::min(f.save, bench::timed(10, save));
+        f.change = std::min(f.change, bench::timed(50, change));
+        db().setAuditOn(false);
+        f.saveUnaudited = std::min(f.saveUnaudited, bench::timed(10, save));
+        f.changeUnaudited = std::min(f.changeUnaudited, bench::timed(50, change));
+        db().setAuditOn(true);
+    }
+    ReportRequest r20;
     r20.Number = 20;
     r20.SelectionFormula = "{patient_details.patientid}<=5000";
-    ReportRequestData r14;
+    ReportRequest r14;
     r14.Number = 14;
     r14.Parameter1 = "'Jan 01, 2020'";
     r14.Parameter2 = "'Dec 31, 2026'";
@@ -71,6 +90,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = bench::openFreshClinic(dir);
+    db().setAuditActor(QStringLiteral("bench"), QStringLiteral("bench-desk"));
     fill(db());
     const Figures local = measure(file);
     db().close();
@@ -82,6 +102,7 @@ int main(int argc, char* argv[]) {
     }
     const ServerAddress server = cluster.freshClinic();
     db().openServer(server);
+    db().setAuditActor(QStringLiteral("bench"), QStringLiteral("bench-desk"));
     fill(db());
     db().exec("analyze");
     session().ServerAddress = server.text();
@@ -95,6 +116,16 @@ int main(int argc, char* argv[]) {
     row("treatment search (2,000 rows)", local.search, remote.search);
     row("staff search (300 rows, non-ASCII)", local.staff, remote.staff);
     row("treatment save, 10 specialities", local.save, remote.save);
+    auto overhead = [](double with, double without) { return 100.0 * (with - without) / without; };
+    std::printf("%-42s %9.2f ms %9.2f ms\n", "treatment save, no audit trail", local.saveUnaudited,
+                remote.saveUnaudited);
+    std::printf("%-42s %9.2f ms %9.2f ms\n", "treatment change, audited", local.change, remote.change);
+    std::printf("%-42s %9.2f ms %9.2f ms\n", "treatment change, no audit trail", local.changeUnaudited,
+                remote.changeUnaudited);
+    std::printf("%-42s %9.1f %%  %9.1f %%   (goal: at most 20 %%)\n", "audit trail's share of a save",
+                overhead(local.save, local.saveUnaudited), overhead(remote.save, remote.saveUnaudited));
+    std::printf("%-42s %9.1f %%  %9.1f %%   (goal: at most 20 %%)\n", "audit trail's share of a change",
+                overhead(local.change, local.changeUnaudited), overhead(remote.change, remote.changeUnaudited));
     row("report 20, 5,000 patients (build)", local.report20, remote.report20);
     row("report 14, 5,000 invoices (build)", local.report14, remote.report14);
     return 0;

@@ -46,12 +46,24 @@ QString sqliteTrigger(const AuditedTable& t, const QString& event, const QString
     QStringList key;
     for (const QString& c : t.key) key << QStringLiteral("coalesce(cast(%1.%2 AS TEXT),'')").arg(row, c);
     const QString patient = t.patient.isEmpty() ? QStringLiteral("NULL") : row + QLatin1Char('.') + t.patient;
+    // The row goes in sealed (its place in the chain, the seal before it, its own
+    // seal), and the head moves on only when a row went in: a write that changes
+    // nothing leaves no row.
     return QStringLiteral(
                "CREATE TRIGGER IF NOT EXISTS audit_%1_%2 AFTER %3 ON %1 WHEN audit_on() BEGIN "
-               "INSERT INTO audit_trail(audit_at,audit_login,audit_workstation,audit_table,audit_key,audit_patient,"
-               "audit_action,audit_detail) SELECT strftime('%Y-%m-%d %H:%M:%f','now'),audit_login(),"
-               "audit_workstation(),'%1',%4,%5,'%2',d FROM (SELECT json_group_object(k,json_array(o,n)) AS d FROM "
-               "(%6) WHERE o IS NOT n) WHERE d<>'{}'; END;\n")
+               "INSERT INTO audit_trail(audit_seq,audit_prev,audit_at,audit_login,audit_workstation,audit_table,"
+               "audit_key,audit_patient,audit_action,audit_detail,audit_hash) "
+               "SELECT h.row_count+1,h.last_hash,x.at,x.lg,x.ws,'%1',x.k,x.p,'%2',x.d,"
+               "audit_sha256(h.last_hash||'|'||cast(h.row_count+1 AS TEXT)||'|'||x.at||'|'||coalesce(x.lg,'')||'|'||"
+               "coalesce(x.ws,'')||'|%1|'||x.k||'|'||coalesce(cast(x.p AS TEXT),'')||'|%2|'||x.d) "
+               "FROM (SELECT strftime('%Y-%m-%d %H:%M:%f','now') AS at,audit_login() AS lg,audit_workstation() AS ws,"
+               "%4 AS k,%5 AS p,d FROM (SELECT json_group_object(k,json_array(o,n)) AS d FROM (%6) WHERE o IS NOT n) "
+               "WHERE d<>'{}') x JOIN audit_head h ON h.head_id=1; "
+               "UPDATE audit_head SET row_count=row_count+1,"
+               "last_hash=(SELECT audit_hash FROM audit_trail WHERE audit_id=last_insert_rowid()) "
+               "WHERE head_id=1 AND row_count+1=(SELECT audit_seq FROM audit_trail WHERE "
+               "audit_id=last_insert_rowid()); "
+               "END;\n")
         .arg(t.name, action, event, key.join(QStringLiteral("||'/'||")), patient,
              pairs.join(QStringLiteral(" UNION ALL ")));
 }

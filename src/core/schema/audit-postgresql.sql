@@ -20,7 +20,9 @@ BEGIN
   RETURN NEW;
 END $$;
 DROP TRIGGER IF EXISTS audit_trail_sealed ON audit_trail;
-CREATE TRIGGER audit_trail_sealed BEFORE INSERT ON audit_trail FOR EACH ROW EXECUTE FUNCTION audit_sealed();
+-- Rows of the clinic tables' triggers come sealed already (audit_row).
+CREATE TRIGGER audit_trail_sealed BEFORE INSERT ON audit_trail FOR EACH ROW WHEN (NEW.audit_hash IS NULL)
+  EXECUTE FUNCTION audit_sealed();
 
 CREATE OR REPLACE FUNCTION audit_kept() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
@@ -39,47 +41,60 @@ CREATE OR REPLACE FUNCTION audit_row() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
   o jsonb;
   n jsonb;
-  changes jsonb := '{}';
+  changes jsonb;
   k text;
-  keycols text[];
-  keytext text := '';
-  i int;
+  keytext text;
   patient text;
+  r audit_trail%ROWTYPE;
 BEGIN
   IF current_setting('harborlind.audit', true) = 'off' THEN RETURN NULL; END IF;
   IF TG_OP <> 'INSERT' THEN o := to_jsonb(OLD); END IF;
   IF TG_OP <> 'DELETE' THEN n := to_jsonb(NEW); END IF;
-  FOREACH k IN ARRAY string_to_array(TG_ARGV[2], ',') LOOP
-    IF o->>k IS NOT NULL THEN o := jsonb_set(o, ARRAY[k], to_jsonb((length(o->>k) - 2) / 2)); END IF;
-    IF n->>k IS NOT NULL THEN n := jsonb_set(n, ARRAY[k], to_jsonb((length(n->>k) - 2) / 2)); END IF;
-  END LOOP;
-  FOREACH k IN ARRAY string_to_array(TG_ARGV[3], ',') LOOP
-    IF o->>k IS NOT NULL THEN
-      o := jsonb_set(o, ARRAY[k], to_jsonb(left(encode(sha256(convert_to(o->>k, 'UTF8')), 'hex'), 8)));
-    END IF;
-    IF n->>k IS NOT NULL THEN
-      n := jsonb_set(n, ARRAY[k], to_jsonb(left(encode(sha256(convert_to(n->>k, 'UTF8')), 'hex'), 8)));
-    END IF;
-  END LOOP;
-  FOR k IN SELECT jsonb_object_keys(coalesce(n, o)) LOOP
-    IF coalesce(o->k, 'null'::jsonb) IS DISTINCT FROM coalesce(n->k, 'null'::jsonb) THEN
-      changes := changes || jsonb_build_object(k, jsonb_build_array(coalesce(o->k, 'null'::jsonb),
-                                                                    coalesce(n->k, 'null'::jsonb)));
-    END IF;
-  END LOOP;
-  IF changes = '{}'::jsonb THEN RETURN NULL; END IF;
-  keycols := string_to_array(TG_ARGV[0], '/');
-  FOR i IN 1 .. array_length(keycols, 1) LOOP
-    IF i > 1 THEN keytext := keytext || '/'; END IF;
-    keytext := keytext || coalesce(coalesce(n, o)->>keycols[i], '');
-  END LOOP;
+  IF TG_ARGV[2] <> '' THEN
+    FOREACH k IN ARRAY string_to_array(TG_ARGV[2], ',') LOOP
+      IF o->>k IS NOT NULL THEN o := jsonb_set(o, ARRAY[k], to_jsonb((length(o->>k) - 2) / 2)); END IF;
+      IF n->>k IS NOT NULL THEN n := jsonb_set(n, ARRAY[k], to_jsonb((length(n->>k) - 2) / 2)); END IF;
+    END LOOP;
+  END IF;
+  IF TG_ARGV[3] <> '' THEN
+    FOREACH k IN ARRAY string_to_array(TG_ARGV[3], ',') LOOP
+      IF o->>k IS NOT NULL THEN
+        o := jsonb_set(o, ARRAY[k], to_jsonb(left(encode(sha256(convert_to(o->>k, 'UTF8')), 'hex'), 8)));
+      END IF;
+      IF n->>k IS NOT NULL THEN
+        n := jsonb_set(n, ARRAY[k], to_jsonb(left(encode(sha256(convert_to(n->>k, 'UTF8')), 'hex'), 8)));
+      END IF;
+    END LOOP;
+  END IF;
+  -- The changed columns in one pass ([old, new] of each) and the row's key.
+  SELECT (SELECT jsonb_object_agg(c, jsonb_build_array(coalesce(o->c, 'null'::jsonb), coalesce(n->c, 'null'::jsonb)))
+            FROM jsonb_object_keys(coalesce(n, o)) c
+           WHERE coalesce(o->c, 'null'::jsonb) IS DISTINCT FROM coalesce(n->c, 'null'::jsonb)),
+         (SELECT string_agg(coalesce(coalesce(n, o)->>part, ''), '/' ORDER BY i)
+            FROM unnest(string_to_array(TG_ARGV[0], '/')) WITH ORDINALITY AS p(part, i))
+    INTO changes, keytext;
+  IF changes IS NULL THEN RETURN NULL; END IF;
   IF TG_ARGV[1] <> '' THEN patient := coalesce(n, o)->>TG_ARGV[1]; END IF;
-  INSERT INTO audit_trail(audit_at, audit_login, audit_workstation, audit_table, audit_key, audit_patient,
-                          audit_action, audit_detail)
-  VALUES (to_char(clock_timestamp() AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS.MS'),
-          nullif(current_setting('harborlind.login', true), ''),
-          nullif(current_setting('harborlind.workstation', true), ''),
-          lower(TG_TABLE_NAME), keytext, nullif(patient, '')::bigint,
-          CASE TG_OP WHEN 'INSERT' THEN 'add' WHEN 'UPDATE' THEN 'change' ELSE 'delete' END, changes::text);
+  r.audit_at := to_char(clock_timestamp() AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS.MS');
+  r.audit_login := nullif(current_setting('harborlind.login', true), '');
+  r.audit_workstation := nullif(current_setting('harborlind.workstation', true), '');
+  r.audit_table := lower(TG_TABLE_NAME);
+  r.audit_key := keytext;
+  r.audit_patient := nullif(patient, '')::bigint;
+  r.audit_action := CASE TG_OP WHEN 'INSERT' THEN 'add' WHEN 'UPDATE' THEN 'change' ELSE 'delete' END;
+  r.audit_detail := changes::text;
+  -- Sealed in one step with the head: the head moves on (and keeps the seal before
+  -- it), and the row goes in with what the head says.
+  WITH h AS (
+    UPDATE audit_head SET row_count = row_count + 1, prev_hash = last_hash,
+           last_hash = encode(sha256(convert_to(last_hash||'|'||(row_count + 1)::text||'|'||r.audit_at||'|'||
+             coalesce(r.audit_login,'')||'|'||coalesce(r.audit_workstation,'')||'|'||r.audit_table||'|'||
+             r.audit_key||'|'||coalesce(r.audit_patient::text,'')||'|'||r.audit_action||'|'||r.audit_detail,
+             'UTF8')), 'hex')
+     WHERE head_id = 1 RETURNING row_count, prev_hash, last_hash)
+  INSERT INTO audit_trail(audit_seq, audit_prev, audit_at, audit_login, audit_workstation, audit_table, audit_key,
+                          audit_patient, audit_action, audit_detail, audit_hash)
+  SELECT h.row_count, h.prev_hash, r.audit_at, r.audit_login, r.audit_workstation, r.audit_table, r.audit_key,
+         r.audit_patient, r.audit_action, r.audit_detail, h.last_hash FROM h;
   RETURN NULL;
 END $$;

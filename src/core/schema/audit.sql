@@ -23,6 +23,7 @@ CREATE INDEX IF NOT EXISTS ix_audit_patient ON audit_trail(audit_patient);
 CREATE TABLE IF NOT EXISTS audit_head (
   head_id INTEGER PRIMARY KEY,
   row_count INTEGER NOT NULL,
-  last_hash TEXT NOT NULL
+  last_hash TEXT NOT NULL,
+  prev_hash TEXT  -- the server's triggers: the seal before last_hash, read back in the same step
 );
 INSERT INTO audit_head(head_id,row_count,last_hash) SELECT 1,0,'' WHERE NOT EXISTS (SELECT 1 FROM audit_head);
