@@ -1,6 +1,9 @@
 #include "core/AuditStore.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 void AuditStore::record(const QString& action, const QString& table, const QString& key, qint64 patient,
                         const QString& detail) {
@@ -69,14 +72,38 @@ QueryRows AuditStore::list(const AuditFilter& f, int limit) {
         values << f.to.addDays(1).toString(Qt::ISODate);
     }
     values << limit;
-    return c_.rows(QStringLiteral("select audit_seq as \"No\", audit_at as \"When (UTC)\", "
-                                  "coalesce(audit_login,'') as \"Login\", coalesce(audit_workstation,'') as "
-                                  "\"Workstation\", audit_action as \"Action\", coalesce(audit_table,'') as \"Table\", "
-                                  "coalesce(audit_key,'') as \"Record\", audit_patient as \"Patient\", "
-                                  "coalesce(audit_detail,'') as \"Details\" from audit_trail ") +
-                       (where.isEmpty() ? QString() : QStringLiteral("where ") + where.join(QStringLiteral(" and "))) +
-                       QStringLiteral(" order by audit_seq desc limit ?"),
-                   values);
+    QueryRows rows = c_.rows(
+        QStringLiteral("select a.audit_seq as \"Entry\", a.audit_at as \"When (UTC)\", "
+                       "coalesce(a.audit_login,'') as \"Login\", coalesce(a.audit_workstation,'') as "
+                       "\"Workstation\", a.audit_action as \"Action\", coalesce(a.audit_table,'') as \"Table\", "
+                       "coalesce(a.audit_key,'') as \"Record\", "
+                       "CASE WHEN a.audit_patient IS NULL THEN '' ELSE cast(a.audit_patient as text) || ' ' || "
+                       "coalesce(p.patient_firstname || ' ' || p.patient_lastname, '') END as \"Patient\", "
+                       "coalesce(a.audit_detail,'') as \"Details\" from audit_trail a "
+                       "left join patient_details p on p.patientid = a.audit_patient ") +
+            (where.isEmpty() ? QString() : QStringLiteral("where ") + where.join(QStringLiteral(" and "))) +
+            QStringLiteral(" order by a.audit_seq desc limit ?"),
+        values);
+    for (QVariantList& row : rows.rows) row[8] = readableDetail(row[8].toString());
+    return rows;
+}
+
+QString AuditStore::readableDetail(const QString& detail) {
+    // {"column":[old,new],...} as "column: old → new; ..."; anything else as it is.
+    const QJsonDocument doc = QJsonDocument::fromJson(detail.toUtf8());
+    if (!doc.isObject()) return detail;
+    const auto shown = [](const QJsonValue& v) {
+        if (v.isNull() || v.isUndefined()) return QStringLiteral("–");
+        if (v.isString()) return v.toString();
+        return v.toVariant().toString();
+    };
+    QStringList parts;
+    const QJsonObject changes = doc.object();
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        const QJsonArray pair = it.value().toArray();
+        parts << QStringLiteral("%1: %2 → %3").arg(it.key(), shown(pair.at(0)), shown(pair.at(1)));
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 CodeNames AuditStore::logins() {

@@ -44,7 +44,8 @@ public:
     void viewed(const QString& table, qint64 key, qint64 patient);
     void printed(const ReportRequest& request);
 
-    // Newest first, at most limit rows.
+    // Newest first, at most limit rows; the changes as "column: old → new; ...".
+    // Columns: entry, when, login, workstation, action, table, record, patient, details.
     QueryRows list(const AuditFilter& filter, int limit = 5000);
     CodeNames logins();
     CodeNames tables();
@@ -59,6 +60,7 @@ public:
     Check check();
     // The text a row's seal is made of, as the database's seal makes it.
     static QString sealedText(const QVariantList& row);
+    static QString readableDetail(const QString& detail);
 
 private:
     void insert(const QString& login, const QString& action, const QString& table, const QString& key, qint64 patient,

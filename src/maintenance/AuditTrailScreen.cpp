@@ -22,8 +22,8 @@ namespace {
 
 const QString kAll = QStringLiteral("All");
 
-const GridLayout kLayout{QStringLiteral("No|When (UTC)|Login|Workstation|Action|Table|Record|Patient|Details"),
-                         QStringLiteral("600|1900|1100|1300|1000|1400|800|800|6000")};
+const GridLayout kLayout{QStringLiteral("No|Entry|When (UTC)|Login|Workstation|Action|Table|Record|Patient|Details"),
+                         QStringLiteral("400|600|2000|1000|1100|1000|1400|700|1600|6000")};
 const GridLayout kPatientLayout{QStringLiteral("No|PatientId|Patient Name|Mobile|File #"),
                                 QStringLiteral("400|0|2300|1100|1000")};
 

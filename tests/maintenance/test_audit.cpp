@@ -272,8 +272,9 @@ void TestAudit::screenFiltersPrintsAndChecks() {
     auto* grid = control<Grid>(s, "grd_Audit");
     QCOMPARE(grid->rows(), 2);
     // Newest first.
-    QVERIFY(grid->textMatrix(1, 9).contains("0777"));
+    QCOMPARE(grid->textMatrix(1, 9), QStringLiteral("patient_mobileno: 0666 → 0777"));
     QCOMPARE(grid->textMatrix(1, 3), QStringLiteral("zoe"));
+    QCOMPARE(grid->textMatrix(1, 8), QStringLiteral("1 Zoë Ağaoğlu"));
 
     TestClinic::click(control<QPushButton>(s, "cmd_Print"));
     QCOMPARE(Reports::lastReportRun().Number, 29);
