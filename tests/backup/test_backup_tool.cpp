@@ -107,6 +107,10 @@ void TestBackupTool::createVerifyRestore() {
         c.open(clinic.databasePath());
         QCOMPARE(c.scalar("select disease_name from diseases where diseaseid=500").toString(),
                  QStringLiteral("Nightly"));
+        // The restore is in the restored audit trail, under whoever ran the tool.
+        QVERIFY(c.scalar("select audit_login from audit_trail where audit_action='restore'")
+                    .toString()
+                    .endsWith("(harborlind-backup)"));
         c.execute("delete from diseases where diseaseid=500");
     }
     QVERIFY(QFile::remove(undo));

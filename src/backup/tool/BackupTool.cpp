@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <cstdio>
 
 namespace {
@@ -138,6 +139,11 @@ int run(QStringList args) {
     if (command == "restore" && args.size() == 1) {
         // A file: not opened here, so that nothing of ours holds it; a server: its rows are replaced.
         DbConnection connection;
+        // The restored trail names who restored from the command line, and where.
+        const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
+        connection.setAuditActor(
+            QStringLiteral("%1 (harborlind-backup)").arg(user.isEmpty() ? QStringLiteral("?") : user),
+            QSysInfo::machineHostName());
         if (!target.server.isEmpty()) connection.openServer(ServerAddress::parse(target.server));
         // The copy of the data as it was goes beside the database file; for a
         // server, into the local database folder, where the program keeps backups.
