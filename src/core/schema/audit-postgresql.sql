@@ -41,9 +41,7 @@ CREATE OR REPLACE FUNCTION audit_row() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
   o jsonb;
   n jsonb;
-  changes jsonb;
   k text;
-  keytext text;
   patient text;
   r audit_trail%ROWTYPE;
 BEGIN
@@ -66,35 +64,33 @@ BEGIN
       END IF;
     END LOOP;
   END IF;
-  -- The changed columns in one pass ([old, new] of each) and the row's key.
-  SELECT (SELECT jsonb_object_agg(c, jsonb_build_array(coalesce(o->c, 'null'::jsonb), coalesce(n->c, 'null'::jsonb)))
-            FROM jsonb_object_keys(coalesce(n, o)) c
-           WHERE coalesce(o->c, 'null'::jsonb) IS DISTINCT FROM coalesce(n->c, 'null'::jsonb)),
-         (SELECT string_agg(coalesce(coalesce(n, o)->>part, ''), '/' ORDER BY i)
-            FROM unnest(string_to_array(TG_ARGV[0], '/')) WITH ORDINALITY AS p(part, i))
-    INTO changes, keytext;
-  IF changes IS NULL THEN RETURN NULL; END IF;
   IF TG_ARGV[1] <> '' THEN patient := coalesce(n, o)->>TG_ARGV[1]; END IF;
   r.audit_at := to_char(clock_timestamp() AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS.MS');
   r.audit_login := nullif(current_setting('harborlind.login', true), '');
   r.audit_workstation := nullif(current_setting('harborlind.workstation', true), '');
   r.audit_table := lower(TG_TABLE_NAME);
-  r.audit_key := keytext;
   r.audit_patient := nullif(patient, '')::bigint;
   r.audit_action := CASE TG_OP WHEN 'INSERT' THEN 'add' WHEN 'UPDATE' THEN 'change' ELSE 'delete' END;
-  r.audit_detail := changes::text;
-  -- Sealed in one step with the head: the head moves on (and keeps the seal before
-  -- it), and the row goes in with what the head says.
-  WITH h AS (
+  -- One statement: the changed columns ([old, new] of each) and the row's key; the
+  -- head moves on (keeping the seal before it) only when a column changed; the row
+  -- goes in sealed with what the head says.
+  WITH d AS (
+    SELECT jsonb_object_agg(c, jsonb_build_array(coalesce(o->c, 'null'::jsonb), coalesce(n->c, 'null'::jsonb)))::text
+             AS detail,
+           (SELECT string_agg(coalesce(coalesce(n, o)->>part, ''), '/' ORDER BY i)
+              FROM unnest(string_to_array(TG_ARGV[0], '/')) WITH ORDINALITY AS p(part, i)) AS k
+      FROM jsonb_object_keys(coalesce(n, o)) c
+     WHERE coalesce(o->c, 'null'::jsonb) IS DISTINCT FROM coalesce(n->c, 'null'::jsonb)),
+  h AS (
     UPDATE audit_head SET row_count = row_count + 1, prev_hash = last_hash,
            last_hash = encode(sha256(convert_to(last_hash||'|'||(row_count + 1)::text||'|'||r.audit_at||'|'||
              coalesce(r.audit_login,'')||'|'||coalesce(r.audit_workstation,'')||'|'||r.audit_table||'|'||
-             r.audit_key||'|'||coalesce(r.audit_patient::text,'')||'|'||r.audit_action||'|'||r.audit_detail,
-             'UTF8')), 'hex')
-     WHERE head_id = 1 RETURNING row_count, prev_hash, last_hash)
+             d.k||'|'||coalesce(r.audit_patient::text,'')||'|'||r.audit_action||'|'||d.detail, 'UTF8')), 'hex')
+      FROM d WHERE head_id = 1 AND d.detail IS NOT NULL
+    RETURNING row_count, prev_hash, last_hash, d.k, d.detail)
   INSERT INTO audit_trail(audit_seq, audit_prev, audit_at, audit_login, audit_workstation, audit_table, audit_key,
                           audit_patient, audit_action, audit_detail, audit_hash)
-  SELECT h.row_count, h.prev_hash, r.audit_at, r.audit_login, r.audit_workstation, r.audit_table, r.audit_key,
-         r.audit_patient, r.audit_action, r.audit_detail, h.last_hash FROM h;
+  SELECT h.row_count, h.prev_hash, r.audit_at, r.audit_login, r.audit_workstation, r.audit_table, h.k,
+         r.audit_patient, r.audit_action, h.detail, h.last_hash FROM h;
   RETURN NULL;
 END $$;
