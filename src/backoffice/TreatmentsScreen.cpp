@@ -32,7 +32,7 @@ TreatmentsScreen::TreatmentsScreen(QWidget* parent)
     specialities_->setMaximumHeight(140);
     name_->setMaxLength(200);
     price_->setMaxLength(8);
-    installKeyFilter(price_, 3);
+    installKeyFilter(price_, KeyClass::Decimal);
 
     add_ = namedButton(QStringLiteral("Add"), QStringLiteral("cmd_add"), this);
     edit_ = namedButton(QStringLiteral("Edit"), QStringLiteral("cmd_modify"), this);

@@ -45,7 +45,7 @@ BookingDialog::BookingDialog(const BookingSlot& slot, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     name_->setMaxLength(100);
     mobile_->setMaxLength(50);
-    installKeyFilter(mobile_, 4);
+    installKeyFilter(mobile_, KeyClass::Phone);
     showAsDate(date_);
     status_->addItems(
         {QStringLiteral("Select"), QStringLiteral("Booked"), QStringLiteral("Waiting"), QStringLiteral("Cancelled")});

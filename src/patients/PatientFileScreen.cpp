@@ -108,7 +108,7 @@ void PatientFileScreen::buildRecord() {
     empAddress_ = textBox(this, 200);
     empZip_ = textBox(this, 50);
     empCity_ = textBox(this, 50);
-    for (QLineEdit* box : {phone_, fax_, mobile_}) installKeyFilter(box, 4);
+    for (QLineEdit* box : {phone_, fax_, mobile_}) installKeyFilter(box, KeyClass::Phone);
     keepNarrow({title_, sex_, nationality_, doctor_, insurance_, referral_, country_});
 
     auto* fields = new QHBoxLayout;

@@ -78,8 +78,8 @@ int PhotoStore::insert(Photo p, const QString& source) {
         1;
     // Named after the patient and the number: two photos never share a file.
     p.file = Locations::storePicture(source, QStringLiteral("%1-%2").arg(p.patient).arg(p.number));
-    QString notes = p.notes.left(20);
-    notes.remove(QLatin1Char('\''));
+    // The box takes 20 characters; apostrophes stay (the values are bound).
+    const QString notes = p.notes.left(20);
     db().execute(QStringLiteral("insert into rxphotos(patientId,Photo_dt,Notes,photopath,photonum) values(?,?,?,?,?)"),
                  {p.patient, dbDate(p.date), notes, p.file, p.number});
     tx.commit();
@@ -92,8 +92,7 @@ void PhotoStore::update(Photo p, const QString& source) {
     if (!stored) throw DbError(QStringLiteral("This photo record no longer exists."));
     p.file = source.isEmpty() ? stored->file
                               : Locations::storePicture(source, QStringLiteral("%1-%2").arg(p.patient).arg(p.number));
-    QString notes = p.notes.left(20);
-    notes.remove(QLatin1Char('\''));
+    const QString notes = p.notes.left(20);
     db().execute(QStringLiteral("update rxphotos set Photo_dt=?,Notes=?,photopath=? where patientId=? and photonum=?"),
                  {dbDate(p.date), notes, p.file, p.patient, p.number});
     // A picture of another name that nobody names any more goes.

@@ -65,7 +65,7 @@ AccessRightsScreen::AccessRightsScreen(QWidget* parent)
     discount_->setObjectName(QStringLiteral("txtDiscount"));
     discount_->setMaxLength(8);
     discount_->setMaximumWidth(80);
-    installKeyFilter(discount_, 3);
+    installKeyFilter(discount_, KeyClass::Decimal);
     auto* discountRow = new QHBoxLayout;
     discountRow->addWidget(discount_);
     discountRow->addWidget(new QLabel(QStringLiteral("%"), rightsFrame));

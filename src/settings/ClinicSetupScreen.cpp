@@ -31,21 +31,21 @@ ClinicSetupScreen::ClinicSetupScreen(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Clinic Data"));
     auto* form = new QGridLayout;
     FormRows rows(form);
-    auto box = [this](int max, int filter) {
+    auto box = [this](int max, std::optional<KeyClass> keys) {
         auto* b = new QLineEdit(this);
         b->setMaxLength(max);
-        if (filter) installKeyFilter(b, filter);
+        if (keys) installKeyFilter(b, *keys);
         return b;
     };
-    clinic_ = rows.add(QStringLiteral("Clinic Name"), box(50, 0), QStringLiteral("setup_clinic"), true);
-    phone_ = rows.add(QStringLiteral("Phone #"), box(50, 4), QStringLiteral("setup_phone"), true);
-    fax_ = rows.add(QStringLiteral("Fax #"), box(50, 4), QStringLiteral("setup_fax"));
-    address_ = rows.add(QStringLiteral("Address"), box(200, 0), QStringLiteral("setup_address"));
-    city_ = rows.add(QStringLiteral("City"), box(50, 2), QStringLiteral("setup_city"), true);
-    state_ = rows.add(QStringLiteral("State/Province"), box(50, 0), QStringLiteral("setup_state"));
-    country_ = rows.add(QStringLiteral("Country"), box(50, 2), QStringLiteral("setup_country"), true);
-    zip_ = rows.add(QStringLiteral("Zip/Postal Code"), box(50, 1), QStringLiteral("setup_zip"));
-    email_ = rows.add(QStringLiteral("Email"), box(50, 0), QStringLiteral("setup_email"));
+    clinic_ = rows.add(QStringLiteral("Clinic Name"), box(50, std::nullopt), QStringLiteral("setup_clinic"), true);
+    phone_ = rows.add(QStringLiteral("Phone #"), box(50, KeyClass::Phone), QStringLiteral("setup_phone"), true);
+    fax_ = rows.add(QStringLiteral("Fax #"), box(50, KeyClass::Phone), QStringLiteral("setup_fax"));
+    address_ = rows.add(QStringLiteral("Address"), box(200, std::nullopt), QStringLiteral("setup_address"));
+    city_ = rows.add(QStringLiteral("City"), box(50, KeyClass::Name), QStringLiteral("setup_city"), true);
+    state_ = rows.add(QStringLiteral("State/Province"), box(50, std::nullopt), QStringLiteral("setup_state"));
+    country_ = rows.add(QStringLiteral("Country"), box(50, KeyClass::Name), QStringLiteral("setup_country"), true);
+    zip_ = rows.add(QStringLiteral("Zip/Postal Code"), box(50, KeyClass::Postcode), QStringLiteral("setup_zip"));
+    email_ = rows.add(QStringLiteral("Email"), box(50, std::nullopt), QStringLiteral("setup_email"));
 
     auto numbering = [this](const QString& title, const char* autoName, const char* textName, const char* manualName,
                             const char* prefixName, QRadioButton*& autoOpt, QRadioButton*& textOpt,
@@ -88,10 +88,11 @@ ClinicSetupScreen::ClinicSetupScreen(QWidget* parent) : QWidget(parent) {
 
     auto* timesBox = new QGridLayout;
     FormRows times(timesBox);
-    start_ = times.add(QStringLiteral("Start Time"), box(2, 1), QStringLiteral("clinic_start_time"), true);
-    end_ = times.add(QStringLiteral("Closing Time"), box(2, 1), QStringLiteral("clinic_end_time"), true);
-    consultation_ =
-        times.add(QStringLiteral("Consultation time"), box(2, 1), QStringLiteral("consultation_time"), true);
+    start_ =
+        times.add(QStringLiteral("Start Time"), box(2, KeyClass::Digits), QStringLiteral("clinic_start_time"), true);
+    end_ = times.add(QStringLiteral("Closing Time"), box(2, KeyClass::Digits), QStringLiteral("clinic_end_time"), true);
+    consultation_ = times.add(QStringLiteral("Consultation time"), box(2, KeyClass::Digits),
+                              QStringLiteral("consultation_time"), true);
     auto* hint = new QLabel(QStringLiteral("(10,15,20,30 & 60 only)"), this);
     hint->setStyleSheet(QStringLiteral("color: #c62828;"));
     timesBox->addWidget(hint, 2, 2);

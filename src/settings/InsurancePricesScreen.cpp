@@ -35,7 +35,7 @@ InsurancePricesScreen::InsurancePricesScreen(QWidget* parent)
     rows.add(QStringLiteral("Price"), price_, QStringLiteral("txtprice"));
     insurers_->setMaximumHeight(130);
     price_->setMaxLength(8);
-    installKeyFilter(price_, 3);
+    installKeyFilter(price_, KeyClass::Decimal);
 
     auto* add = namedButton(QStringLiteral("Add"), QStringLiteral("cmdadd"), this);
     edit_ = namedButton(QStringLiteral("Edit"), QStringLiteral("cmdedit"), this);

@@ -26,29 +26,30 @@ InsurancesScreen::InsurancesScreen(QWidget* parent)
     : QWidget(parent), country_(new QComboBox(this)), notes_(new QPlainTextEdit(this)), grid_(new Grid(this)) {
     setObjectName(QStringLiteral("frm_insurance"));
     setWindowTitle(QStringLiteral("Insurance Companies"));
-    auto box = [this](int length, int filter) {
+    auto box = [this](int length, std::optional<KeyClass> keys) {
         auto* b = new QLineEdit(this);
         b->setMaxLength(length);
-        if (filter) installKeyFilter(b, filter);
+        if (keys) installKeyFilter(b, *keys);
         return b;
     };
     auto* left = new QGridLayout;
     FormRows rows(left);
-    name_ = rows.add(QStringLiteral("Company Name"), box(100, 5), QStringLiteral("txt_CompanyName"), true);
-    phone_ = rows.add(QStringLiteral("Phone #"), box(50, 4), QStringLiteral("txt_Phone"));
-    fax_ = rows.add(QStringLiteral("Fax #"), box(50, 4), QStringLiteral("txt_Fax"));
-    address_ = rows.add(QStringLiteral("Address"), box(50, 0), QStringLiteral("txt_Address"));
-    city_ = rows.add(QStringLiteral("City"), box(50, 5), QStringLiteral("txt_City"));
-    state_ = rows.add(QStringLiteral("State/Province"), box(50, 5), QStringLiteral("txt_State"));
-    zip_ = rows.add(QStringLiteral("Zip/Postal Code"), box(50, 1), QStringLiteral("txt_Zip"));
+    name_ =
+        rows.add(QStringLiteral("Company Name"), box(100, KeyClass::Company), QStringLiteral("txt_CompanyName"), true);
+    phone_ = rows.add(QStringLiteral("Phone #"), box(50, KeyClass::Phone), QStringLiteral("txt_Phone"));
+    fax_ = rows.add(QStringLiteral("Fax #"), box(50, KeyClass::Phone), QStringLiteral("txt_Fax"));
+    address_ = rows.add(QStringLiteral("Address"), box(50, std::nullopt), QStringLiteral("txt_Address"));
+    city_ = rows.add(QStringLiteral("City"), box(50, KeyClass::Name), QStringLiteral("txt_City"));
+    state_ = rows.add(QStringLiteral("State/Province"), box(50, KeyClass::Name), QStringLiteral("txt_State"));
+    zip_ = rows.add(QStringLiteral("Zip/Postal Code"), box(50, KeyClass::Postcode), QStringLiteral("txt_Zip"));
     rows.add(QStringLiteral("Country"), country_, QStringLiteral("cmb_Country"), true);
-    email_ = rows.add(QStringLiteral("Email"), box(50, 0), QStringLiteral("txt_Email"));
+    email_ = rows.add(QStringLiteral("Email"), box(50, std::nullopt), QStringLiteral("txt_Email"));
 
     auto* contactFrame = new QGroupBox(QStringLiteral(" Contact Name"), this);
     auto* contactForm = new QGridLayout(contactFrame);
     FormRows contactRows(contactForm);
-    contact_ = contactRows.add(QStringLiteral("Name"), box(50, 5), QStringLiteral("txt_Name"));
-    mobile_ = contactRows.add(QStringLiteral("Mobile #"), box(50, 4), QStringLiteral("txt_Mobile"));
+    contact_ = contactRows.add(QStringLiteral("Name"), box(50, KeyClass::Name), QStringLiteral("txt_Name"));
+    mobile_ = contactRows.add(QStringLiteral("Mobile #"), box(50, KeyClass::Phone), QStringLiteral("txt_Mobile"));
     notes_->setObjectName(QStringLiteral("txt_Notes"));
     notes_->setTabChangesFocus(true);
     notes_->setMaximumHeight(90);

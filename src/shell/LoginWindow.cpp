@@ -128,7 +128,7 @@ LoginWindow::LoginWindow(QWidget* parent)
     serverPort_->setText(QStringLiteral("5432"));
     serverPort_->setMaxLength(5);
     serverDatabase_->setText(QStringLiteral("clinic"));
-    installKeyFilter(serverPort_, 1);
+    installKeyFilter(serverPort_, KeyClass::Digits);
     auto* serverForm = new QFormLayout;
     serverForm->addRow(QStringLiteral("Host"), serverHost_);
     serverForm->addRow(QStringLiteral("Port"), serverPort_);

@@ -13,7 +13,7 @@ CellEditor::CellEditor(QTreeWidget* list) : QLineEdit(list->viewport()), list_(l
     setAlignment(Qt::AlignRight);
     // Plain white over the row's selection colour, so the cell reads as being edited.
     setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid rgb(31,78,156); }"));
-    installKeyFilter(this, 3);
+    installKeyFilter(this, KeyClass::Decimal);
     hide();
     connect(this, &QLineEdit::returnPressed, this, [this] {
         if (!isHidden() && item_) emit entered();

@@ -4,56 +4,56 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QToolTip>
+#include <QValidator>
+#include <cstring>
 
-int FilterKey(int keyAscii, int mode) {
-    if (keyAscii == 8) return keyAscii;
-    const bool digit = keyAscii >= '0' && keyAscii <= '9';
-    const bool letter = (keyAscii >= 'a' && keyAscii <= 'z') || (keyAscii >= 'A' && keyAscii <= 'Z');
-    bool pass = true;
-    switch (mode) {
-        case 1: pass = digit; break;
-        case 2: pass = letter; break;
-        case 3: pass = digit || keyAscii == '.'; break;
-        case 4: pass = digit || keyAscii == ',' || keyAscii == '-'; break;
-        case 5: pass = letter || keyAscii == '.' || keyAscii == ' '; break;
-        case 6: pass = letter || keyAscii == '.' || keyAscii == ',' || keyAscii == ' '; break;
-        default: break;
+bool keyAllowed(QChar c, KeyClass keys) {
+    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    // Letters with their accents, typed whole or as a letter and its combining mark.
+    const bool letter = c.isLetter() || c.isMark();
+    const auto in = [c](const char* set) { return c.unicode() < 128 && std::strchr(set, char(c.unicode())); };
+    switch (keys) {
+        case KeyClass::Digits: return digit;
+        case KeyClass::Decimal: return digit || c == QLatin1Char('.');
+        case KeyClass::Phone: return digit || in("+ -(),");
+        case KeyClass::Name: return letter || in(" '-.&") || c == QChar(0x2019);
+        case KeyClass::Company: return letter || digit || in(" '-.&") || c == QChar(0x2019);
+        case KeyClass::Postcode: return letter || digit || in(" -");
     }
-    return pass ? keyAscii : 0;
+    return true;
+}
+
+QString keyHint(KeyClass keys) {
+    switch (keys) {
+        case KeyClass::Digits: return QStringLiteral("Only digits are kept here.");
+        case KeyClass::Decimal: return QStringLiteral("Only digits and \".\" are kept here.");
+        case KeyClass::Phone: return QStringLiteral("Only digits, +, blanks, -, ( ) and commas are kept here.");
+        case KeyClass::Name: return QStringLiteral("Only letters, blanks, ' - . and & are kept here.");
+        case KeyClass::Company: return QStringLiteral("Only letters, digits, blanks, ' - . and & are kept here.");
+        case KeyClass::Postcode: return QStringLiteral("Only letters, digits, blanks and - are kept here.");
+    }
+    return QString();
 }
 
 namespace {
 
-// Swallows typed characters outside a FilterKey class. Editing keys and shortcuts
-// (arrows, Delete, Ctrl+C) carry no printable text and pass.
-class KeyClassFilter : public QObject {
+// Accepts a text only when every character belongs to the class; QLineEdit then
+// refuses a key or a paste that would bring in anything else (inputRejected).
+class KeyClassValidator : public QValidator {
 public:
-    KeyClassFilter(QObject* parent, int mode) : QObject(parent), mode_(mode) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-        const QString text = key->text();
-        if (text.isEmpty() || !text.at(0).isPrint()) return false;
-        for (QChar c : text) {
-            const int code = c.unicode() < 128 ? c.unicode() : 0x7f00 | (c.unicode() & 0xff);
-            if (FilterKey(code, mode_) == 0) {
-                // The desktop's short sound: the box refused the key.
-                QApplication::beep();
-                return true;
-            }
-        }
-        return false;
+    KeyClassValidator(QObject* parent, KeyClass keys) : QValidator(parent), keys_(keys) {}
+    State validate(QString& input, int&) const override {
+        for (QChar c : input)
+            if (!keyAllowed(c, keys_)) return Invalid;
+        return Acceptable;
     }
 
 private:
-    int mode_;
+    KeyClass keys_;
 };
 
 class LeaveCheck : public QObject {
@@ -76,8 +76,13 @@ private:
 
 }  // namespace
 
-void installKeyFilter(QLineEdit* box, int mode) {
-    box->installEventFilter(new KeyClassFilter(box, mode));
+void installKeyFilter(QLineEdit* box, KeyClass keys) {
+    box->setValidator(new KeyClassValidator(box, keys));
+    QObject::connect(box, &QLineEdit::inputRejected, box, [box, keys] {
+        // The desktop's short sound, and the reason where the user looks.
+        QApplication::beep();
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), keyHint(keys), box);
+    });
 }
 
 void SelectAllText(QLineEdit* box) {

@@ -7,13 +7,23 @@
 class QLineEdit;
 class QWidget;
 
-// Key classes of typed boxes. Returns the key, or 0 when it is swallowed.
-// 1 digits; 2 letters; 3 digits and "."; 4 digits, "," and "-"; 5 letters, "." and
-// blank; 6 letters, ".", "," and blank; other modes pass every key. Backspace (8)
-// always passes.
-int FilterKey(int keyAscii, int mode);
-// Makes the box swallow typed characters outside the mode's class.
-void installKeyFilter(QLineEdit* box, int mode);
+// What a typed box keeps. Names come from every country: a letter is any
+// Unicode letter (with its accents), not only A to Z.
+enum class KeyClass {
+    Digits,    // 0-9 (a port number)
+    Decimal,   // 0-9 and "." (amounts, quantities, percentages)
+    Phone,     // 0-9, "+", blank, "-", "(", ")" and ","
+    Name,      // letters, blanks, apostrophes, hyphens, dots and "&" (people, cities, countries)
+    Company,   // a Name's characters and digits ("3M Clinic")
+    Postcode,  // letters, digits, blanks and "-"
+};
+bool keyAllowed(QChar c, KeyClass keys);
+// What the box says when it refuses a character: which characters it keeps.
+QString keyHint(KeyClass keys);
+// The box keeps only its class's characters, typed or pasted: a key or a paste
+// holding anything else is refused whole, with the desktop's short sound and the
+// hint beside the box. Text the program puts in the box is shown as stored.
+void installKeyFilter(QLineEdit* box, KeyClass keys);
 
 // Caret at the start, selecting as many characters as the trimmed text has.
 void SelectAllText(QLineEdit* box);

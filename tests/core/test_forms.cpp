@@ -7,9 +7,11 @@
 #include "ui/KeyFilter.h"
 #include "ui/NamedRecordForm.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QtTest>
 
 class TestForms : public QObject {
@@ -277,46 +279,62 @@ void TestForms::fillGridShowsErrors() {
 }
 
 void TestForms::filterKey_data() {
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("passing");
-    QTest::addColumn<QString>("swallowed");
-    QTest::newRow("1 digits") << 1 << "0189"
-                              << "a.-, ";
-    QTest::newRow("2 letters") << 2 << "azAZ"
-                               << "0. @";
-    QTest::newRow("3 digits and dot") << 3 << "7.0"
-                                      << "a-,";
-    QTest::newRow("4 digits comma minus") << 4 << "5,-"
-                                          << ".a ";
-    QTest::newRow("5 letters dot blank") << 5 << "aZ. "
-                                         << ",1";
-    QTest::newRow("6 letters dot comma blank") << 6 << "aZ., "
-                                               << "1-";
-    QTest::newRow("other mode passes all") << 9 << "a1.-@ "
-                                           << "";
+    QTest::addColumn<int>("keys");
+    QTest::addColumn<QString>("kept");     // typed whole, every character stays
+    QTest::addColumn<QString>("refused");  // each character refused on its own
+    using K = KeyClass;
+    QTest::newRow("port") << int(K::Digits) << "5432"
+                          << "a.-, ";
+    QTest::newRow("price") << int(K::Decimal) << "1250.50"
+                           << "a-, e";
+    QTest::newRow("phone") << int(K::Phone) << "+44 20 7946 0001, (0117) 496-0000"
+                           << "a.#/";
+    QTest::newRow("name") << int(K::Name) << "Zoë O'Brien-Ağaoğlu St. Tromsø & Müller’s"
+                          << "1@/#";
+    QTest::newRow("company") << int(K::Company) << "Ağaoğlu Sigorta & Co 3M Clinic"
+                             << "@/#";
+    QTest::newRow("postcode") << int(K::Postcode) << "BS1 4DJ 1010-Wien"
+                              << ".,/";
 }
 
 void TestForms::filterKey() {
-    QFETCH(int, mode);
-    QFETCH(QString, passing);
-    QFETCH(QString, swallowed);
-    QCOMPARE(FilterKey(8, mode), 8);
-    for (QChar c : passing) QVERIFY2(FilterKey(c.unicode(), mode) == c.unicode(), qPrintable(QString(c)));
-    for (QChar c : swallowed) QVERIFY2(FilterKey(c.unicode(), mode) == 0, qPrintable(QString(c)));
+    QFETCH(int, keys);
+    QFETCH(QString, kept);
+    QFETCH(QString, refused);
+    const auto k = KeyClass(keys);
+    for (QChar c : kept) QVERIFY2(keyAllowed(c, k), qPrintable(QString(c)));
+    for (QChar c : refused) QVERIFY2(!keyAllowed(c, k), qPrintable(QString(c)));
+    // Typed into a box, the kept text stays whole; a refused key changes nothing.
+    QLineEdit box;
+    installKeyFilter(&box, k);
+    box.show();
+    TestClinic::typeKeys(&box, kept);
+    QCOMPARE(box.text(), kept);
+    QSignalSpy rejected(&box, &QLineEdit::inputRejected);
+    TestClinic::typeKeys(&box, refused.left(1));
+    QCOMPARE(box.text(), kept);
+    QCOMPARE(rejected.count(), 1);
 }
 
 void TestForms::keyFilterOnBox() {
-    QLineEdit price;
-    installKeyFilter(&price, 3);
-    price.show();
-    TestClinic::typeKeys(&price, "12a.5-x");
-    QCOMPARE(price.text(), QStringLiteral("12.5"));
-    QTest::keyClick(&price, Qt::Key_Backspace);
-    QCOMPARE(price.text(), QStringLiteral("12."));
-    QLineEdit name;
-    installKeyFilter(&name, 5);
-    TestClinic::typeKeys(&name, "Dr. Zoë 2");
-    QCOMPARE(name.text(), QStringLiteral("Dr. Zo "));
+    // A paste goes through the same rule: one refused character refuses it whole.
+    QLineEdit phone;
+    installKeyFilter(&phone, KeyClass::Phone);
+    phone.show();
+    QSignalSpy rejected(&phone, &QLineEdit::inputRejected);
+    QApplication::clipboard()->setText(QStringLiteral("+44 20 7946 0001"));
+    phone.paste();
+    QCOMPARE(phone.text(), QStringLiteral("+44 20 7946 0001"));
+    phone.clear();
+    QApplication::clipboard()->setText(QStringLiteral("tel. +44 20"));
+    phone.paste();
+    QCOMPARE(phone.text(), QString());
+    QCOMPARE(rejected.count(), 1);
+    // What the program puts in the box is shown as stored, whatever it holds.
+    phone.setText(QStringLiteral("old: 0555"));
+    QCOMPARE(phone.text(), QStringLiteral("old: 0555"));
+    QTest::keyClick(&phone, Qt::Key_Backspace);
+    QCOMPARE(phone.text(), QStringLiteral("old: 055"));
 }
 
 void TestForms::validateText_data() {

@@ -124,8 +124,8 @@ void TestPhotos::numbersNotesAndFiles() {
     clinic.checkNoLockWhileAsking();
     addPhoto(clinic, s, "Zoë Berg", red, "it's a rash, left arm!");
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("Stored Successfully!!!"));
-    // Twenty typed characters, then the apostrophe goes.
-    QCOMPARE(clinic.db().scalar("select notes from rxphotos").toString(), QStringLiteral("its a rash, left ar"));
+    // The box takes twenty characters, the apostrophe among them.
+    QCOMPARE(clinic.db().scalar("select notes from rxphotos").toString(), QStringLiteral("it's a rash, left ar"));
     addPhoto(clinic, s, "Zoë Berg", blue, "second");
     addPhoto(clinic, s, "Zoë Berg", red, "third");
     addPhoto(clinic, s, "Ola Nor", blue, "other");

@@ -163,8 +163,13 @@ void TestInsurances::keyFiltersAndPlanLength() {
     QWidget* s = clinic.open(ScreenKey::Insurances);
     TestClinic::type(control<QLineEdit>(s, "txt_Phone"), "12ab-3,4");
     QCOMPARE(control<QLineEdit>(s, "txt_Phone")->text(), QStringLiteral("12-3,4"));
+    // A postcode keeps its letters; a contact her apostrophe; a company its "&" and accents.
     TestClinic::type(control<QLineEdit>(s, "txt_Zip"), "N-0150");
-    QCOMPARE(control<QLineEdit>(s, "txt_Zip")->text(), QStringLiteral("0150"));
+    QCOMPARE(control<QLineEdit>(s, "txt_Zip")->text(), QStringLiteral("N-0150"));
+    TestClinic::type(control<QLineEdit>(s, "txt_Name"), "Siobhán O'Brien");
+    QCOMPARE(control<QLineEdit>(s, "txt_Name")->text(), QStringLiteral("Siobhán O'Brien"));
+    TestClinic::type(control<QLineEdit>(s, "txt_CompanyName"), "Ağaoğlu Sigorta & Co");
+    QCOMPARE(control<QLineEdit>(s, "txt_CompanyName")->text(), QStringLiteral("Ağaoğlu Sigorta & Co"));
     TestClinic::type(control<QLineEdit>(s, "txt_City"), "Oslo 2");
     QCOMPARE(control<QLineEdit>(s, "txt_City")->text(), QStringLiteral("Oslo "));
     auto* notes = control<QPlainTextEdit>(s, "txt_Notes");
