@@ -191,3 +191,27 @@ bool isOneNumber(const QString& text) {
 QString dbToday() {
     return toDbDate(Clock::today());
 }
+
+QString foldForSearch(const QString& text) {
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString out;
+    out.reserve(decomposed.size());
+    for (QChar c : decomposed) {
+        if (c.isMark()) continue;
+        const QString folded = QString(c).toCaseFolded();
+        for (QChar f : folded) {
+            switch (f.unicode()) {
+                case 0x0131: out += QLatin1Char('i'); break;      // ı
+                case 0x00F8: out += QLatin1Char('o'); break;      // ø
+                case 0x0142: out += QLatin1Char('l'); break;      // ł
+                case 0x0111: out += QLatin1Char('d'); break;      // đ
+                case 0x0127: out += QLatin1Char('h'); break;      // ħ
+                case 0x00E6: out += QStringLiteral("ae"); break;  // æ
+                case 0x0153: out += QStringLiteral("oe"); break;  // œ
+                case 0x00DF: out += QStringLiteral("ss"); break;  // ß
+                default: out += f;
+            }
+        }
+    }
+    return out;
+}

@@ -49,6 +49,12 @@ private:
 
 // The leading number of a text, as typed boxes are read: "12abc" -> 12, "" -> 0.
 double leadingNumber(const QString& text);
+
+// A text as searches compare it: case folded, accents dropped (Unicode
+// decomposition without its marks), and the letters that have no decomposition
+// written plainly: ı→i, ø→o, ł→l, đ→d, ħ→h, æ→ae, œ→oe, ß→ss. "Ağaoğlu" and "aga",
+// "Müller" and "muller", "Tromsø" and "tromso" meet.
+QString foldForSearch(const QString& text);
 // True when the text (blanks around it aside) is one plain number, "12", "12.5",
 // ".5" or "12.", or is empty (read as 0); false for "1.2.3", "." or "12a".
 bool isOneNumber(const QString& text);

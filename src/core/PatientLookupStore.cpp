@@ -1,22 +1,25 @@
 #include "core/PatientLookupStore.h"
 
 #include "core/Db.h"
+#include "core/Format.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Case-folded UTF-8 without control characters (they separate the fields and rows
-// of the haystack). Plain ASCII, most names and every number, takes the short way.
-std::string folded(const QString& text) {
+// UTF-8 without control characters (they separate the fields and rows of the
+// haystack), case folded (the order of the list) or, with accents, folded as
+// searches compare (foldForSearch: what is searched). Plain ASCII, most names and
+// every number, takes the short way.
+std::string folded(const QString& text, bool accents = false) {
     std::string out;
     out.reserve(size_t(text.size()));
     for (QChar c : text) {
         const char16_t u = c.unicode();
         if (u >= 0x80) {
             out.clear();
-            for (char b : text.toCaseFolded().toUtf8())
+            for (char b : (accents ? foldForSearch(text) : text.toCaseFolded()).toUtf8())
                 if (static_cast<unsigned char>(b) >= 0x20) out += b;
             return out;
         }
@@ -42,13 +45,19 @@ const QString kColumns = QStringLiteral(
     "select patientid,patient_firstname,patient_lastname,patient_mobileno,patient_regno,patient_status "
     "from patient_details");
 
-std::string segmentOf(const std::string& key, const QString& mobile, const QString& fileNumber) {
-    std::string segment = key;
-    segment[segment.find('\x01')] = ' ';
+std::string searched(const QString& text) {
+    return folded(text, true);
+}
+
+// What one patient is found by: "first last", mobile, file number.
+std::string segmentOf(const QString& first, const QString& last, const QString& mobile, const QString& fileNumber) {
+    std::string segment = searched(first);
+    segment += ' ';
+    segment += searched(last);
     segment += '\x1f';
-    segment += folded(mobile);
+    segment += searched(mobile);
     segment += '\x1f';
-    segment += folded(fileNumber);
+    segment += searched(fileNumber);
     segment += '\n';
     return segment;
 }
@@ -140,7 +149,7 @@ PatientLookup::Loaded PatientLookup::load(DbConnection& c) {
     out.starts.reserve(loaded.size());
     for (quint32 i : order) {
         out.starts.push_back(out.haystack.size());
-        out.haystack += segmentOf(loaded[i].key, loaded[i].mobile, loaded[i].fileNumber);
+        out.haystack += segmentOf(loaded[i].firstName, loaded[i].lastName, loaded[i].mobile, loaded[i].fileNumber);
         out.entries.push_back(std::move(loaded[i]));
     }
     return out;
@@ -186,7 +195,7 @@ void PatientLookup::insertSorted(Entry entry) {
     const auto at = std::lower_bound(entries_.begin(), entries_.end(), entry,
                                      [](const Entry& a, const Entry& b) { return before(a.key, a.id, b.key, b.id); });
     const size_t index = size_t(at - entries_.begin());
-    const std::string segment = segmentOf(entry.key, entry.mobile, entry.fileNumber);
+    const std::string segment = segmentOf(entry.firstName, entry.lastName, entry.mobile, entry.fileNumber);
     const size_t start = index < starts_.size() ? starts_[index] : haystack_.size();
     haystack_.insert(start, segment);
     entries_.insert(at, std::move(entry));
@@ -203,7 +212,7 @@ QList<PatientMatch> PatientLookup::find(const QString& text, PatientScope scope,
                 {e.id, e.firstName + QLatin1Char(' ') + e.lastName, e.firstName, e.lastName, e.mobile, e.fileNumber});
         return found.size() < limit;
     };
-    const std::string needle = folded(text.trimmed());
+    const std::string needle = searched(text.trimmed());
     if (needle.empty()) {
         for (const Entry& e : entries_)
             if (!take(e)) break;

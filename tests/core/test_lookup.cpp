@@ -2,6 +2,7 @@
 // follows every change of patient_details made by any connection, whether it
 // reads the changed patients alone or everything again.
 #include "core/Db.h"
+#include "core/Format.h"
 #include "core/PatientLookupStore.h"
 #include "support/TestClinic.h"
 
@@ -35,14 +36,14 @@ QList<qint64> sortedIds(const QList<PatientMatch>& matches) {
 // What the look-up must find, worked out from the table itself.
 QList<qint64> truth(DbConnection& c, const QString& text) {
     QList<qint64> ids;
-    const QString needle = text.trimmed().toCaseFolded();
+    const QString needle = foldForSearch(text.trimmed());
     QSqlQuery rows = c.exec(
         "select patientid,patient_firstname,patient_lastname,patient_mobileno,patient_regno "
         "from patient_details");
     while (rows.next()) {
         const QString name = rows.value(1).toString() + ' ' + rows.value(2).toString();
         for (const QString& field : {name, rows.value(3).toString(), rows.value(4).toString()})
-            if (field.toCaseFolded().contains(needle)) {
+            if (foldForSearch(field).contains(needle)) {
                 ids << rows.value(0).toLongLong();
                 break;
             }
@@ -57,10 +58,47 @@ class TestLookup : public QObject {
     Q_OBJECT
 private slots:
     void orderScopeAndLimit();
+    void accentsAndCaseFold_data();
+    void accentsAndCaseFold();
     void followsEveryChange();
     void anotherDatabaseIsReadAfresh();
     void firstReadOnItsOwnThread();
 };
+
+void TestLookup::accentsAndCaseFold_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("breve") << "aga"
+                           << "Zeynep Ağaoğlu";
+    QTest::newRow("capital with breve") << "AĞAOĞ"
+                                        << "Zeynep Ağaoğlu";
+    QTest::newRow("umlaut") << "muller"
+                            << "Jonas Müller";
+    QTest::newRow("diaeresis") << "zoe"
+                               << "Zoë Berg";
+    QTest::newRow("o with stroke") << "tromso"
+                                   << "Kari Tromsø";
+    QTest::newRow("dotless i") << "yildiz"
+                               << "Ayşe Yıldız";
+    QTest::newRow("sharp s") << "strasse"
+                             << "Max Straße";
+    QTest::newRow("typed with the accent") << "Müll"
+                                           << "Jonas Müller";
+}
+
+void TestLookup::accentsAndCaseFold() {
+    QFETCH(QString, typed);
+    QFETCH(QString, found);
+    TestClinic clinic;
+    addPatient(clinic.db(), 1, "Zeynep", "Ağaoğlu", "1");
+    addPatient(clinic.db(), 2, "Jonas", "Müller", "2");
+    addPatient(clinic.db(), 3, "Zoë", "Berg", "3");
+    addPatient(clinic.db(), 4, "Kari", "Tromsø", "4");
+    addPatient(clinic.db(), 5, "Ayşe", "Yıldız", "5");
+    addPatient(clinic.db(), 6, "Max", "Straße", "6");
+    PatientLookup lookup;
+    QCOMPARE(names(lookup.find(typed, PatientScope::All, 10)), QStringList{found});
+}
 
 void TestLookup::orderScopeAndLimit() {
     TestClinic clinic;
@@ -79,7 +117,8 @@ void TestLookup::orderScopeAndLimit() {
     QCOMPARE(names(lookup.find("ad", PatientScope::ActiveWithFileNumber, 100)), QStringList{"Zoe Adams"});
     QCOMPARE(names(lookup.find("  BERG ", PatientScope::All, 100)), (QStringList{"anna Berg", "zoë Berg"}));
     QCOMPARE(names(lookup.find("berg", PatientScope::All, 1)), QStringList{"anna Berg"});
-    QCOMPARE(names(lookup.find("ÁDÁM", PatientScope::All, 100)), QStringList{"Ádám Kiss"});
+    // Accents aside too: "ÁDÁM" is in "Adams".
+    QCOMPARE(names(lookup.find("ÁDÁM", PatientScope::All, 100)), (QStringList{"Zoe Adams", "Ádám Kiss"}));
     QCOMPARE(names(lookup.find("0777", PatientScope::All, 100)), QStringList{"anna Berg"});
     QCOMPARE(names(lookup.find("0004", PatientScope::All, 100)), QStringList{"Anna Lind"});
     // A fragment never spans two fields.

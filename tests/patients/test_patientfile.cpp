@@ -680,8 +680,9 @@ void TestPatientFile::popupFoldsCaseBeyondAscii() {
     QWidget* s = clinic.open(ScreenKey::PatientFile);
     auto* text = control<QLineEdit>(s, "txt_s_Patient");
     auto* popup = control<Grid>(s, "grd_s_Patient");
+    // Accents aside: "ZOË" finds both Zoës.
     TestClinic::type(text, "ZOË");
-    QCOMPARE(column(popup, 2), QStringList{"Zoë Çelik"});
+    QCOMPARE(column(popup, 2), (QStringList{"Zoe Baker", "Zoë Çelik"}));
     TestClinic::type(text, "çELIK");
     QCOMPARE(column(popup, 2), QStringList{"Zoë Çelik"});
     // Wildcards are plain characters.
@@ -690,7 +691,7 @@ void TestPatientFile::popupFoldsCaseBeyondAscii() {
     // A patient stored after the pop-up was first used is found at once.
     addPatient(clinic, 4, "00004", "Zoë", "Adler");
     TestClinic::type(text, "zoë");
-    QCOMPARE(column(popup, 2), (QStringList{"Zoë Adler", "Zoë Çelik"}));
+    QCOMPARE(column(popup, 2), (QStringList{"Zoe Baker", "Zoë Adler", "Zoë Çelik"}));
     // Search finds non-ASCII names in any case too.
     TestClinic::type(text, "ÇELIK");
     TestClinic::click(button(s, "cmd_search"));
