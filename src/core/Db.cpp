@@ -1,5 +1,6 @@
 #include "core/Db.h"
 
+#include "core/Format.h"
 #include "core/InvoiceFigures.h"
 
 #include <libpq-fe.h>
@@ -82,16 +83,17 @@ void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     uint escape = 0;
     if (argc == 3) {
-        const QList<uint> esc = argText(argv[2]).toCaseFolded().toUcs4();
+        const QList<uint> esc = argText(argv[2]).toUcs4();
         if (esc.size() != 1) {
             sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
             return;
         }
         escape = esc.first();
     }
-    // LIKE(pattern, text): SQLite passes the pattern first.
-    const QList<uint> pattern = argText(argv[0]).toCaseFolded().toUcs4();
-    const QList<uint> text = argText(argv[1]).toCaseFolded().toUcs4();
+    // LIKE(pattern, text): SQLite passes the pattern first. Both folded as searches
+    // compare (case and accents aside); the escape character is never a letter.
+    const QList<uint> pattern = foldForSearch(argText(argv[0])).toUcs4();
+    const QList<uint> text = foldForSearch(argText(argv[1])).toUcs4();
     sqlite3_result_int(context, likeMatch(text, pattern, escape) ? 1 : 0);
 }
 
@@ -393,13 +395,16 @@ bool DbConnection::isOpen() const {
 
 QString DbConnection::dialect(const QString& sql) const {
     if (engine_ == Engine::SQLite) return sql;
-    // Searches ignore letter case on both engines (SQLite's LIKE is ours, and folds case).
-    static const QRegularExpression like(QStringLiteral("\\bLIKE\\b"), QRegularExpression::CaseInsensitiveOption);
+    // Searches ignore letter case and accents on both engines: SQLite's LIKE is ours
+    // (foldForSearch); on a server LIKE becomes ~@~, which folds both sides the same
+    // way (search_fold) and keeps LIKE's default escape, the backslash.
+    static const QRegularExpression like(QStringLiteral("\\bLIKE(\\s+\\?)\\s+ESCAPE\\s+'\\\\'|\\bLIKE\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
     // A list of texts in one value: (expression, separator) on both.
     static const QRegularExpression listOf(QStringLiteral("\\bgroup_concat\\s*\\("),
                                            QRegularExpression::CaseInsensitiveOption);
     QString out = sql;
-    out.replace(like, QStringLiteral("ILIKE"));
+    out.replace(like, QStringLiteral("~@~\\1"));
     out.replace(listOf, QStringLiteral("string_agg("));
     return out;
 }

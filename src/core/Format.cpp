@@ -193,6 +193,14 @@ QString dbToday() {
 }
 
 QString foldForSearch(const QString& text) {
+    // Plain ASCII (most names, every number) takes the short way.
+    bool ascii = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return text.toLower();
     const QString decomposed = text.normalized(QString::NormalizationForm_KD);
     QString out;
     out.reserve(decomposed.size());

@@ -9,6 +9,8 @@ class TestFormat : public QObject {
 private slots:
     void amountText_data();
     void amountText();
+    void searchFold_data();
+    void searchFold();
     void readAmount_data();
     void readAmount();
     void moneyArithmetic();
@@ -21,6 +23,26 @@ private slots:
     void invoiceFigures_data();
     void invoiceFigures();
 };
+
+void TestFormat::searchFold_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("folded");
+    QTest::newRow("plain") << "Sean O'Brien"
+                           << "sean o'brien";
+    QTest::newRow("breve and cedilla") << "AĞAOĞLU Şükrü"
+                                       << "agaoglu sukru";
+    QTest::newRow("letters without a decomposition") << "Tromsø Łódź Đorđe Ħal Ærø Œuvre Straße Yıldız"
+                                                     << "tromso lodz dorde hal aero oeuvre strasse yildiz";
+    QTest::newRow("capital I with dot") << "İstanbul"
+                                        << "istanbul";
+    QTest::newRow("typed as letter and mark") << QStringLiteral("Zoe\u0308") << "zoe";
+}
+
+void TestFormat::searchFold() {
+    QFETCH(QString, text);
+    QFETCH(QString, folded);
+    QCOMPARE(foldForSearch(text), folded);
+}
 
 void TestFormat::amountText_data() {
     QTest::addColumn<qint64>("cents");

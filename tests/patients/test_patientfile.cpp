@@ -696,6 +696,10 @@ void TestPatientFile::popupFoldsCaseBeyondAscii() {
     TestClinic::type(text, "ÇELIK");
     TestClinic::click(button(s, "cmd_search"));
     QCOMPARE(column(control<Grid>(s, "grd_Patient"), 3), QStringList{"Zoë Çelik"});
+    // ... and with accents aside, on both engines.
+    TestClinic::type(text, "celik");
+    TestClinic::click(button(s, "cmd_search"));
+    QCOMPARE(column(control<Grid>(s, "grd_Patient"), 3), QStringList{"Zoë Çelik"});
 }
 
 void TestPatientFile::prints() {
