@@ -6,6 +6,7 @@
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
 #include "ui/PrintReport.h"
+#include "ui/Refusal.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -120,7 +121,7 @@ void ExpenseCategoryScreen::categoryPicked(QTreeWidgetItem* item) {
 
 void ExpenseCategoryScreen::parentPicked(QTreeWidgetItem* item) {
     const qint64 id = categoryId(item);
-    if (refuse(form_.parentRefusal(id))) return;
+    if (showRefusal(this, form_.parentRefusal(id))) return;
     form_.parent = id;
     parent_->setText(item->text(0));
     dropdown_->hide();
@@ -135,13 +136,6 @@ void ExpenseCategoryScreen::applyState() {
     modify_->setEnabled(state.modify);
 }
 
-bool ExpenseCategoryScreen::refuse(const std::optional<FormRefusal>& refused) {
-    if (!refused) return false;
-    showMessage(refused->message);
-    if (auto* field = findChild<QWidget*>(refused->field)) field->setFocus();
-    return true;
-}
-
 void ExpenseCategoryScreen::save() {
     write(EditMode::Add);
 }
@@ -152,7 +146,7 @@ void ExpenseCategoryScreen::edit() {
 
 void ExpenseCategoryScreen::write(EditMode mode) {
     applyState();
-    if (refuse(form_.refusal())) return;
+    if (showRefusal(this, form_.refusal())) return;
     try {
         CategoryWrite written = CategoryWrite::Stored;
         if (mode == EditMode::Add)

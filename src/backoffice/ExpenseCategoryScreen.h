@@ -30,7 +30,6 @@ private:
     // The controls' values into the form, then its state onto the buttons.
     void applyState();
     // Shows a refusal and puts the focus on its control; false when there is none.
-    bool refuse(const std::optional<FormRefusal>& refused);
     // Save and Edit: the form's checks, one write of the store.
     void write(EditMode mode);
 

@@ -1,5 +1,7 @@
 #include "backoffice/ExpensesForm.h"
 
+#include <cmath>
+
 Money ExpensesForm::total() const {
     return ExpenseStore::total(typed.units, typed.unitPrice);
 }
@@ -30,4 +32,14 @@ ExpensesForm::State ExpensesForm::state() const {
     s.modify = ready && mode == EditMode::Edit;
     s.remove = ready && mode == EditMode::Edit;
     return s;
+}
+
+std::optional<FormRefusal> ExpensesForm::refusal() const {
+    const double product = typed.units * typed.unitPrice;
+    if (!(std::abs(product) < 2 * kLargestAmount.toDouble()) ||
+        ExpenseStore::total(typed.units, typed.unitPrice) > kLargestAmount)
+        return FormRefusal{
+            QStringLiteral("Units times Unit Price comes to more than %1.").arg(kLargestAmount.toString()),
+            QStringLiteral("txt_UnitPrice")};
+    return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "ui/EditMode.h"
 
 #include <QList>
+#include <optional>
 
 class ExpensesForm {
 public:
@@ -28,4 +29,6 @@ public:
     // The one person the expense is on account of, "Splitted" among several, or
     // empty while nobody has a share.
     QString accountOf() const;
+    // Before a write: units times unit price within the largest amount.
+    std::optional<FormRefusal> refusal() const;
 };

@@ -10,6 +10,7 @@
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
 #include "ui/PrintReport.h"
+#include "ui/Refusal.h"
 #include "ui/RightsGate.h"
 #include "ui/WaitCursor.h"
 
@@ -82,8 +83,11 @@ void ExpensesScreen::buildEntry() {
     category_ = new QLineEdit(this);
     category_->setReadOnly(true);
     down_ = namedButton(QStringLiteral("▾"), QStringLiteral("cmd_down"), this);
-    units_ = numberBox(this);
-    unitPrice_ = numberBox(this);
+    units_ = amountBox(this, QString());
+    unitPrice_ = amountBox(this, QString());
+    // Save is offered only for a total above 0, so a refused number speaks up at once.
+    checkNumberOnLeave({units_, NumberKind::Quantity, QStringLiteral("Units")});
+    checkNumberOnLeave({unitPrice_, NumberKind::Quantity, QStringLiteral("Unit Price")});
     total_ = numberBox(this);
     // Read-only rather than disabled: a greyed figure is hard to read.
     total_->setReadOnly(true);
@@ -303,8 +307,8 @@ void ExpensesScreen::readTyped() {
     Expense& e = form_.typed;
     e.description = description_->text();
     e.supplier = supplier_->text();
-    e.units = leadingNumber(units_->text());
-    e.unitPrice = leadingNumber(unitPrice_->text());
+    e.units = typedNumber(units_->text());
+    e.unitPrice = typedNumber(unitPrice_->text());
     e.mode = comboCode(payMode_);
     e.status = comboCode(status_);
     e.date = date_->date();
@@ -351,7 +355,12 @@ void ExpensesScreen::shareClicked(QTreeWidgetItem* item) {
 void ExpensesScreen::editorEntered() {
     QTreeWidgetItem* item = editor_->item();
     const QString text = editor_->text().trimmed();
-    item->setText(kAmount, text.isEmpty() ? QString() : Money::fromText(text).toString());
+    if (const std::optional<QString> refused = numberRefusal(text, NumberKind::Amount, QStringLiteral("Amount"))) {
+        showMessage(*refused);
+        editor_->setFocus();
+        return;
+    }
+    item->setText(kAmount, text.isEmpty() ? QString() : typedMoney(text).toString());
     editor_->close();
     applyState();
     if (form_.balance() != Money()) return;
@@ -447,6 +456,11 @@ void ExpensesScreen::edit() {
 void ExpensesScreen::write(EditMode mode) {
     readTyped();
     if (!(mode == EditMode::Add ? form_.state().save : form_.state().modify)) return;
+    // A unit price keeps up to 4 decimals (0.125 a piece); the total is rounded once.
+    if (showRefusal(this, numberBoxRefusal({{units_, NumberKind::Quantity, QStringLiteral("Units")},
+                                            {unitPrice_, NumberKind::Quantity, QStringLiteral("Unit Price")}})) ||
+        showRefusal(this, form_.refusal()))
+        return;
     try {
         if (mode == EditMode::Add) {
             store_.insert(form_.typed, form_.shares);

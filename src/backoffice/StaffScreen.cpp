@@ -4,6 +4,7 @@
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/PrintReport.h"
+#include "ui/Refusal.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -200,11 +201,7 @@ void StaffScreen::edit() {
 
 void StaffScreen::store(EditMode mode) {
     readTyped();
-    if (const std::optional<FormRefusal> refused = form_.refusal()) {
-        showMessage(refused->message);
-        if (auto* field = findChild<QWidget*>(refused->field)) field->setFocus();
-        return;
-    }
+    if (showRefusal(this, form_.refusal())) return;
     try {
         StaffMember m = form_.toStore();
         // Asked before anything is written: no box waits while the database is locked.

@@ -7,6 +7,7 @@
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
 #include "ui/PrintReport.h"
+#include "ui/Refusal.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -31,7 +32,6 @@ TreatmentsScreen::TreatmentsScreen(QWidget* parent)
     rows.add(QStringLiteral("Price"), price_, QStringLiteral("txt_treat_price"));
     specialities_->setMaximumHeight(140);
     name_->setMaxLength(200);
-    price_->setMaxLength(8);
     installKeyFilter(price_, KeyClass::Decimal);
 
     add_ = namedButton(QStringLiteral("Add"), QStringLiteral("cmd_add"), this);
@@ -153,12 +153,8 @@ bool TreatmentsScreen::write(EditMode mode) {
         name_->setFocus();
         return false;
     }
-    if (!isOneNumber(price_->text())) {
-        showMessage(QStringLiteral("Please type the price as one number, such as 25.50"));
-        price_->setFocus();
-        return false;
-    }
-    const Money price = Money::fromText(price_->text());
+    if (showRefusal(this, numberBoxRefusal({{price_, NumberKind::Amount, QStringLiteral("Price")}}))) return false;
+    const Money price = typedMoney(price_->text());
     try {
         // The store refuses a duplicate inside its transaction; the message comes after it ended.
         const bool stored = mode == EditMode::Add ? store_.insert(name, price, ticked)

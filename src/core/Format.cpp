@@ -182,12 +182,6 @@ QVariant dbDate(const QDate& date) {
     return date.isValid() ? QVariant(toDbDate(date)) : QVariant(QMetaType(QMetaType::QString));
 }
 
-bool isOneNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() || number.match(trimmed).hasMatch();
-}
-
 QString dbToday() {
     return toDbDate(Clock::today());
 }
@@ -222,4 +216,90 @@ QString foldForSearch(const QString& text) {
         }
     }
     return out;
+}
+
+namespace {
+
+bool asciiDigits(QStringView text) {
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+QString example(NumberKind kind) {
+    switch (kind) {
+        case NumberKind::Amount: return QStringLiteral("1,250.50");
+        case NumberKind::Quantity: return QStringLiteral("2 or 1.5");
+        case NumberKind::Percent: return QStringLiteral("12.5");
+    }
+    return QString();
+}
+
+}  // namespace
+
+TypedNumber readTypedNumber(const QString& text, NumberKind kind) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    const auto notANumber = [&] {
+        return TypedNumber{QString(),
+                           QStringLiteral("takes a number such as %1; \"%2\" is not one.").arg(example(kind), t)};
+    };
+    // "." is always a decimal point; the locale's own (a comma in much of Europe)
+    // when the text has no "." and one comma.
+    QChar point = QLatin1Char('.');
+    if (!t.contains(QLatin1Char('.')) && t.count(QLatin1Char(',')) == 1 &&
+        QLocale().decimalPoint() == QStringLiteral(","))
+        point = QLatin1Char(',');
+    const qsizetype at = t.indexOf(point);
+    if (at >= 0 && t.indexOf(point, at + 1) >= 0) return notANumber();
+    QString whole = at >= 0 ? t.left(at) : t;
+    const QString fraction = at >= 0 ? t.mid(at + 1) : QString();
+    if (whole.contains(QLatin1Char(','))) {
+        // Thousands grouped the way the program shows them, nothing else.
+        static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}(,[0-9]{3})+$"));
+        if (!grouped.match(whole).hasMatch()) return notANumber();
+        whole.remove(QLatin1Char(','));
+    }
+    if (!asciiDigits(whole) || !asciiDigits(fraction) || (whole.isEmpty() && fraction.isEmpty())) return notANumber();
+    const int decimals = kind == NumberKind::Quantity ? 4 : 2;
+    if (fraction.size() > decimals)
+        return {QString(), QStringLiteral("takes at most %1 decimals; \"%2\" has more.").arg(decimals).arg(t)};
+    qsizetype lead = 0;
+    while (lead < whole.size() - 1 && whole.at(lead) == QLatin1Char('0')) ++lead;
+    whole = whole.mid(lead);
+    const QString cents = (fraction + QStringLiteral("0000")).left(4);
+    const bool tooLarge =
+        whole.size() > 10 ||
+        (whole.size() == 10 && (whole.toLongLong() * 10000 + cents.toLongLong()) > kLargestAmount.cents() * 100);
+    if (tooLarge)
+        return {QString(), QStringLiteral("can be at most %1; \"%2\" is larger.").arg(kLargestAmount.toString(), t)};
+    return {(whole.isEmpty() ? QStringLiteral("0") : whole) +
+                (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction),
+            QString()};
+}
+
+std::optional<QString> numberRefusal(const QString& text, NumberKind kind, const QString& caption) {
+    const TypedNumber n = readTypedNumber(text, kind);
+    if (n.ok()) return std::nullopt;
+    return caption + QLatin1Char(' ') + n.problem;
+}
+
+Money typedMoney(const QString& text) {
+    const TypedNumber n = readTypedNumber(text, NumberKind::Amount);
+    return n.ok() ? Money::fromText(n.plain) : Money();
+}
+
+double typedNumber(const QString& text) {
+    const TypedNumber n = readTypedNumber(text, NumberKind::Quantity);
+    return n.ok() ? n.plain.toDouble() : 0.0;
+}
+
+std::optional<Money> boundedProduct(double quantity, Money price) {
+    // Far beyond the largest amount either way is refused before the exact product
+    // could pass what cents hold.
+    if (!std::isfinite(quantity) || std::abs(quantity) * std::abs(price.toDouble()) > 2 * kLargestAmount.toDouble())
+        return std::nullopt;
+    const Money product = price.times(quantity);
+    if (product > kLargestAmount || product < -kLargestAmount) return std::nullopt;
+    return product;
 }

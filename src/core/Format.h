@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <compare>
+#include <optional>
 
 class Money {
 public:
@@ -55,9 +56,27 @@ double leadingNumber(const QString& text);
 // written plainly: ı→i, ø→o, ł→l, đ→d, ħ→h, æ→ae, œ→oe, ß→ss. "Ağaoğlu" and "aga",
 // "Müller" and "muller", "Tromsø" and "tromso" meet.
 QString foldForSearch(const QString& text);
-// True when the text (blanks around it aside) is one plain number, "12", "12.5",
-// ".5" or "12.", or is empty (read as 0); false for "1.2.3", "." or "12a".
-bool isOneNumber(const QString& text);
+
+// The one rule for typed amounts, quantities and percentages: ASCII digits with
+// at most one decimal separator ("." or the locale's), "," only where the program
+// itself groups thousands ("1,250.50"), no sign, exponent, hex or other scripts'
+// digits, at most 2 decimals (4 for a quantity), and no more than the largest
+// amount. Empty text is 0.
+enum class NumberKind { Amount, Quantity, Percent };
+inline constexpr Money kLargestAmount = Money::fromCents(999'999'999'999);  // 9,999,999,999.99
+struct TypedNumber {
+    QString plain;    // the number as "1250.5" ("" for empty text); empty when refused
+    QString problem;  // why it is refused, to follow the box's caption; empty when read
+    bool ok() const { return problem.isEmpty(); }
+};
+TypedNumber readTypedNumber(const QString& text, NumberKind kind);
+// "Unit Price takes ..." naming the box, or nothing when the text keeps the rule.
+std::optional<QString> numberRefusal(const QString& text, NumberKind kind, const QString& caption);
+// The value of a typed box by that rule; 0 when the text breaks it.
+Money typedMoney(const QString& text);
+double typedNumber(const QString& text);
+// quantity × price to the cent, or nothing when it passes the largest amount.
+std::optional<Money> boundedProduct(double quantity, Money price);
 
 // "###,###,##0.00" of any number (quantities with decimals are rounded to 2 places).
 QString formatAmount(double value);

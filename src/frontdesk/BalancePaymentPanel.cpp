@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
+#include "ui/KeyFilter.h"
 #include "ui/PopupGrid.h"
 
 #include <QCheckBox>
@@ -120,11 +121,16 @@ void BalancePaymentPanel::show(const InvoiceForm::BalancePayment& figures) {
 }
 
 Money BalancePaymentPanel::patientPaying() const {
-    return Money::fromText(patient_->text());
+    return typedMoney(patient_->text());
+}
+
+std::optional<FormRefusal> BalancePaymentPanel::numberRefusal() const {
+    return numberBoxRefusal({{patient_, NumberKind::Amount, QStringLiteral("Patient Paid")},
+                             {insurer_, NumberKind::Amount, insurerPays_->text()}});
 }
 
 Money BalancePaymentPanel::insurerPaying() const {
-    return Money::fromText(insurer_->text());
+    return typedMoney(insurer_->text());
 }
 
 bool BalancePaymentPanel::insurerPays() const {

@@ -32,6 +32,8 @@ public:
     void show(const InvoiceForm::BalancePayment& figures);
     Money patientPaying() const;
     Money insurerPaying() const;
+    // A paying amount that breaks the number rule.
+    std::optional<FormRefusal> numberRefusal() const;
     bool insurerPays() const;
     QDate date() const;
     // The loaded invoice's payments (none for 0), read by readRows.

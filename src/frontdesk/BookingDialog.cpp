@@ -6,6 +6,7 @@
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
 #include "ui/PopupGrid.h"
+#include "ui/Refusal.h"
 #include "ui/RightsGate.h"
 
 #include <QApplication>
@@ -290,11 +291,7 @@ bool BookingDialog::store(Booking b) {
 bool BookingDialog::write(EditMode mode) {
     readTyped();
     if (!form_.complete()) return false;
-    if (const std::optional<FormRefusal> refused = form_.refusal(mode)) {
-        showMessage(refused->message);
-        if (auto* field = findChild<QWidget*>(refused->field)) field->setFocus();
-        return false;
-    }
+    if (showRefusal(this, form_.refusal(mode))) return false;
     try {
         const std::optional<Booking> b = checkedBooking(form_.toStore(mode));
         if (!b || !store(*b)) return false;

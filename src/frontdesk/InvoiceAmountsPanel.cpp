@@ -2,6 +2,7 @@
 
 #include "core/Format.h"
 #include "ui/FormRows.h"
+#include "ui/KeyFilter.h"
 
 #include <QGridLayout>
 #include <QSignalBlocker>
@@ -38,11 +39,16 @@ void InvoiceAmountsPanel::show(const InvoiceFigures& f) {
 }
 
 double InvoiceAmountsPanel::discount() const {
-    return leadingNumber(discount_->text());
+    return typedNumber(discount_->text());
 }
 
 Money InvoiceAmountsPanel::paid() const {
-    return Money::fromText(paid_->text());
+    return typedMoney(paid_->text());
+}
+
+std::optional<FormRefusal> InvoiceAmountsPanel::numberRefusal() const {
+    return numberBoxRefusal({{discount_, NumberKind::Percent, QStringLiteral("Discount %")},
+                             {paid_, NumberKind::Amount, QStringLiteral("Paid")}});
 }
 
 void InvoiceAmountsPanel::load(double discount, Money paid) {

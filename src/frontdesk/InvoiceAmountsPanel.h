@@ -4,8 +4,10 @@
 // (shown from InvoiceForm's figures).
 
 #include "core/InvoiceFigures.h"
+#include "ui/EditMode.h"
 
 #include <QGroupBox>
+#include <optional>
 
 class QLineEdit;
 
@@ -17,6 +19,8 @@ public:
     void show(const InvoiceFigures& figures);
     double discount() const;
     Money paid() const;
+    // A discount or paid amount that breaks the number rule.
+    std::optional<FormRefusal> numberRefusal() const;
     // A loaded invoice's discount and paid amount, or empty boxes for a new one;
     // neither counts as typed.
     void load(double discount, Money paid);

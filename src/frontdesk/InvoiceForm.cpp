@@ -44,6 +44,20 @@ InvoiceForm::State InvoiceForm::state() const {
 std::optional<FormRefusal> InvoiceForm::refusal() const {
     if (typed.number.trimmed().isEmpty())
         return FormRefusal{QStringLiteral("Type the Invoice Number"), QStringLiteral("txt_InvNo")};
+    // Every line and their sum stay within the largest amount, so no figure wraps.
+    std::optional<Money> fees = Money();
+    for (const InvoiceLine& line : typed.lines) {
+        const std::optional<Money> amount = boundedProduct(line.quantity, line.price);
+        if (!amount)
+            return FormRefusal{QStringLiteral("%1: quantity times amount comes to more than %2.")
+                                   .arg(line.name, kLargestAmount.toString()),
+                               QStringLiteral("lsv_Treatments")};
+        fees = *fees + *amount;
+        if (*fees > kLargestAmount)
+            return FormRefusal{
+                QStringLiteral("The invoice's fees come to more than %1.").arg(kLargestAmount.toString()),
+                QStringLiteral("lsv_Treatments")};
+    }
     return std::nullopt;
 }
 

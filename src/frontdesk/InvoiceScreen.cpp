@@ -14,6 +14,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/PopupSearch.h"
 #include "ui/PrintReport.h"
+#include "ui/Refusal.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -258,11 +259,7 @@ void InvoiceScreen::edit() {
 
 void InvoiceScreen::write(EditMode mode) {
     readTyped();
-    if (const std::optional<FormRefusal> refused = form_.refusal()) {
-        showMessage(refused->message);
-        if (auto* field = findChild<QWidget*>(refused->field)) field->setFocus();
-        return;
-    }
+    if (showRefusal(this, amounts_->numberRefusal()) || showRefusal(this, form_.refusal())) return;
     try {
         const InvoiceWrite written = mode == EditMode::Add
                                          ? store_.insert(form_.typed, session().InvoiceNumbering, appointmentId_)
@@ -379,6 +376,7 @@ void InvoiceScreen::showPaymentHistory(qint64 invoice) {
 
 void InvoiceScreen::storeBalancePayment() {
     readTyped();
+    if (showRefusal(this, payment_->numberRefusal())) return;
     QWidget* box =
         findChild<QWidget*>(form_.insurerPays ? QStringLiteral("txt_Ins_Paid") : QStringLiteral("txt_Pat_Paid"));
     if (const std::optional<FormRefusal> refused = form_.paymentRefusal()) {

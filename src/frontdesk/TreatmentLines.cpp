@@ -1,6 +1,7 @@
 #include "frontdesk/TreatmentLines.h"
 
 #include "core/Format.h"
+#include "core/Messages.h"
 #include "ui/CellEditor.h"
 
 #include <QHeaderView>
@@ -57,7 +58,7 @@ QList<InvoiceLine> TreatmentLines::ticked() const {
     for (int i = 0; i < topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = topLevelItem(i);
         if (item->checkState(kName) != Qt::Checked) continue;
-        lines.append({item->data(kName, kIdRole).toLongLong(), item->text(kName), leadingNumber(item->text(kQty)),
+        lines.append({item->data(kName, kIdRole).toLongLong(), item->text(kName), typedNumber(item->text(kQty)),
                       Money::fromText(item->text(kAmount)), true});
     }
     return lines;
@@ -78,7 +79,7 @@ void TreatmentLines::itemTicked(QTreeWidgetItem* item, int column) {
     if (ticked == item->data(kName, kWasTickedRole).toBool()) return;
     filling_ = true;
     item->setData(kName, kWasTickedRole, ticked);
-    if (ticked && leadingNumber(item->text(kQty)) == 0) item->setText(kQty, QStringLiteral("1"));
+    if (ticked && typedNumber(item->text(kQty)) == 0) item->setText(kQty, QStringLiteral("1"));
     filling_ = false;
     if (!ticked && item == editor_->item()) editor_->hide();
     emit changed();
@@ -91,13 +92,22 @@ void TreatmentLines::itemClicked(QTreeWidgetItem* item) {
 void TreatmentLines::editorEntered() {
     QTreeWidgetItem* item = editor_->item();
     const QString text = editor_->text().trimmed();
+    const bool quantity = editor_->column() == kQty;
+    // A number the rule refuses stays in the editor to be put right.
+    if (const std::optional<QString> refused =
+            numberRefusal(text, quantity ? NumberKind::Quantity : NumberKind::Amount,
+                          quantity ? QStringLiteral("Qty") : QStringLiteral("Amount"))) {
+        showMessage(*refused);
+        editor_->setFocus();
+        return;
+    }
     filling_ = true;
-    if (editor_->column() == kQty) {
-        item->setText(kQty, text);
+    if (quantity) {
+        item->setText(kQty, readTypedNumber(text, NumberKind::Quantity).plain);
         filling_ = false;
         editor_->openOver(item, kAmount);
     } else {
-        item->setText(kAmount, Money::fromText(text).toString());
+        item->setText(kAmount, typedMoney(text).toString());
         item->setCheckState(kName, Qt::Checked);
         item->setData(kName, kWasTickedRole, true);
         filling_ = false;

@@ -7,6 +7,7 @@
 #include "ui/FormRows.h"
 #include "ui/PopupSearch.h"
 #include "ui/PrintReport.h"
+#include "ui/Refusal.h"
 #include "ui/WaitCursor.h"
 
 #include <QComboBox>
@@ -137,11 +138,7 @@ void AuditTrailScreen::readTyped() {
 
 void AuditTrailScreen::search() {
     readTyped();
-    if (const std::optional<FormRefusal> refused = form_.refusal()) {
-        showMessage(refused->message);
-        if (auto* field = findChild<QWidget*>(refused->field)) field->setFocus();
-        return;
-    }
+    if (showRefusal(this, form_.refusal())) return;
     FillGrid(
         grid_, [this] { return store_.list(form_.filter); }, kLayout);
 }

@@ -13,6 +13,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/PopupGrid.h"
 #include "ui/PrintReport.h"
+#include "ui/Refusal.h"
 #include "ui/WaitCursor.h"
 
 #include <QApplication>
@@ -384,11 +385,7 @@ void MedicalRecordsScreen::readTyped() {
 
 bool MedicalRecordsScreen::write(EditMode mode) {
     readTyped();
-    if (const std::optional<FormRefusal> refused = form_.refusal()) {
-        showMessage(refused->message);
-        if (auto* field = findChild<QWidget*>(refused->field)) field->setFocus();
-        return false;
-    }
+    if (showRefusal(this, form_.refusal())) return false;
     try {
         if (mode == EditMode::Add)
             store_.insert(form_.typed);

@@ -8,6 +8,7 @@
 #include "ui/FormRows.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
+#include "ui/Refusal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,7 +64,6 @@ AccessRightsScreen::AccessRightsScreen(QWidget* parent)
     }
     discountRight_ = rights_[4];
     discount_->setObjectName(QStringLiteral("txtDiscount"));
-    discount_->setMaxLength(8);
     discount_->setMaximumWidth(80);
     installKeyFilter(discount_, KeyClass::Decimal);
     auto* discountRow = new QHBoxLayout;
@@ -175,7 +175,7 @@ void AccessRightsScreen::applyState() {
 }
 
 void AccessRightsScreen::discountTyped() {
-    if (leadingNumber(discount_->text()) <= 100) return;
+    if (typedNumber(discount_->text()) <= 100) return;
     showMessage(QStringLiteral("The percentage value should not exceed to 100"));
     discount_->setText(QStringLiteral("100"));
     discount_->setFocus();
@@ -217,14 +217,11 @@ void AccessRightsScreen::edit() {
 void AccessRightsScreen::write(EditMode mode) {
     const bool adding = mode == EditMode::Add;
     readTyped();
-    if (const std::optional<FormRefusal> refused = form_.refusal(mode)) {
-        showMessage(refused->message, refused->warning ? MessageIcon::Warning : MessageIcon::Information);
-        if (auto* field = findChild<QWidget*>(refused->field)) field->setFocus();
-        return;
-    }
+    if (showRefusal(this, form_.refusal(mode))) return;
+    if (showRefusal(this, numberBoxRefusal({{discount_, NumberKind::Percent, QStringLiteral("Discount")}}))) return;
     try {
         UserLogin user{0, comboCode(employee_), login_->text().trimmed(), rightsString(),
-                       leadingNumber(discount_->text())};
+                       typedNumber(discount_->text())};
         // The slow hash before the transaction: no lock is held while it runs. An
         // Edit without a typed password keeps the stored one.
         const QString typed = password_->text().trimmed();

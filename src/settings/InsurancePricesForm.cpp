@@ -15,8 +15,8 @@ std::optional<FormRefusal> InsurancePricesForm::refusal(bool withPrice) const {
     if (treatment <= 0) return FormRefusal{QStringLiteral("Select the Treatment"), QStringLiteral("cmbTname")};
     if (insurers.isEmpty())
         return FormRefusal{QStringLiteral("Select the Insurance Company"), QStringLiteral("lst_Insurance")};
-    if (withPrice && !isOneNumber(price))
-        return FormRefusal{QStringLiteral("Please type the price as one number, such as 25.50"),
-                           QStringLiteral("txtprice")};
+    if (withPrice)
+        if (const std::optional<QString> refused = numberRefusal(price, NumberKind::Amount, QStringLiteral("Price")))
+            return FormRefusal{*refused, QStringLiteral("txtprice")};
     return std::nullopt;
 }

@@ -27,5 +27,5 @@ public:
 
     // Before a write (withPrice) or a delete, in the order the user reads them.
     std::optional<FormRefusal> refusal(bool withPrice) const;
-    Money amount() const { return Money::fromText(price); }
+    Money amount() const { return typedMoney(price); }
 };

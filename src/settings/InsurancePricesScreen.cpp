@@ -34,7 +34,6 @@ InsurancePricesScreen::InsurancePricesScreen(QWidget* parent)
     rows.add(QStringLiteral("Insurance"), insurers_, QStringLiteral("lst_Insurance"), true);
     rows.add(QStringLiteral("Price"), price_, QStringLiteral("txtprice"));
     insurers_->setMaximumHeight(130);
-    price_->setMaxLength(8);
     installKeyFilter(price_, KeyClass::Decimal);
 
     auto* add = namedButton(QStringLiteral("Add"), QStringLiteral("cmdadd"), this);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QString>
 #include "core/Clock.h"
+#include "ui/KeyFilter.h"
 
 class FormRows {
 public:
@@ -75,10 +76,12 @@ inline QLineEdit* figureBox(QWidget* parent, const QString& text = QStringLitera
     return box;
 }
 
-// An amount the user types: right-aligned, as long as the largest amount.
-inline QLineEdit* amountBox(QWidget* parent) {
-    auto* box = new QLineEdit(QStringLiteral("0"), parent);
+// An amount, quantity or percentage the user types: right-aligned, keeping the
+// number rule's characters. No length limit: a paste is never cut short, and a
+// number past the largest amount is refused with a message when it is read.
+inline QLineEdit* amountBox(QWidget* parent, const QString& text = QStringLiteral("0")) {
+    auto* box = new QLineEdit(text, parent);
     box->setAlignment(Qt::AlignRight);
-    box->setMaxLength(15);
+    installKeyFilter(box, KeyClass::Decimal);
     return box;
 }

@@ -1,5 +1,7 @@
 #include "ui/KeyFilter.h"
 
+#include "core/Messages.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QEvent>
@@ -18,7 +20,7 @@ bool keyAllowed(QChar c, KeyClass keys) {
     const auto in = [c](const char* set) { return c.unicode() < 128 && std::strchr(set, char(c.unicode())); };
     switch (keys) {
         case KeyClass::Digits: return digit;
-        case KeyClass::Decimal: return digit || c == QLatin1Char('.');
+        case KeyClass::Decimal: return digit || c == QLatin1Char('.') || c == QLatin1Char(',');
         case KeyClass::Phone: return digit || in("+ -(),");
         case KeyClass::Name: return letter || in(" '-.&") || c == QChar(0x2019);
         case KeyClass::Company: return letter || digit || in(" '-.&") || c == QChar(0x2019);
@@ -30,7 +32,7 @@ bool keyAllowed(QChar c, KeyClass keys) {
 QString keyHint(KeyClass keys) {
     switch (keys) {
         case KeyClass::Digits: return QStringLiteral("Only digits are kept here.");
-        case KeyClass::Decimal: return QStringLiteral("Only digits and \".\" are kept here.");
+        case KeyClass::Decimal: return QStringLiteral("Only digits, \".\" and \",\" are kept here.");
         case KeyClass::Phone: return QStringLiteral("Only digits, +, blanks, -, ( ) and commas are kept here.");
         case KeyClass::Name: return QStringLiteral("Only letters, blanks, ' - . and & are kept here.");
         case KeyClass::Company: return QStringLiteral("Only letters, digits, blanks, ' - . and & are kept here.");
@@ -82,6 +84,23 @@ void installKeyFilter(QLineEdit* box, KeyClass keys) {
         // The desktop's short sound, and the reason where the user looks.
         QApplication::beep();
         QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), keyHint(keys), box);
+    });
+}
+
+std::optional<FormRefusal> numberBoxRefusal(std::initializer_list<NumberBox> boxes) {
+    for (const NumberBox& b : boxes)
+        if (const std::optional<QString> refused = numberRefusal(b.box->text(), b.kind, b.caption))
+            return FormRefusal{*refused, b.box->objectName()};
+    return std::nullopt;
+}
+
+void checkNumberOnLeave(const NumberBox& number) {
+    auto* box = const_cast<QLineEdit*>(number.box);
+    checkOnLeave(box, [box, kind = number.kind, caption = number.caption] {
+        if (const std::optional<QString> refused = numberRefusal(box->text(), kind, caption)) {
+            showMessage(*refused);
+            box->setFocus();
+        }
     });
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 // What typed boxes accept, and the checks that run when the user leaves a box.
 
+#include "core/Format.h"
+#include "ui/EditMode.h"
+
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 
 class QLineEdit;
 class QWidget;
@@ -11,7 +16,7 @@ class QWidget;
 // Unicode letter (with its accents), not only A to Z.
 enum class KeyClass {
     Digits,    // 0-9 (a port number)
-    Decimal,   // 0-9 and "." (amounts, quantities, percentages)
+    Decimal,   // 0-9, "." and "," (amounts, quantities, percentages)
     Phone,     // 0-9, "+", blank, "-", "(", ")" and ","
     Name,      // letters, blanks, apostrophes, hyphens, dots and "&" (people, cities, countries)
     Company,   // a Name's characters and digits ("3M Clinic")
@@ -24,6 +29,19 @@ QString keyHint(KeyClass keys);
 // holding anything else is refused whole, with the desktop's short sound and the
 // hint beside the box. Text the program puts in the box is shown as stored.
 void installKeyFilter(QLineEdit* box, KeyClass keys);
+
+// A box read by the number rule of core/Format.h, and its caption for messages.
+struct NumberBox {
+    const QLineEdit* box;
+    NumberKind kind;
+    QString caption;
+};
+// The first box whose text breaks the number rule: its message and the box to
+// give the focus to. Checked before a write, so nothing is stored from it.
+std::optional<FormRefusal> numberBoxRefusal(std::initializer_list<NumberBox> boxes);
+// Leaving the box with a text the rule refuses shows its message and keeps the
+// focus there: for boxes whose figures decide whether Save is offered at all.
+void checkNumberOnLeave(const NumberBox& number);
 
 // Caret at the start, selecting as many characters as the trimmed text has.
 void SelectAllText(QLineEdit* box);

@@ -112,6 +112,8 @@ private slots:
     void splitCases();
     void doubleClickOnlyWhenNothingAllocated();
     void centsBalanceExactly();
+    void numbersBeyondTheRuleAreRefused_data();
+    void numbersBeyondTheRuleAreRefused();
     void editReplacesSplitsAndKeepsTheUnitPrice();
     void deleteRemovesSplits();
     void searchBySubtree_data();
@@ -197,6 +199,49 @@ void TestExpenses::centsBalanceExactly() {
     share(s, "Bo Berg", "0.20");
     QCOMPARE(box(s, "txt_Balance")->text(), QStringLiteral("0"));
     QVERIFY(button(s, "cmd_save")->isEnabled());
+}
+
+void TestExpenses::numbersBeyondTheRuleAreRefused_data() {
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("message");  // on leaving the box, or on Save
+    QTest::newRow("units with an exponent") << "1e309"
+                                            << "10"
+                                            << "Units takes a number such as 2 or 1.5; \"1e309\" is not one.";
+    QTest::newRow("full-width units") << QStringLiteral("\uFF11\uFF12") << "10"
+                                      << QStringLiteral(
+                                             "Units takes a number such as 2 or 1.5; \"\uFF11\uFF12\" is not one.");
+    QTest::newRow("price past the largest") << "1"
+                                            << "99999999999"
+                                            << "Unit Price can be at most 9,999,999,999.99; \"99999999999\" is larger.";
+    QTest::newRow("units times price past the largest")
+        << "10"
+        << "9999999999"
+        << "Units times Unit Price comes to more than 9,999,999,999.99.";
+}
+
+void TestExpenses::numbersBeyondTheRuleAreRefused() {
+    QFETCH(QString, units);
+    QFETCH(QString, price);
+    QFETCH(QString, message);
+    TestClinic clinic;
+    seed(clinic);
+    QWidget* s = openScreen(clinic);
+    TestClinic::showActive(s);
+    typeExpense(s, "1", "1");
+    // Put in the boxes whole, as a paste the keys let through would be.
+    for (auto [name, text] : {std::pair{"txt_Unit", units}, std::pair{"txt_UnitPrice", price}}) {
+        box(s, name)->setFocus();
+        box(s, name)->setText(text);
+        QTest::keyClick(box(s, name), Qt::Key_Tab);
+    }
+    if (clinic.messages().texts().isEmpty()) {
+        openSplit(s);
+        emit control<QTreeWidget>(s, "lsv_AccountOf")->itemDoubleClicked(person(s, "Bo Berg"), 0);
+        TestClinic::click(button(s, "cmd_save"));
+    }
+    QCOMPARE(clinic.messages().texts().value(0), message);
+    QCOMPARE(clinic.db().scalar("select count(*) from expenses").toInt(), 0);
 }
 
 void TestExpenses::editReplacesSplitsAndKeepsTheUnitPrice() {

@@ -121,27 +121,57 @@ void TestTreatments::editKeepsOneSpeciality() {
 }
 
 void TestTreatments::priceMustBeOneNumber_data() {
+    // Typed key by key, or pasted whole (ending in the box as one text).
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("stored");
-    QTest::newRow("two points") << "1.2.3" << false;
-    QTest::newRow("a point alone") << "." << false;
-    QTest::newRow("decimals") << "12.5" << true;
-    QTest::newRow("trailing point") << "12." << true;
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<double>("price");
+    const QString stored = QStringLiteral("Stored successfully!!!");
+    QTest::newRow("decimals") << "12.5" << false << stored << 12.5;
+    QTest::newRow("trailing point") << "12." << false << stored << 12.0;
+    QTest::newRow("grouped as shown") << "1,250.50" << true << stored << 1250.5;
+    QTest::newRow("largest amount") << "9999999999.99" << false << stored << 9999999999.99;
+    QTest::newRow("two points") << "1.2.3" << false << "Price takes a number such as 1,250.50; \"1.2.3\" is not one."
+                                << 0.0;
+    QTest::newRow("a point alone") << "." << false << "Price takes a number such as 1,250.50; \".\" is not one." << 0.0;
+    QTest::newRow("exponent pasted") << "1e309" << true
+                                     << "Price takes a number such as 1,250.50; \"1e309\" is not one." << 0.0;
+    QTest::newRow("full-width pasted") << QStringLiteral("\uFF11\uFF12") << true
+                                       << QStringLiteral(
+                                              "Price takes a number such as 1,250.50; \"\uFF11\uFF12\" is not one.")
+                                       << 0.0;
+    QTest::newRow("three decimals") << "1.005" << false << "Price takes at most 2 decimals; \"1.005\" has more." << 0.0;
+    QTest::newRow("seventeen digits") << "12345678901234567" << false
+                                      << "Price can be at most 9,999,999,999.99; \"12345678901234567\" is larger."
+                                      << 0.0;
 }
 
 void TestTreatments::priceMustBeOneNumber() {
     QFETCH(QString, typed);
-    QFETCH(bool, stored);
+    QFETCH(bool, pasted);
+    QFETCH(QString, message);
+    QFETCH(double, price);
     TestClinic clinic;
     QWidget* s = clinic.open(ScreenKey::Treatments);
     tick(s, "Dentistry");
     TestClinic::type(control<QLineEdit>(s, "txt_treat_name"), "Crown");
-    TestClinic::type(control<QLineEdit>(s, "txt_treat_price"), typed);
+    auto* box = control<QLineEdit>(s, "txt_treat_price");
+    if (pasted) {
+        // As the program would hold a pasted text that passed the box's keys: the
+        // number rule still reads it before anything is stored.
+        box->setText(typed);
+    } else {
+        TestClinic::type(box, typed);
+        QCOMPARE(box->text(), typed);
+    }
     TestClinic::click(control<QPushButton>(s, "cmd_save"));
+    QCOMPARE(clinic.messages().texts().first(), message);
+    const bool stored = message.startsWith(QStringLiteral("Stored"));
     QCOMPARE(rows(clinic), stored ? 1 : 0);
-    QCOMPARE(clinic.messages().texts().first(),
-             stored ? QStringLiteral("Stored successfully!!!")
-                    : QStringLiteral("Please type the price as one number, such as 25.50"));
+    if (stored)
+        QCOMPARE(clinic.db().scalar("select treat_price from treatments where treat_name='Crown'").toDouble(), price);
+    else
+        QVERIFY(box->hasFocus() || !box->window()->isActiveWindow());
 }
 
 void TestTreatments::renameRules_data() {

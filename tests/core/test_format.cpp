@@ -16,6 +16,9 @@ private slots:
     void moneyArithmetic();
     void leadingNumber_data();
     void leadingNumber();
+    void numberRule_data();
+    void numberRule();
+    void boundedProducts();
     void dates_data();
     void dates();
     void datesIgnoreLocale();
@@ -108,6 +111,88 @@ void TestFormat::leadingNumber() {
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(::leadingNumber(text), value);
+}
+
+void TestFormat::numberRule_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("plain");    // what the box reads as, when it is read
+    QTest::addColumn<QString>("problem");  // the start of the refusal, when it is refused
+    const int amount = int(NumberKind::Amount), quantity = int(NumberKind::Quantity),
+              percent = int(NumberKind::Percent);
+    QTest::newRow("empty is 0") << "  " << amount << ""
+                                << "";
+    QTest::newRow("plain") << "1250.5" << amount << "1250.5"
+                           << "";
+    QTest::newRow("as the program shows it") << "1,250.50" << amount << "1250.50"
+                                             << "";
+    QTest::newRow("millions grouped") << "9,999,999,999.99" << amount << "9999999999.99"
+                                      << "";
+    QTest::newRow("leading point") << ".5" << amount << "0.5"
+                                   << "";
+    QTest::newRow("trailing point") << "12." << amount << "12"
+                                    << "";
+    QTest::newRow("leading zeros") << "007" << quantity << "7"
+                                   << "";
+    QTest::newRow("quantity decimals") << "1.2345" << quantity << "1.2345"
+                                       << "";
+    QTest::newRow("exponent") << "1e309" << amount << ""
+                              << "takes a number";
+    QTest::newRow("hex") << "0x10" << amount << ""
+                         << "takes a number";
+    QTest::newRow("full-width digits") << QStringLiteral("\uFF11\uFF12") << amount << ""
+                                       << "takes a number";
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0661\u0662") << amount << ""
+                                         << "takes a number";
+    QTest::newRow("sign") << "-5" << amount << ""
+                          << "takes a number";
+    QTest::newRow("two points") << "1.2.3" << amount << ""
+                                << "takes a number";
+    QTest::newRow("misplaced group") << "12,50.00" << amount << ""
+                                     << "takes a number";
+    QTest::newRow("group after point") << "1.250,50" << amount << ""
+                                       << "takes a number";
+    QTest::newRow("lone point") << "." << amount << ""
+                                << "takes a number";
+    QTest::newRow("three decimals of money") << "1.005" << amount << ""
+                                             << "takes at most 2 decimals";
+    QTest::newRow("three decimals of a percentage") << "12.345" << percent << ""
+                                                    << "takes at most 2 decimals";
+    QTest::newRow("five decimals of a quantity") << "1.00001" << quantity << ""
+                                                 << "takes at most 4 decimals";
+    QTest::newRow("one cent too many") << "10000000000" << amount << ""
+                                       << "can be at most 9,999,999,999.99";
+    QTest::newRow("largest plus a cent") << "9999999999.995" << quantity << ""
+                                         << "can be at most";
+    QTest::newRow("seventeen digits") << "12345678901234567" << amount << ""
+                                      << "can be at most";
+    QTest::newRow("zeros do not count") << "0000000000001" << amount << "1"
+                                        << "";
+}
+
+void TestFormat::numberRule() {
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(QString, plain);
+    QFETCH(QString, problem);
+    const TypedNumber n = readTypedNumber(text, NumberKind(kind));
+    QCOMPARE(n.plain, plain);
+    QVERIFY2(problem.isEmpty() ? n.problem.isEmpty() : n.problem.startsWith(problem), qPrintable(n.problem));
+    QCOMPARE(n.ok(), problem.isEmpty());
+    const std::optional<QString> refused = numberRefusal(text, NumberKind(kind), QStringLiteral("Unit Price"));
+    QCOMPARE(refused.has_value(), !problem.isEmpty());
+    if (refused) QVERIFY(refused->startsWith(QStringLiteral("Unit Price ") + problem));
+    // A refused text is read as nothing, never as a part of it.
+    if (!n.ok()) QCOMPARE(typedMoney(text), Money());
+}
+
+void TestFormat::boundedProducts() {
+    QCOMPARE(boundedProduct(2, Money::fromCents(125050)), std::optional<Money>(Money::fromCents(250100)));
+    QCOMPARE(boundedProduct(1, kLargestAmount), std::optional<Money>(kLargestAmount));
+    QVERIFY(!boundedProduct(1.0001, kLargestAmount));
+    // Would wrap a 64-bit count of cents to a negative invoice.
+    QVERIFY(!boundedProduct(9999999999.99, kLargestAmount));
+    QVERIFY(!boundedProduct(std::numeric_limits<double>::infinity(), Money::fromCents(1)));
 }
 
 void TestFormat::dates_data() {

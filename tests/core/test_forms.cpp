@@ -285,8 +285,8 @@ void TestForms::filterKey_data() {
     using K = KeyClass;
     QTest::newRow("port") << int(K::Digits) << "5432"
                           << "a.-, ";
-    QTest::newRow("price") << int(K::Decimal) << "1250.50"
-                           << "a-, e";
+    QTest::newRow("price") << int(K::Decimal) << "1,250.50"
+                           << "a- e\uFF11";
     QTest::newRow("phone") << int(K::Phone) << "+44 20 7946 0001, (0117) 496-0000"
                            << "a.#/";
     QTest::newRow("name") << int(K::Name) << "Zoë O'Brien-Ağaoğlu St. Tromsø & Müller’s"

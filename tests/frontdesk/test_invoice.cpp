@@ -167,6 +167,8 @@ private slots:
     void figuresAndStatus_data();
     void figuresAndStatus();
     void fullDiscountKeepsSaveDisabled();
+    void numbersBeyondTheRuleAreRefused_data();
+    void numbersBeyondTheRuleAreRefused();
     void treatmentListRules();
     void pricesFollowTheInsurer();
     void numbering_data();
@@ -286,6 +288,67 @@ void TestInvoice::fullDiscountKeepsSaveDisabled() {
     TestClinic::type(box(s, "txt_Discount"), "100");
     QCOMPARE(box(s, "txt_NetFee")->text(), QStringLiteral("0.00"));
     QVERIFY(!button(s, "cmd_save")->isEnabled());
+}
+
+void TestInvoice::numbersBeyondTheRuleAreRefused_data() {
+    // A line's quantity and amount through the grid's editor, then a box's text.
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("boxText");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("paid with an exponent") << "1"
+                                           << "100"
+                                           << "txt_Paid"
+                                           << "1e309"
+                                           << "Paid takes a number such as 1,250.50; \"1e309\" is not one.";
+    QTest::newRow("paid in hex") << "1"
+                                 << "100"
+                                 << "txt_Paid"
+                                 << "0x10"
+                                 << "Paid takes a number such as 1,250.50; \"0x10\" is not one.";
+    QTest::newRow("discount with three decimals") << "1"
+                                                  << "100"
+                                                  << "txt_Discount"
+                                                  << "1.125"
+                                                  << "Discount % takes at most 2 decimals; \"1.125\" has more.";
+    QTest::newRow("quantity times amount past the largest")
+        << "10"
+        << "9,999,999,999.99"
+        << ""
+        << ""
+        << "Filling: quantity times amount comes to more than 9,999,999,999.99.";
+    QTest::newRow("largest amount taken") << "1"
+                                          << "9999999999.99"
+                                          << ""
+                                          << ""
+                                          << "";
+}
+
+void TestInvoice::numbersBeyondTheRuleAreRefused() {
+    QFETCH(QString, qty);
+    QFETCH(QString, amount);
+    QFETCH(QString, boxName);
+    QFETCH(QString, boxText);
+    QFETCH(QString, message);
+    TestClinic clinic;
+    seed(clinic);
+    InvoiceScreen* s = openInvoices(clinic);
+    TestClinic::showActive(s);
+    startSean(s);
+    typeLine(s, "Filling", qty, amount);
+    box(s, "txt_InvNo")->setText(QStringLiteral("A-1"));
+    if (!boxName.isEmpty()) box(s, qPrintable(boxName))->setText(boxText);
+    clinic.messages().clear();
+    TestClinic::click(button(s, "cmd_save"));
+    const int stored = count(clinic, "select count(*) from invoices");
+    if (message.isEmpty()) {
+        QCOMPARE(stored, 1);
+        QCOMPARE(count(clinic, "select count(*) from inv_amounts where inv_amount=9999999999.99"), 1);
+        return;
+    }
+    QCOMPARE(clinic.messages().texts().value(0), message);
+    QCOMPARE(stored, 0);
 }
 
 void TestInvoice::treatmentListRules() {
@@ -486,15 +549,21 @@ void TestInvoice::discountRules() {
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("Your not authorised to give the Discount more than 20%"));
     QCOMPARE(box(s, "txt_Discount")->text(), QStringLiteral("20"));
     QCOMPARE(box(s, "txt_NetFee")->text(), QStringLiteral("96.00"));
-    // A negative discount would bill more than the fees.
+    // A signed discount or paid amount (the keys refuse "-"; a text put in the box)
+    // counts as nothing and is refused before anything is stored: a negative
+    // discount would bill more than the fees, a negative payment hide a refund.
     box(s, "txt_Discount")->setText("-20");
-    QCOMPARE(clinic.messages().lastText(), QStringLiteral("The discount cannot be below 0%."));
-    QCOMPARE(box(s, "txt_Discount")->text(), QStringLiteral("0"));
     QCOMPARE(box(s, "txt_NetFee")->text(), QStringLiteral("120.00"));
-    // A negative paid amount would be a refund hidden in an ordinary payment.
+    box(s, "txt_InvNo")->setText(QStringLiteral("A-1"));
+    TestClinic::click(button(s, "cmd_save"));
+    QCOMPARE(clinic.messages().lastText(),
+             QStringLiteral("Discount % takes a number such as 12.5; \"-20\" is not one."));
+    box(s, "txt_Discount")->setText("0");
     box(s, "txt_Paid")->setText("-50");
-    QCOMPARE(box(s, "txt_Paid")->text(), QStringLiteral("0"));
     QCOMPARE(box(s, "txt_Balance")->text(), QStringLiteral("120.00"));
+    TestClinic::click(button(s, "cmd_save"));
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("Paid takes a number such as 1,250.50; \"-50\" is not one."));
+    QCOMPARE(count(clinic, "select count(*) from invoices"), 0);
 }
 
 void TestInvoice::storedDiscountKeptForLowerLimit() {

@@ -166,7 +166,7 @@ void TestInsprice::checksInOrder_data() {
     QTest::newRow("speciality") << 0 << "Select the Speciality";
     QTest::newRow("treatment") << 1 << "Select the Treatment";
     QTest::newRow("insurer") << 2 << "Select the Insurance Company";
-    QTest::newRow("price") << 3 << "Please type the price as one number, such as 25.50";
+    QTest::newRow("price") << 3 << "Price takes a number such as 1,250.50; \"1.2.3\" is not one.";
 }
 
 void TestInsprice::checksInOrder() {

@@ -31,7 +31,7 @@ void TestInsurancePricesForm::stateAndChecks_data() {
                                 << "Select the Insurance Company@lst_Insurance";
     QTest::newRow("two numbers typed") << qint64(2) << qint64(5) << QList<qint64>{2} << "25.50 30" << false
                                        << "save keys"
-                                       << "Please type the price as one number, such as 25.50@txtprice";
+                                       << "Price takes a number such as 1,250.50; \"25.50 30\" is not one.@txtprice";
 }
 
 void TestInsurancePricesForm::stateAndChecks() {
