@@ -45,8 +45,8 @@ CodeNames StaffStore::titles() {
 }
 
 CodeNames StaffStore::designations() {
-    return db().codeNames(
-        QStringLiteral("select desigid as code,desig_name as name from designations order by desig_name"));
+    return db().codeNames(QStringLiteral(
+        "select desigid as code,desig_name as name from designations order by lower(desig_name),desig_name"));
 }
 
 CodeNames StaffStore::specialities() {

@@ -93,6 +93,12 @@ const QList<std::tuple<QString, QString, QString>> kInvoiceTables = {
     {"inv_treatments", "inv_treatments", "it"},
     {"treatments", "treatments", "tr"},
     {"departments", "departments", "d"}};
+// The invoice lists sum the lines they show, as the invoice screen does: with a
+// treatment in the formula, that treatment's lines only.
+const QString kLineFees =
+    QStringLiteral("coalesce(sum(line_amount(coalesce(it.inv_qty, 0), coalesce(it.inv_price, 0))), 0)");
+const QString kLineNet = QStringLiteral("net_fee(%1, coalesce(i.inv_discount, 0))").arg(kLineFees);
+const QString kLineBalance = QStringLiteral("(%1 - %2 - %3)").arg(kLineNet, kPaid, kInsPaid);
 const QList<ReportColumn> kInvoiceColumns = {{"Invoice #", "i.inv_number", K::Text, 1.05},
                                              {"Date", "i.inv_date", K::Date, 1.25},
                                              {"Patient", kPatient, K::Text, 1.8},
@@ -100,12 +106,12 @@ const QList<ReportColumn> kInvoiceColumns = {{"Invoice #", "i.inv_number", K::Te
                                              {"Insurance", "ins.ins_name", K::Text, 1.2},
                                              {"Mode", "m.mode", K::Text, 0.8},
                                              {"Status", "st.payment_status", K::Text, 1.35},
-                                             {"Fees", kFees, K::Amount, 1.0, true},
+                                             {"Fees", kLineFees, K::Amount, 1.0, true},
                                              {"Disc %", "i.inv_discount", K::Number, 0.8},
-                                             {"Net Fee", kNet, K::Amount, 1.0, true},
+                                             {"Net Fee", kLineNet, K::Amount, 1.0, true},
                                              {"Paid", kPaid, K::Amount, 1.0, true},
                                              {"Ins Paid", kInsPaid, K::Amount, 1.0, true},
-                                             {"Balance", kBalance, K::Amount, 1.0, true}};
+                                             {"Balance", kLineBalance, K::Amount, 1.0, true}};
 const QList<ReportColumn> kBalanceColumns = {{"Invoice #", "i.inv_number", K::Text, 1.05},
                                              {"Date", "i.inv_date", K::Date, 1.25},
                                              {"Patient", kPatient, K::Text, 1.8},
@@ -184,10 +190,13 @@ QList<ReportDefinition> build() {
         d.where = QStringLiteral("abs(%1) >= 0.005").arg(kBalance);
         d.section = kTreatmentSection;
         d.orderBy = QStringLiteral("i.inv_date, i.inv_id");
-        d.columns = {{"Invoice #", "i.inv_number", K::Text, 1.05},  {"Date", "i.inv_date", K::Date, 1.25},
-                     {"Patient", kPatient, K::Text, 1.8},           {"Doctor", kDoctor, K::Text, 1.5},
-                     {"Qty", "it.inv_qty", K::Number, 0.5},         {"Price", "it.inv_price", K::Amount, 0.9},
-                     {"Amount", kLineAmount, K::Amount, 1.0, true}, {"Invoice Balance", kBalance, K::Amount, 1.1}};
+        d.columns = {
+            {"Invoice #", "i.inv_number", K::Text, 1.05},  {"Date", "i.inv_date", K::Date, 1.25},
+            {"Patient", kPatient, K::Text, 1.8},           {"Doctor", kDoctor, K::Text, 1.5},
+            {"Qty", "it.inv_qty", K::Number, 0.5},         {"Price", "it.inv_price", K::Amount, 0.9},
+            {"Amount", kLineAmount, K::Amount, 1.0, true}, {"Invoice Balance", kBalance, K::Amount, 1.1, true, true}};
+        // An invoice stands under each of its treatments; its balance is due once.
+        d.recordKey = QStringLiteral("i.inv_id");
         d.landscape = true;
     }
     {
@@ -382,7 +391,8 @@ QList<ReportDefinition> build() {
     };
     for (const PatientList& l :
          {PatientList{20, "CRT_PATIENTS", "PATIENTS", QString()},
-          PatientList{21, "CRT_PATIENTS_DISEASE", "PATIENTS BY DISEASE", QStringLiteral("dis.disease_name")},
+          PatientList{21, "CRT_PATIENTS_DISEASE", "PATIENTS BY DISEASE",
+                      QStringLiteral("coalesce(dis.disease_name, 'No disease')")},
           PatientList{22, "CRT_PATIENTS_DOCTOR", "PATIENTS BY DOCTOR", kDoctor},
           PatientList{23, "CRT_PATIENTS_EMPLOYEE", "PATIENTS BY EMPLOYER",
                       QStringLiteral("CASE WHEN trim(coalesce(p.patient_employer,'')) = '' THEN 'No employer' "
@@ -397,9 +407,9 @@ QList<ReportDefinition> build() {
         d.tables = kPatientTables;
         // By disease: a patient stands under each of his diseases; otherwise once.
         if (l.number == 21) {
-            d.from = kPatientFrom + QStringLiteral(
-                                        "JOIN patient_diseases pd ON pd.patientid = p.patientId "
-                                        "JOIN diseases dis ON pd.diseaseid = dis.diseaseId ");
+            // Patients without a disease stand in a group of their own; each patient counts once.
+            d.from = kPatientFrom + kPatientDiseasesLeft;
+            d.recordKey = QStringLiteral("p.patientId");
         } else {
             d.from = kPatientFrom + kPatientDiseasesLeft;
             d.groupBy = QStringLiteral("p.patientId");
@@ -434,15 +444,11 @@ QList<ReportDefinition> build() {
         d.tables = {{"audit_trail", "audit_trail", "a"}};
         d.from = QStringLiteral("FROM audit_trail a ");
         d.orderBy = QStringLiteral("a.audit_seq");
-        d.columns = {{"No", "a.audit_seq", K::Text, 0.5},
-                     {"When (UTC)", "a.audit_at", K::Text, 1.7},
-                     {"Login", "a.audit_login", K::Text, 0.9},
-                     {"Workstation", "a.audit_workstation", K::Text, 1},
-                     {"Action", "a.audit_action", K::Text, 0.8},
-                     {"Table", "a.audit_table", K::Text, 1},
-                     {"Record", "a.audit_key", K::Text, 0.6},
-                     {"Patient", "a.audit_patient", K::Text, 0.6},
-                     {"Details", "a.audit_detail", K::Text, 4, false, true}};
+        d.columns = {{"No", "a.audit_seq", K::Text, 0.5},        {"When (UTC)", "a.audit_at", K::Text, 1.7},
+                     {"Login", "a.audit_login", K::Text, 0.9},   {"Workstation", "a.audit_workstation", K::Text, 1},
+                     {"Action", "a.audit_action", K::Text, 0.8}, {"Table", "a.audit_table", K::Text, 1},
+                     {"Record", "a.audit_key", K::Text, 0.6},    {"Patient", "a.audit_patient", K::Text, 0.6},
+                     {"Details", "a.audit_detail", K::Text, 4}};
         d.landscape = true;
     }
     return list;

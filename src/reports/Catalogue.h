@@ -16,7 +16,9 @@ struct ReportColumn {
     ColumnKind kind = ColumnKind::Text;
     double weight = 1;
     bool total = false;  // summed per group and for the whole report
-    bool wrap = false;   // long texts run on in more lines
+    // A total taken once per record (ReportDefinition::recordKey), for a figure of
+    // the record that repeats on each of its rows (an invoice's balance on each line).
+    bool oncePerRecord = false;
 };
 
 enum class ReportKind { List, Invoice, PatientFile, MedicalRecord, ProfitLoss };
@@ -38,6 +40,10 @@ struct ReportDefinition {
     QString having;   // condition on grouped rows, may be empty
     QString section;  // group title expression, may be empty
     QString orderBy;
+    // The record a row belongs to when one record stands on several rows (a
+    // patient under each of his diseases, an invoice under each treatment): the
+    // counts count records, not rows. Empty: every row is a record of its own.
+    QString recordKey;
     QList<ReportColumn> columns;
     bool landscape = false;
 };

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 #include <cmath>
 
 namespace Reports {
@@ -47,14 +48,18 @@ QString recordCount(qsizetype n) {
 void buildList(ReportDocument& doc, const ReportDefinition& def, const ReportRows& rows) {
     QList<TableColumn> columns;
     for (const ReportColumn& c : def.columns)
-        columns << TableColumn{c.header, c.weight, c.kind == ColumnKind::Amount || c.kind == ColumnKind::Number,
-                               c.wrap};
+        columns << TableColumn{c.header, c.weight, c.kind == ColumnKind::Amount || c.kind == ColumnKind::Number};
     const int n = int(def.columns.size());
     bool anyTotal = false;
     for (const ReportColumn& c : def.columns) anyTotal = anyTotal || c.total;
     QList<Money> groupSum(n), grandSum(n);
     QList<TableRow> table;
-    int groupCount = 0;
+    // Records seen in the group and in the whole report: a record on several rows
+    // counts once, and its once-per-record figures are summed once.
+    const bool keyed = !def.recordKey.isEmpty();
+    QSet<QString> groupRecords, allRecords;
+    int groupRows = 0;
+    const auto groupCount = [&] { return keyed ? groupRecords.size() : groupRows; };
     auto totalRow = [&](TableRow::Kind kind, const QString& label, const QList<Money>& sums) {
         TableRow row{kind, QStringList(n, QString())};
         row.cells[0] = label;
@@ -66,10 +71,11 @@ void buildList(ReportDocument& doc, const ReportDefinition& def, const ReportRow
     for (qsizetype r = 0; r < rows.values.size(); ++r) {
         if (grouped && (r == 0 || rows.sections[r] != rows.sections[r - 1])) {
             if (r > 0 && anyTotal)
-                totalRow(TableRow::Kind::Subtotal, QStringLiteral("Subtotal (%1)").arg(recordCount(groupCount)),
+                totalRow(TableRow::Kind::Subtotal, QStringLiteral("Subtotal (%1)").arg(recordCount(groupCount())),
                          groupSum);
             groupSum = QList<Money>(n);
-            groupCount = 0;
+            groupRows = 0;
+            groupRecords.clear();
             const QString title = rows.sections[r];
             // Dates stand as sections of the appointment list.
             const QDate asDate = QDate::fromString(title, QStringLiteral("yyyy-MM-dd"));
@@ -77,24 +83,32 @@ void buildList(ReportDocument& doc, const ReportDefinition& def, const ReportRow
                 TableRow::Kind::Group,
                 {asDate.isValid() ? formatDate(asDate) : (title.isEmpty() ? QStringLiteral("(none)") : title)}};
         }
+        const QString record = keyed ? rows.records[r] : QString();
+        const bool newInGroup = !keyed || !groupRecords.contains(record);
+        const bool newInReport = !keyed || !allRecords.contains(record);
         TableRow row;
         for (int c = 0; c < n; ++c) {
             const QVariant& v = rows.values[r][c];
             row.cells << shown(v, def.columns[c].kind);
             if (def.columns[c].total) {
                 const Money m = Money::fromVariant(v);
-                groupSum[c] += m;
-                grandSum[c] += m;
+                const bool once = def.columns[c].oncePerRecord;
+                if (!once || newInGroup) groupSum[c] += m;
+                if (!once || newInReport) grandSum[c] += m;
             }
         }
         table << row;
-        ++groupCount;
+        ++groupRows;
+        if (keyed) {
+            groupRecords.insert(record);
+            allRecords.insert(record);
+        }
     }
     if (grouped && anyTotal && !rows.values.isEmpty())
-        totalRow(TableRow::Kind::Subtotal, QStringLiteral("Subtotal (%1)").arg(recordCount(groupCount)), groupSum);
+        totalRow(TableRow::Kind::Subtotal, QStringLiteral("Subtotal (%1)").arg(recordCount(groupCount())), groupSum);
     if (anyTotal) totalRow(TableRow::Kind::Total, QStringLiteral("Total"), grandSum);
     doc.addTable(columns, table);
-    doc.addText(recordCount(rows.values.size()));
+    doc.addText(recordCount(keyed ? allRecords.size() : rows.values.size()));
 }
 
 void buildProfitLoss(ReportDocument& doc, const ReportRows& rows) {

@@ -13,11 +13,12 @@ namespace Reports {
 namespace {
 
 // Fonts by role, sized in points (the painter works in points).
-enum FontRole { Body, Bold, Small, Heading, Clinic, Caption, Label };
+enum FontRole { Body, Bold, Small, Heading, Clinic, Caption, Label, SmallBold, Tiny, TinyBold };
 constexpr double kMargin = 36;        // half an inch
 constexpr double kHeaderHeight = 64;  // clinic, caption, filter line, rule
 constexpr double kFooterHeight = 22;
 constexpr double kRowPadding = 3;
+constexpr double kCellPadding = 3;  // each side of a table cell
 const QColor kHeaderFill(0xe3, 0xe8, 0xf0);
 const QColor kGroupFill(0xf2, 0xf4, 0xf7);
 const QColor kRule(0x90, 0x9a, 0xa8);
@@ -35,7 +36,8 @@ QFont makeFont(int size, bool bold) {
 
 const QList<QFont>& ReportDocumentFonts() {
     static const QList<QFont> list = {makeFont(8, false), makeFont(8, true),  makeFont(7, false), makeFont(10, true),
-                                      makeFont(14, true), makeFont(11, true), makeFont(8, true)};
+                                      makeFont(14, true), makeFont(11, true), makeFont(8, true),  makeFont(7, true),
+                                      makeFont(6, false), makeFont(6, true)};
     return list;
 }
 
@@ -156,6 +158,60 @@ double ReportDocument::textWidth(const QString& text, int font) {
     return width;
 }
 
+QStringList ReportDocument::fittedLines(const QString& text, int font, const QFont& qfont, double width) {
+    if (text.isEmpty() || (!text.contains(QLatin1Char('\n')) && textWidth(text, font) <= width)) return {text};
+    return wrappedLines(text, qfont, width);
+}
+
+int ReportDocument::figureFont(const QString& text, int font, double width) {
+    if (textWidth(text, font) <= width) return font;
+    const bool bold = font != Body;
+    for (int smaller : {bold ? SmallBold : Small, bold ? TinyBold : Tiny})
+        if (textWidth(text, smaller) <= width) return smaller;
+    return bold ? TinyBold : Tiny;
+}
+
+QList<double> ReportDocument::columnWidths(const Block& b, double width) {
+    const qsizetype n = b.columns.size();
+    double weights = 0;
+    for (const TableColumn& c : b.columns) weights += c.weight;
+    QList<double> w, need(n, 0.0);
+    for (const TableColumn& c : b.columns) w << width * c.weight / weights;
+    // What the widest cell of each column needs: the bold totals of number
+    // columns included, a text column's data cells only (its total label runs on).
+    for (const TableRow& row : b.rows) {
+        if (row.kind == TableRow::Kind::Group) continue;
+        const bool data = row.kind == TableRow::Kind::Data;
+        for (qsizetype c = 0; c < n && c < row.cells.size(); ++c)
+            if ((b.columns[c].right || data) && !row.cells[c].isEmpty())
+                need[c] = std::max(need[c], textWidth(row.cells[c], data ? Body : Bold) + 2 * kCellPadding + 0.5);
+    }
+    double deficit = 0;
+    for (qsizetype c = 0; c < n; ++c)
+        if (b.columns[c].right) deficit += std::max(0.0, need[c] - w[c]);
+    if (deficit <= 0) return w;
+    // Each column gives what its own cells do not use; a text column whose
+    // texts wrap anyway gives up to half its width. Dates and short texts that fit
+    // stay on one line.
+    QList<double> spare(n, 0.0);
+    double spareTotal = 0;
+    for (qsizetype c = 0; c < n; ++c) {
+        const double keep =
+            b.columns[c].right ? std::max(need[c], 30.0) : std::max(std::min(need[c], w[c]), w[c] * 0.5);
+        spare[c] = std::max(0.0, w[c] - keep);
+        spareTotal += spare[c];
+    }
+    const double moved = std::min(deficit, spareTotal);
+    if (moved <= 0) return w;
+    for (qsizetype c = 0; c < n; ++c) {
+        if (b.columns[c].right && need[c] > w[c])
+            w[c] += (need[c] - w[c]) / deficit * moved;
+        else
+            w[c] -= spare[c] / spareTotal * moved;
+    }
+    return w;
+}
+
 ReportDocument::Op ReportDocument::placeText(const QRectF& box, const QString& text, int font, int flags,
                                              const QColor& color) {
     const QFontMetricsF& m = metricsOf(font);
@@ -259,23 +315,29 @@ void ReportDocument::layout() {
                 break;
             }
             case Block::Kind::Table: {
-                double total = 0;
-                for (const TableColumn& c : b.columns) total += c.weight;
-                QList<double> x{body.left()}, w;
-                for (const TableColumn& c : b.columns) {
-                    w << body.width() * c.weight / total;
-                    x << x.last() + w.last();
-                }
+                const QList<double> w = columnWidths(b, body.width());
+                QList<double> x{body.left()};
+                for (double width : w) x << x.last() + width;
                 const double rowH = lineHeight(Body) + 2 * kRowPadding;
+                // Headers wrap in their column rather than being cut.
+                QList<QStringList> headerLines;
+                qsizetype headerCount = 1;
+                for (int c = 0; c < b.columns.size(); ++c) {
+                    headerLines << fittedLines(b.columns[c].header, Bold, f[Bold], w[c] - 2 * kCellPadding);
+                    headerCount = std::max(headerCount, headerLines.last().size());
+                }
+                const double headerH = rowH + (headerCount - 1) * lineHeight(Bold);
                 auto header = [&] {
-                    fill(QRectF(body.left(), y, body.width(), rowH), kHeaderFill);
+                    fill(QRectF(body.left(), y, body.width(), headerH), kHeaderFill);
                     for (int c = 0; c < b.columns.size(); ++c)
-                        text(QRectF(x[c] + 3, y, w[c] - 6, rowH), b.columns[c].header, Bold,
-                             (b.columns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-                    y += rowH;
+                        for (int i = 0; i < headerLines[c].size(); ++i)
+                            text(QRectF(x[c] + kCellPadding, y + i * lineHeight(Bold), w[c] - 2 * kCellPadding, rowH),
+                                 headerLines[c][i], Bold,
+                                 (b.columns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+                    y += headerH;
                     line(QRectF(body.left(), y, body.width(), 0));
                 };
-                ensure(3 * rowH);
+                ensure(2 * rowH + headerH);
                 header();
                 for (const TableRow& row : b.rows) {
                     if (y + rowH > body.bottom()) {
@@ -290,20 +352,37 @@ void ReportDocument::layout() {
                             header();
                         }
                         fill(QRectF(body.left(), y, body.width(), rowH), kGroupFill);
-                        text(QRectF(body.left() + 3, y, body.width() - 6, rowH), row.cells.value(0), Bold,
-                             Qt::AlignLeft | Qt::AlignVCenter);
+                        text(QRectF(body.left() + kCellPadding, y, body.width() - 2 * kCellPadding, rowH),
+                             row.cells.value(0), Bold, Qt::AlignLeft | Qt::AlignVCenter);
                         y += rowH;
                         continue;
                     }
-                    // A column that wraps makes its row as tall as its longest cell.
+                    const int font = strong ? Bold : Body;
+                    // Texts wrap in their column (a total's label runs on over the
+                    // empty cells after it first); figures stand whole on one line,
+                    // in a smaller font when even the widened column is too narrow.
                     QList<QStringList> cellLines;
-                    int lines = 1;
-                    for (int c = 0; c < b.columns.size() && c < row.cells.size(); ++c) {
-                        cellLines << (b.columns[c].wrap && !strong ? wrappedLines(row.cells[c], f[Body], w[c] - 6)
-                                                                   : QStringList{row.cells[c]});
-                        lines = std::max(lines, int(cellLines.last().size()));
+                    QList<int> cellFonts;
+                    QList<double> cellWidths;
+                    qsizetype lines = 1;
+                    const qsizetype cells = std::min(b.columns.size(), row.cells.size());
+                    for (int c = 0; c < cells; ++c) {
+                        const QString& cell = row.cells[c];
+                        double width = w[c];
+                        if (strong && !b.columns[c].right)
+                            for (int next = c + 1; next < cells && row.cells[next].isEmpty(); ++next) width += w[next];
+                        width -= 2 * kCellPadding;
+                        cellWidths << width;
+                        if (b.columns[c].right) {
+                            cellFonts << figureFont(cell, font, width);
+                            cellLines << QStringList{cell};
+                        } else {
+                            cellFonts << font;
+                            cellLines << fittedLines(cell, font, f[font], width);
+                        }
+                        lines = std::max(lines, cellLines.last().size());
                     }
-                    const double rowHeight = rowH + (lines - 1) * lineHeight(Body);
+                    const double rowHeight = rowH + (lines - 1) * lineHeight(font);
                     if (lines > 1 && y + rowHeight > body.bottom() && y > body.top()) {
                         newPage();
                         header();
@@ -312,8 +391,8 @@ void ReportDocument::layout() {
                         line(QRectF(body.left(), y, body.width(), 0));
                     for (int c = 0; c < cellLines.size(); ++c)
                         for (int i = 0; i < cellLines[c].size(); ++i)
-                            text(QRectF(x[c] + 3, y + i * lineHeight(Body), w[c] - 6, rowH), cellLines[c][i],
-                                 strong ? Bold : Body,
+                            text(QRectF(x[c] + kCellPadding, y + i * lineHeight(font), cellWidths[c], rowH),
+                                 cellLines[c][i], cellFonts[c],
                                  (b.columns[c].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
                     y += rowHeight;
                     if (row.kind == TableRow::Kind::Total) line(QRectF(body.left(), y, body.width(), 0));

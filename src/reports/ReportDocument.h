@@ -18,11 +18,11 @@ class QPagedPaintDevice;
 
 namespace Reports {
 
+// Text cells wrap in their column when they do not fit.
 struct TableColumn {
     QString header;
     double weight = 1;   // share of the table width
-    bool right = false;  // amounts and numbers
-    bool wrap = false;   // long texts run on in more lines instead of being cut
+    bool right = false;  // amounts and numbers: printed whole, never wrapped or cut
 };
 
 struct TableRow {
@@ -70,7 +70,7 @@ private:
     // Text fitted into a box: elided when too wide, placed by the alignment flags.
     Op placeText(const QRectF& box, const QString& text, int font, int flags, const QColor& color);
     double textWidth(const QString& text, int font);
-    QHash<QString, double> widths_[8];
+    QHash<QString, double> widths_[10];
     struct Block {
         enum class Kind { Heading, Fields, Table, Paragraph, Text, Space, PageBreak };
         Kind kind = Kind::Text;
@@ -83,6 +83,13 @@ private:
         double points = 0;
     };
     void layout();
+    // A table's column widths: the weights' shares, widened where a figure needs
+    // it, taking the width from text columns (which then wrap).
+    QList<double> columnWidths(const Block& b, double width);
+    // text as one line when it fits width, else wrapped.
+    QStringList fittedLines(const QString& text, int font, const QFont& qfont, double width);
+    // The font a figure stands whole in: font, or a smaller one when it must.
+    int figureFont(const QString& text, int font, double width);
     QRectF bodyRect() const;
     static QList<QFont> fonts();
 

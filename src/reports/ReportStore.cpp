@@ -46,6 +46,7 @@ ReportRows ReportStore::rows(const ReportDefinition& def, const WhereClause& for
     QStringList select;
     select << (def.section.isEmpty() ? QStringLiteral("''") : def.section);
     for (const ReportColumn& c : def.columns) select << c.sql;
+    if (!def.recordKey.isEmpty()) select << def.recordKey;
     QStringList conditions;
     if (!def.where.isEmpty()) conditions << QStringLiteral("(%1)").arg(def.where);
     if (!formula.sql.isEmpty()) conditions << QStringLiteral("(%1)").arg(formula.sql);
@@ -63,7 +64,10 @@ ReportRows ReportStore::rows(const ReportDefinition& def, const WhereClause& for
     }
     if (!def.having.isEmpty()) sql += QStringLiteral(" HAVING ") + def.having;
     QStringList order;
-    if (!def.section.isEmpty()) order << QStringLiteral("1");
+    // Groups in alphabetical order whatever the letter case ("doctor" before
+    // "Nurse"); the exact title next, so equal titles stay together.
+    if (!def.section.isEmpty())
+        order << QStringLiteral("lower(CAST((%1) AS TEXT))").arg(def.section) << QStringLiteral("1");
     if (!def.orderBy.isEmpty()) order << def.orderBy;
     if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     QSqlQuery query = connection_.exec(sql, formula.values);
@@ -75,6 +79,7 @@ ReportRows ReportStore::rows(const ReportDefinition& def, const WhereClause& for
         values.reserve(columns);
         for (int c = 0; c < columns; ++c) values << query.value(c + 1);
         rows.values << values;
+        if (!def.recordKey.isEmpty()) rows.records << query.value(columns + 1).toString();
     }
     return rows;
 }

@@ -15,6 +15,7 @@ struct ReportDefinition;
 struct ReportRows {
     QList<QString> sections;
     QList<QVariantList> values;
+    QList<QString> records;  // each row's record key, when the definition has one
 };
 
 class ReportStore {

@@ -62,6 +62,7 @@ private slots:
     void checksInOrder_data();
     void checksInOrder();
     void search();
+    void designationsSortWithoutCase();
 };
 
 void TestStaff::addTakesAPlace_data() {
@@ -247,6 +248,21 @@ void TestStaff::search() {
     TestClinic::click(control<QPushButton>(s, "cmd_Search"));
     QCOMPARE(clinic.messages().texts().size(), 1);
     QVERIFY2(clinic.messages().lastText().contains("titles"), qPrintable(clinic.messages().lastText()));
+}
+
+void TestStaff::designationsSortWithoutCase() {
+    TestClinic clinic;
+    QWidget* s = clinic.open(ScreenKey::DoctorsStaff);
+    auto* box = control<QComboBox>(s, "cmb_Designation");
+    QStringList names;
+    for (int i = 1; i < box->count(); ++i) names << box->itemText(i);  // after "Select"
+    // The delivered "doctor" is written in lower case; it stands among the D's.
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    QCOMPARE(names, sorted);
+    QVERIFY(names.indexOf("doctor") < names.indexOf("Nurse"));
 }
 
 QTEST_MAIN(TestStaff)

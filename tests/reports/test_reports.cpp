@@ -14,6 +14,8 @@ private slots:
     void everyReport_data();
     void everyReport();
     void everyNumberHasItsCaption();
+    void largeFiguresPrintWhole_data();
+    void largeFiguresPrintWhole();
 };
 
 void TestReports::everyReport_data() {
@@ -41,13 +43,17 @@ void TestReports::everyReport_data() {
     row("3 balances by doctor", 3, december, period, {"BALANCECES LIST BY DOCTOR", "Ann Lee", "71.95", "Subtotal"},
         {"Omar Haddad", "O'Brien"});
     row("4 balances by insurance", 4, december, period, {"Nordic Care", "71.95"}, {"Fjord Health"});
+    // Invoice 1 stands under both its treatments; its balance is due once.
     row("5 balances by treatment", 5, december, period,
-        {"BALANCES LIST BY TREATMENT", "Dentistry - Filling", "Dentistry - Scaling", "80.00", "55.50", "71.95"},
-        {"Consultation", "Müller"});
+        {"BALANCES LIST BY TREATMENT", "Dentistry - Filling", "Dentistry - Scaling", "80.00", "55.50", "71.95",
+         "Subtotal (1 record)", "1 record"},
+        {"Consultation", "Müller", "143.90"});
     row("6 specialities", 6, "", {}, {"SPECIALITIES", "Dentistry", "General Practice", "Harbour Clinic"}, {});
     row("7 diseases", 7, "", {}, {"DISEASES", "Diabetes", "Asthma", "High blood pressure"}, {});
     row("8 staff", 8, "", {}, {"DOCTORS & STAFF", "Dr. Ann Lee", "Dr. Omar Haddad", "Receptionist", "Column 1", "Hide"},
         {});
+    // Groups in alphabetical order whatever the case: the delivered "doctor" first.
+    row("8 staff in order", 8, "", {}, {"Administrator\nSystem Administrator", "doctor\nDr. Ann Lee", "Active\nReceptionist\n"}, {});
     row("9 expense categories, no clinic name", 9, "", {},
         {"EXPENSE CATEGORIES", "Dental supplies", "Main categories", "Rent"}, {"Harbour Clinic"});
     row("10 expenses of a period", 10, "{expenses.exp_date}>=#01-Dec-2026# and {expenses.exp_date}<=#31-Dec-2026#",
@@ -86,6 +92,9 @@ void TestReports::everyReport_data() {
         {"O'Brien", "Consultation"});
     row("14 invoices of December", 14, december, period,
         {"INVOICES LIST", "00001", "00002", "Sean O'Brien", "165.50", "151.95", "80.00", "71.95"}, {"Müller"});
+    // Only the scaling of invoice 1: 55.50, 10 % off 49.95, 50.00 paid.
+    row("14 one treatment", 14, december + " and {inv_treatments.inv_treatid}=2", period,
+        {"00001", "55.50", "49.95", "-0.05"}, {"00002", "135.50", "121.95"});
     row("14 apostrophe in a like", 14,
         december +
             " and ({patient_details.patient_firstname}+' '+"
@@ -114,8 +123,11 @@ void TestReports::everyReport_data() {
         "{patient_details.patient_regno} like '*ZOË*')",
         {}, {"Zoë Ağaoğlu", "1 record"}, {"Müller", "O'Brien"});
     row("20 percent is literal", 20, "{patient_details.patient_firstname} like '*%*'", {}, {"0 records"}, {"Zoë"});
+    // Zoë stands under both her diseases and counts once; Mia has none.
     row("21 by disease", 21, "{patient_details.patient_status}=1", {},
-        {"PATIENTS BY DISEASE", "Diabetes", "Asthma", "Sean O'Brien"}, {"Müller"});
+        {"PATIENTS BY DISEASE", "Diabetes", "Asthma", "Sean O'Brien", "No disease\n", "Mia Müller", "3 records"}, {});
+    row("21 one disease", 21, "{diseases.disease_name}='Asthma'", {}, {"Asthma", "Sean O'Brien", "1 record"},
+        {"No disease", "Müller"});
     row("22 by doctor", 22, "{patient_details.patient_status}=1 and {patient_details.patient_doctor}=2", {},
         {"PATIENTS BY DOCTOR", "Ann Lee", "Zoë Ağaoğlu", "Mia Müller"}, {"O'Brien", "Omar Haddad"});
     row("23 by employer", 23, "{patient_details.patient_status}=1", {},
@@ -156,6 +168,50 @@ void TestReports::everyReport() {
     if (qEnvironmentVariableIsSet("HARBORLIND_SHOW_REPORTS")) qInfo().noquote() << text;
     for (const QString& s : present) QVERIFY2(text.contains(s), qPrintable("missing \"" + s + "\" in:\n" + text));
     for (const QString& s : absent) QVERIFY2(!text.contains(s), qPrintable("unexpected \"" + s + "\" in:\n" + text));
+}
+
+void TestReports::largeFiguresPrintWhole_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QStringList>("figures");  // each must stand whole in the text
+    const QStringList none;
+    for (int n = 1; n <= 29; ++n) QTest::addRow("%d", n) << n << none;
+    // A few figures of each kind of amount report, totals included.
+    QTest::newRow("14 totals") << 14 << QStringList{"29,999,999.97", "26,999,999.97", "49,999,999.95", "46,999,999.95"};
+    QTest::newRow("15 subtotals") << 15 << QStringList{"29,999,999.97", "Subtotal (1 record)", "Subtotal (2 records)"};
+    QTest::newRow("5 lines") << 5 << QStringList{"19,999,999.98", "9,999,999.99"};
+    QTest::newRow("10 expenses") << 10 << QStringList{"29,999,999.97", "59,999,999.94"};
+    QTest::newRow("26 profit and loss") << 26 << QStringList{"-9,999,999.99", "Net Loss"};
+    QTest::newRow("13 invoice") << 13 << QStringList{"19,999,999.98", "29,999,999.97"};
+}
+
+// Every amount of the clinic at 9,999,999.99: no figure, total or subtotal label
+// may be cut short in any report.
+void TestReports::largeFiguresPrintWhole() {
+    QFETCH(int, number);
+    QFETCH(QStringList, figures);
+    TestClinic clinic;
+    ReportFixture::seed(clinic.db());
+    const double large = 9999999.99;
+    for (const char* sql :
+         {"update treatments set treat_price=?", "update Ins_price set Price=?",
+          "update inv_treatments set inv_price=?", "update inv_payments set inv_pay_pat=? where inv_pay_pat>0",
+          "update expenses set exp_price=?", "update expenses_details set expenses_amount=?"})
+        clinic.db().execute(sql, {large});
+    clinic.db().execute(
+        "update inv_amounts set inv_amount=(select sum(inv_qty*inv_price) from inv_treatments t "
+        "where t.inv_id=inv_amounts.inv_id)");
+    clinic.db().execute("update p_l_report set report_value=? where report_value<>0", {-large});
+    ReportRequest request;
+    request.Number = number;
+    if (number == 13) request.SelectionFormula = "{invoices.inv_id}=1";
+    request.Parameter1 = "'Nov 01, 2026'";
+    request.Parameter2 = "'Dec 31, 2026'";
+    request.Parameter3 = "'All'";
+    const QString text = ReportFixture::reportText(request, clinic.databasePath());
+    if (qEnvironmentVariableIsSet("HARBORLIND_SHOW_REPORTS")) qInfo().noquote() << text;
+    QVERIFY2(!text.contains(QChar(0x2026)), qPrintable("a text cut short in:\n" + text));
+    for (const QString& figure : figures)
+        QVERIFY2(text.contains(figure), qPrintable("missing " + figure + " in:\n" + text));
 }
 
 void TestReports::everyNumberHasItsCaption() {
