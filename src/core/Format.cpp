@@ -124,6 +124,10 @@ QString formatDate(const QDate& date) {
     return date.isValid() ? english().toString(date, QStringLiteral("MMM dd, yyyy")) : QString();
 }
 
+QString formatMoment(const QDateTime& dateTime) {
+    return dateTime.isValid() ? english().toString(dateTime, QStringLiteral("MMM dd, yyyy hh:mm:ss AP")) : QString();
+}
+
 QString formatDateDmy(const QDate& date) {
     return date.isValid() ? english().toString(date, QStringLiteral("dd-MMM-yyyy")) : QString();
 }

@@ -86,6 +86,8 @@ inline QString formatAmount(Money value) {
 
 // "MMM dd, yyyy" with English month names whatever the machine's locale.
 QString formatDate(const QDate& date);
+// "MMM dd, yyyy hh:mm:ss AM", English whatever the locale.
+QString formatMoment(const QDateTime& dateTime);
 // "dd-MMM-yyyy", the form dates take in selection formulas.
 QString formatDateDmy(const QDate& date);
 // Reads "MMM dd, yyyy", "dd-MMM-yyyy", ISO "yyyy-MM-dd" (with or without time);

@@ -43,12 +43,12 @@ void DayPlannerForm::build(const PlannerDay& day, const QDate& date) {
         if (start <= 0 || column <= 0 || end <= start) continue;
         const QString span =
             QStringLiteral("%1 – %2").arg(day.times[start - 1].time, end <= rows ? day.times[end - 1].time : QString());
-        // A one-slot block has one line: the name and the time.
-        const QString text = end - start > 1
-                                 ? QStringLiteral("%1\n%2\nMob : %3").arg(a.patient.trimmed(), span, a.mobile)
-                                 : QStringLiteral("%1  %2").arg(a.patient.trimmed(), day.times[start - 1].time);
+        const QString whole = QStringLiteral("%1\n%2\nMob : %3").arg(a.patient.trimmed(), span, a.mobile);
+        // A one-slot block has one line: the name and the time; its tool tip has the mobile too.
+        const QString text =
+            end - start > 1 ? whole : QStringLiteral("%1  %2").arg(a.patient.trimmed(), day.times[start - 1].time);
         for (int r = start; r < end; ++r) slotMap_[column][r] = a.id;
-        blocks_.append({a.id, column, start, end - start, a.status, text});
+        blocks_.append({a.id, column, start, end - start, a.status, text, whole});
     }
 }
 

@@ -18,6 +18,7 @@ public:
         qint64 appointment = 0;
         int column = 0, start = 0, length = 0, status = 0;
         QString text;
+        QString tip;  // name, times and mobile, also for a one-slot block
     };
 
     // Lays out the day with the doctors from firstDoctorColumn on, the rest wrapped

@@ -195,7 +195,7 @@ void DayPlannerScreen::buildPlanner() {
     for (const DayPlannerForm::Block& b : form_.blocks())
         for (int r = b.start; r < b.start + b.length; ++r) {
             grid_->setCellBackground(r, b.column, statusColour(b.status));
-            grid_->setCellToolTip(r, b.column, cells[r - 1][b.column - 1].toString());
+            grid_->setCellToolTip(r, b.column, b.tip);
         }
     // A block spanning several times shows as one cell (a later one wins where two overlap).
     for (int col = 1; col < columns; ++col)

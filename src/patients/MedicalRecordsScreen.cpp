@@ -42,7 +42,7 @@ const GridLayout kVisitLayout{
     QStringLiteral("No|Rx Id|Patient Id|Doctor Id|Disease Id|Visited|Patient Name|Doctor Name|Complaints|Tests|"
                    "Results|Treatments|Prescription|Diagnosis|Disease Name|rx_visited_time"),
     QStringLiteral("500|0|0|0|0|2800|2000|1500|1500|1500|1500|1500|1500|1500|1500|1500"),
-    {{5, ColumnKind::DateTime}}};
+    {{5, ColumnKind::Moment}}};
 const GridLayout kPatientLayout{QStringLiteral("No|Patient Id|Patient Name|Mobile#|File#"),
                                 QStringLiteral("500|0|2000|1500|1500")};
 

@@ -35,6 +35,7 @@ QString shown(const QVariant& value, ColumnKind kind) {
             const QDateTime t = dateTimeFromDb(value);
             return t.isValid() ? formatDate(t.date()) + t.toString(QStringLiteral(" HH:mm")) : value.toString();
         }
+        case ColumnKind::Moment: return formatMoment(dateTimeFromDb(value));
         case ColumnKind::Number: return quantity(value);
         case ColumnKind::Text: break;
     }

@@ -126,8 +126,11 @@ void InsurancePricesScreen::applyState() {
     save_->setEnabled(state.save);
     edit_->setEnabled(state.modify);
     delete_->setEnabled(state.remove);
-    for (QWidget* key : std::initializer_list<QWidget*>{speciality_, treatment_, insurers_})
-        key->setEnabled(state.keysEditable);
+    // A loaded price's speciality and treatment are locked, not disabled: the
+    // focus may still go there (after "No" to a question); the insurers are disabled.
+    setComboLocked(speciality_, !state.keysEditable);
+    setComboLocked(treatment_, !state.keysEditable);
+    insurers_->setEnabled(state.keysEditable);
 }
 
 bool InsurancePricesScreen::refused(bool withPrice) {

@@ -75,7 +75,9 @@ void fill(Grid* grid, const QueryRows& result, const GridLayout& layout, NextRow
         headers = layout.headers.split(QLatin1Char('|'));
         rows.push_back({});
     } else {
-        headers << QStringLiteral("No") << result.columns;
+        // The numbering column keeps the layout's caption ("Sl" in Access Rights).
+        const QString first = layout.headers.section(QLatin1Char('|'), 0, 0);
+        headers << (first.isEmpty() ? QStringLiteral("No") : first) << result.columns;
     }
     GridModel* model = grid->gridModel();
     model->setKinds(layout.kinds);

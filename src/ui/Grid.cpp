@@ -80,6 +80,10 @@ QString GridModel::formatted(const QVariant& value, int column) const {
             return dateTime.isValid() ? formatDate(dateTime.date()) + dateTime.toString(QStringLiteral(" HH:mm"))
                                       : value.toString();
         }
+        case ColumnKind::Moment: {
+            const QDateTime dateTime = dateTimeFromDb(value);
+            return dateTime.isValid() ? formatMoment(dateTime) : value.toString();
+        }
         case ColumnKind::Number:
         case ColumnKind::Text: break;
     }

@@ -21,6 +21,7 @@ enum class ColumnKind {
     Amount,    // "###,###,##0.00", right-aligned
     Date,      // "MMM dd, yyyy"
     DateTime,  // "MMM dd, yyyy HH:mm"
+    Moment,    // "MMM dd, yyyy hh:mm:ss AM" (a visit's time to the second)
 };
 
 // Header texts and widths in twips, each joined by "|", plus the kinds of the

@@ -4,8 +4,10 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -102,6 +104,39 @@ void checkNumberOnLeave(const NumberBox& number) {
             box->setFocus();
         }
     });
+}
+
+namespace {
+
+constexpr char kLockedProperty[] = "harborlindLocked";
+
+class ComboLock : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!watched->property(kLockedProperty).toBool()) return false;
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel: return true;
+            case QEvent::KeyPress: {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                // Moving on stays possible; choosing does not.
+                return key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Escape;
+            }
+            default: return false;
+        }
+    }
+};
+
+}  // namespace
+
+void setComboLocked(QComboBox* box, bool locked) {
+    if (!box->property(kLockedProperty).isValid()) box->installEventFilter(new ComboLock(box));
+    box->setProperty(kLockedProperty, locked);
 }
 
 void SelectAllText(QLineEdit* box) {

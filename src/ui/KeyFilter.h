@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <optional>
 
+class QComboBox;
 class QLineEdit;
 class QWidget;
 
@@ -42,6 +43,11 @@ std::optional<FormRefusal> numberBoxRefusal(std::initializer_list<NumberBox> box
 // Leaving the box with a text the rule refuses shows its message and keeps the
 // focus there: for boxes whose figures decide whether Save is offered at all.
 void checkNumberOnLeave(const NumberBox& number);
+
+// A locked drop-down keeps its choice yet still takes the focus (Tab, or a
+// message sending the user to it): clicks, the wheel and keys that would change
+// the choice do nothing while it is locked.
+void setComboLocked(QComboBox* box, bool locked);
 
 // Caret at the start, selecting as many characters as the trimmed text has.
 void SelectAllText(QLineEdit* box);

@@ -19,6 +19,7 @@ private slots:
     void numberRule_data();
     void numberRule();
     void boundedProducts();
+    void moments();
     void dates_data();
     void dates();
     void datesIgnoreLocale();
@@ -184,6 +185,12 @@ void TestFormat::numberRule() {
     if (refused) QVERIFY(refused->startsWith(QStringLiteral("Unit Price ") + problem));
     // A refused text is read as nothing, never as a part of it.
     if (!n.ok()) QCOMPARE(typedMoney(text), Money());
+}
+
+void TestFormat::moments() {
+    QCOMPARE(formatMoment(QDateTime(QDate(2026, 12, 1), QTime(9, 30))), QStringLiteral("Dec 01, 2026 09:30:00 AM"));
+    QCOMPARE(formatMoment(QDateTime(QDate(2026, 12, 1), QTime(14, 5, 9))), QStringLiteral("Dec 01, 2026 02:05:09 PM"));
+    QCOMPARE(formatMoment(QDateTime(QDate(2026, 12, 1), QTime(0, 0))), QStringLiteral("Dec 01, 2026 12:00:00 AM"));
 }
 
 void TestFormat::boundedProducts() {

@@ -40,6 +40,10 @@ void TestDayPlannerForm::layoutAndRotation() {
     QCOMPARE(f.blocks().size(), 2);
     QCOMPARE(f.blocks()[0].text, QStringLiteral("Zoë Ağaoğlu\n09:30 – 10:00\nMob : 0555"));
     QCOMPARE(f.blocks()[1].text, QStringLiteral("Sean O'Brien  10:15"));
+    // The one-slot block's tool tip still has the mobile.
+    QVERIFY2(f.blocks()[1].tip.startsWith(QStringLiteral("Sean O'Brien\n10:15")), qPrintable(f.blocks()[1].tip));
+    QVERIFY2(f.blocks()[1].tip.contains(QStringLiteral("Mob : ")), qPrintable(f.blocks()[1].tip));
+    QCOMPARE(f.blocks()[0].tip, f.blocks()[0].text);
     // The right button starts the doctors one column later, wrapping the last one.
     f.scrollRight();
     f.build(day(), kDay);

@@ -99,7 +99,7 @@ void TestMedicalRecords::saveEditDeleteWithApostrophes() {
 
     auto* grid = control<Grid>(s, "grd_Rx");
     QCOMPARE(column(grid, 6), QStringList{"Zoë O'Neil"});
-    QCOMPARE(grid->textMatrix(1, 5), QStringLiteral("Dec 01, 2026 09:30"));
+    QCOMPARE(grid->textMatrix(1, 5), QStringLiteral("Dec 01, 2026 09:30:00 AM"));
     TestClinic::clickGridRow(grid, {{6, "Zoë O'Neil"}});
     QCOMPARE(control<QLineEdit>(s, "txt_PatientName")->text(), QStringLiteral("Zoë O'Neil"));
     QCOMPARE(control<QPlainTextEdit>(s, "txt_Complaints")->toPlainText(),

@@ -125,7 +125,23 @@ void TestInsprice::editKeepsOneInsurer() {
     QCOMPARE(control<QComboBox>(s, "cmbTname")->currentText(), QStringLiteral("Crown"));
     QCOMPARE(control<QLineEdit>(s, "txtprice")->text(), QStringLiteral("250.25"));
     QCOMPARE(ticked(s), QStringList{"Alpha"});
-    QVERIFY(!control<QComboBox>(s, "cmbSpeciality")->isEnabled());
+    // Speciality and treatment are locked, not disabled: they take the focus
+    // (where "No" to the delete question sends it) but keys and clicks change nothing.
+    TestClinic::showActive(s);
+    for (const char* name : {"cmbSpeciality", "cmbTname"}) {
+        auto* key = control<QComboBox>(s, name);
+        QVERIFY(key->isEnabled());
+        const QString before = key->currentText();
+        key->setFocus();
+        QVERIFY(key->hasFocus());
+        QTest::keyClick(key, Qt::Key_Down);
+        QTest::keyClick(key, Qt::Key_Up);
+        QTest::mouseClick(key, Qt::LeftButton);
+        QCOMPARE(key->currentText(), before);
+    }
+    clinic.messages().queueAnswer(Answer::No);
+    TestClinic::click(control<QPushButton>(s, "cmddelete"));
+    QVERIFY(control<QComboBox>(s, "cmbSpeciality")->hasFocus());
     QVERIFY(!control<QListWidget>(s, "lst_Insurance")->isEnabled());
     QVERIFY(control<QPushButton>(s, "cmdedit")->isEnabled());
     QVERIFY(control<QPushButton>(s, "cmddelete")->isEnabled());

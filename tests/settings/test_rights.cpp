@@ -74,6 +74,7 @@ void TestRights::newLoginIsHashed() {
     auto* grid = control<Grid>(s, "grd_Rights");
     QCOMPARE(grid->rows(), 1);
     QCOMPARE(grid->textMatrix(1, 4), QStringLiteral("admin"));  // decoded
+    QCOMPARE(grid->textMatrix(0, 0), QStringLiteral("Sl"));
     choose(s, "Anna Lee");
     QCOMPARE(control<QLineEdit>(s, "txtdesig")->text(), QStringLiteral("Receptionist"));
     typeLogin(s, "anna", "  s3cret ", "s3cret");
