@@ -1,5 +1,7 @@
 #include "backoffice/ExpenseCategoryScreen.h"
 
+#include "ui/UnsavedGuard.h"
+
 #include "backoffice/CategoryTree.h"
 #include "core/Messages.h"
 #include "core/Routines.h"
@@ -77,6 +79,7 @@ ExpenseCategoryScreen::ExpenseCategoryScreen(QWidget* parent) : QWidget(parent) 
             name_->setFocus();
         }
     });
+    unsaved_ = new UnsavedGuard(this, {name_});
     connect(add_, &QPushButton::clicked, this, &ExpenseCategoryScreen::add);
     connect(save_, &QPushButton::clicked, this, &ExpenseCategoryScreen::save);
     connect(modify_, &QPushButton::clicked, this, &ExpenseCategoryScreen::edit);
@@ -96,19 +99,22 @@ void ExpenseCategoryScreen::reset() {
     form_ = ExpenseCategoryForm();
     name_->clear();
     applyState();
+    unsaved_->markClean();
 }
 
 void ExpenseCategoryScreen::add() {
+    if (!unsaved_->mayDiscard()) return;
     dropdown_->hide();
     parent_->clear();
     form_ = ExpenseCategoryForm();
     name_->clear();
     applyState();
+    unsaved_->markClean();
 }
 
 void ExpenseCategoryScreen::categoryPicked(QTreeWidgetItem* item) {
     const qint64 id = categoryId(item);
-    if (id <= 0) return;
+    if (id <= 0 || !unsaved_->mayDiscard()) return;
     QTreeWidgetItem* above = item->parent();
     form_.parent = categoryId(above);
     parent_->setText(above ? above->text(0) : QStringLiteral("ROOT LEVEL"));
@@ -117,6 +123,7 @@ void ExpenseCategoryScreen::categoryPicked(QTreeWidgetItem* item) {
     name_->setText(item->text(0));
     name_->setFocus();
     applyState();
+    unsaved_->markClean();
 }
 
 void ExpenseCategoryScreen::parentPicked(QTreeWidgetItem* item) {

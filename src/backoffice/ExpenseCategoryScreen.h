@@ -38,4 +38,5 @@ private:
     QLineEdit *parent_, *name_;
     QPushButton *down_, *add_, *modify_, *save_, *print_;
     QTreeWidget *dropdown_, *tree_;
+    class UnsavedGuard* unsaved_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "backoffice/ExpensesScreen.h"
 
+#include "ui/UnsavedGuard.h"
+
 #include "backoffice/CategoryTree.h"
 #include "core/Clock.h"
 #include "core/Messages.h"
@@ -186,7 +188,11 @@ void ExpensesScreen::buildEntry() {
     connect(shares_, &QTreeWidget::itemClicked, this, &ExpensesScreen::shareClicked);
     connect(shares_, &QTreeWidget::itemDoubleClicked, this, &ExpensesScreen::shareDoubleClicked);
     connect(editor_, &CellEditor::entered, this, &ExpensesScreen::editorEntered);
-    connect(add_, &QPushButton::clicked, this, &ExpensesScreen::reset);
+    unsaved_ = new UnsavedGuard(
+        this, {category_, units_, unitPrice_, description_, supplier_, payMode_, status_, date_, shares_});
+    connect(add_, &QPushButton::clicked, this, [this] {
+        if (unsaved_->mayDiscard()) reset();
+    });
     connect(save_, &QPushButton::clicked, this, &ExpensesScreen::save);
     connect(modify_, &QPushButton::clicked, this, &ExpensesScreen::edit);
     connect(delete_, &QPushButton::clicked, this, &ExpensesScreen::remove);
@@ -288,6 +294,7 @@ void ExpensesScreen::reset() {
         showError(e);
     }
     applyState();
+    unsaved_->markClean();
 }
 
 void ExpensesScreen::fillShares(qint64 expense) {
@@ -380,6 +387,7 @@ void ExpensesScreen::shareDoubleClicked(QTreeWidgetItem* item) {
 }
 
 void ExpensesScreen::rowPicked(int row) {
+    if (!unsaved_->mayDiscard()) return;
     const qint64 id = grid_->idAt(row, 1);
     if (id <= 0) return;
     try {
@@ -406,6 +414,7 @@ void ExpensesScreen::rowPicked(int row) {
     } catch (const std::exception& ex) {
         showError(ex);
     }
+    unsaved_->markClean();
 }
 
 void ExpensesScreen::datesChanged() {

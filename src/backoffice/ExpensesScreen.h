@@ -74,4 +74,5 @@ private:
     QDateEdit *dateFrom_, *dateTo_;
     Grid* grid_;
     QLineEdit *totalAmount_, *totalQuantity_;
+    class UnsavedGuard* unsaved_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "backoffice/StaffScreen.h"
 
+#include "ui/UnsavedGuard.h"
+
 #include "core/Messages.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
@@ -73,7 +75,10 @@ StaffScreen::StaffScreen(QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(grid_, 1);
 
-    connect(add, &QPushButton::clicked, this, &StaffScreen::reset);
+    unsaved_ = new UnsavedGuard(this, {title_, designation_, speciality_, firstName_, lastName_, degree_, order_});
+    connect(add, &QPushButton::clicked, this, [this] {
+        if (unsaved_->mayDiscard()) reset();
+    });
     connect(save_, &QPushButton::clicked, this, &StaffScreen::save);
     connect(edit_, &QPushButton::clicked, this, &StaffScreen::edit);
     connect(find, &QPushButton::clicked, this, &StaffScreen::search);
@@ -115,6 +120,7 @@ void StaffScreen::reset() {
     }
     filling_ = false;
     designationChanged();
+    unsaved_->markClean();
 }
 
 bool StaffScreen::fillList(const StaffFilter& filter) {
@@ -157,6 +163,7 @@ void StaffScreen::applyState() {
 }
 
 void StaffScreen::pickRow(int row) {
+    if (!unsaved_->mayDiscard()) return;
     std::optional<StaffMember> m;
     try {
         m = store_.get(grid_->idAt(row, 1));
@@ -182,6 +189,7 @@ void StaffScreen::pickRow(int row) {
     previousPlace_ = m->place;
     filling_ = false;
     designationChanged();
+    unsaved_->markClean();
 }
 
 std::optional<bool> StaffScreen::askToReplace(int place) {

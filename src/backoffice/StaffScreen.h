@@ -48,4 +48,5 @@ private:
     StaffForm form_;
     int previousPlace_ = StaffStore::kHiddenPlace;
     bool filling_ = false;
+    class UnsavedGuard* unsaved_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/PrintReport.h"
 #include "ui/Refusal.h"
+#include "ui/UnsavedGuard.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -60,7 +61,10 @@ TreatmentsScreen::TreatmentsScreen(QWidget* parent)
     layout->addLayout(searchRow);
     layout->addWidget(grid_, 1);
 
-    connect(add_, &QPushButton::clicked, this, &TreatmentsScreen::reset);
+    unsaved_ = new UnsavedGuard(this, {specialities_, name_, price_});
+    connect(add_, &QPushButton::clicked, this, [this] {
+        if (unsaved_->mayDiscard()) reset();
+    });
     connect(save_, &QPushButton::clicked, this, &TreatmentsScreen::save);
     connect(edit_, &QPushButton::clicked, this, &TreatmentsScreen::edit);
     connect(find, &QPushButton::clicked, this, &TreatmentsScreen::search);
@@ -93,6 +97,7 @@ void TreatmentsScreen::reset() {
         inClick_ = false;
         showError(e);
     }
+    unsaved_->markClean();
 }
 
 bool TreatmentsScreen::fillList(const TreatmentFilter& filter, bool searching) {
@@ -121,6 +126,7 @@ void TreatmentsScreen::specialityClicked(QListWidgetItem* item) {
 }
 
 void TreatmentsScreen::pickRow(int row) {
+    if (!unsaved_->mayDiscard()) return;
     std::optional<Treatment> t;
     try {
         t = store_.get(grid_->idAt(row, 1));
@@ -137,6 +143,7 @@ void TreatmentsScreen::pickRow(int row) {
     name_->setText(t->name);
     price_->setText(QString::number(t->price.toDouble(), 'f', 2));
     applyState();
+    unsaved_->markClean();
 }
 
 bool TreatmentsScreen::write(EditMode mode) {

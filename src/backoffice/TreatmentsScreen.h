@@ -43,4 +43,5 @@ private:
     Grid* grid_;
     NamedRecordForm form_;
     bool inClick_ = false;
+    class UnsavedGuard* unsaved_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "settings/AccessRightsScreen.h"
 
+#include "ui/UnsavedGuard.h"
+
 #include "core/Credentials.h"
 #include "core/Format.h"
 #include "core/Messages.h"
@@ -16,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -91,7 +94,10 @@ AccessRightsScreen::AccessRightsScreen(QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(grid_, 1);
 
+    // The employee box picks the login to work on; the rest is the login's record.
+    unsaved_ = new UnsavedGuard(this, {login_, password_, confirm_, rightsFrame});
     connect(add_, &QPushButton::clicked, this, [this] {
+        if (!unsaved_->mayDiscard()) return;
         reset();
         form_.addPressed = true;
         applyState();
@@ -127,16 +133,26 @@ void AccessRightsScreen::reset() {
              {QStringLiteral("Sl|Rights Id|Employee Name|Designation|Login"), QStringLiteral("500|0|2700|2700|2700")});
     loading_ = true;
     employee_->setCurrentIndex(employee_->count() > 0 ? 0 : -1);
+    shownEmployee_ = 0;
     loading_ = false;
     for (QLineEdit* box : {login_, designation_, password_, confirm_}) box->clear();
     loadedLogin_.clear();
     for (QCheckBox* box : rights_) box->setChecked(false);
     add_->setEnabled(true);
     applyState();
+    unsaved_->markClean();
 }
 
 void AccessRightsScreen::employeeChosen() {
-    if (loading_ || employee_->currentIndex() <= 0) return;
+    if (loading_) return;
+    if (!unsaved_->mayDiscard()) {
+        // Back to the employee whose login is being typed.
+        const QSignalBlocker quiet(employee_);
+        employee_->setCurrentIndex(shownEmployee_);
+        return;
+    }
+    shownEmployee_ = employee_->currentIndex();
+    if (employee_->currentIndex() <= 0) return;
     try {
         const qint64 employee = comboCode(employee_);
         designation_->setText(store_.designation(employee));
@@ -155,6 +171,7 @@ void AccessRightsScreen::employeeChosen() {
     }
     form_.addPressed = false;
     applyState();
+    unsaved_->markClean();
 }
 
 void AccessRightsScreen::readTyped() {

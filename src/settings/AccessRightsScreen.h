@@ -43,4 +43,6 @@ private:
     AccessRightsForm form_;
     QString loadedLogin_;
     bool loading_ = false;
+    int shownEmployee_ = 0;  // the employee box's entry whose login is on screen
+    class UnsavedGuard* unsaved_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "settings/InsurancePricesScreen.h"
 
+#include "ui/UnsavedGuard.h"
+
 #include "core/Messages.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
@@ -68,7 +70,10 @@ InsurancePricesScreen::InsurancePricesScreen(QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(grid_, 1);
 
-    connect(add, &QPushButton::clicked, this, &InsurancePricesScreen::reset);
+    unsaved_ = new UnsavedGuard(this, {speciality_, treatment_, insurers_, price_});
+    connect(add, &QPushButton::clicked, this, [this] {
+        if (unsaved_->mayDiscard()) reset();
+    });
     connect(save_, &QPushButton::clicked, this, &InsurancePricesScreen::save);
     connect(edit_, &QPushButton::clicked, this, &InsurancePricesScreen::edit);
     connect(delete_, &QPushButton::clicked, this, &InsurancePricesScreen::deletePrice);
@@ -104,6 +109,7 @@ void InsurancePricesScreen::reset() {
         showError(e);
     }
     applyState();
+    unsaved_->markClean();
 }
 
 bool InsurancePricesScreen::fillList(const InsurancePriceFilter& filter) {
@@ -180,6 +186,7 @@ void InsurancePricesScreen::insurerTicked(QListWidgetItem* item) {
 }
 
 void InsurancePricesScreen::pickRow(int row) {
+    if (!unsaved_->mayDiscard()) return;
     std::optional<InsurancePrice> picked;
     try {
         picked = store_.get(grid_->idAt(row, 2), grid_->idAt(row, 3));
@@ -199,6 +206,7 @@ void InsurancePricesScreen::pickRow(int row) {
     SelectListCode(insurers_, picked->insurer);
     inClick_ = false;
     applyState();
+    unsaved_->markClean();
 }
 
 void InsurancePricesScreen::save() {

@@ -48,4 +48,5 @@ private:
     Grid* grid_;
     InsurancePricesForm form_;
     bool inClick_ = false;
+    class UnsavedGuard* unsaved_ = nullptr;
 };

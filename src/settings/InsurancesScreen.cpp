@@ -1,5 +1,7 @@
 #include "settings/InsurancesScreen.h"
 
+#include "ui/UnsavedGuard.h"
+
 #include "core/Messages.h"
 #include "core/Routines.h"
 #include "ui/Fill.h"
@@ -82,7 +84,11 @@ InsurancesScreen::InsurancesScreen(QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(grid_, 1);
 
-    connect(add, &QPushButton::clicked, this, &InsurancesScreen::reset);
+    unsaved_ = new UnsavedGuard(
+        this, {name_, phone_, fax_, address_, city_, state_, zip_, email_, contact_, mobile_, country_, notes_});
+    connect(add, &QPushButton::clicked, this, [this] {
+        if (unsaved_->mayDiscard()) reset();
+    });
     connect(save_, &QPushButton::clicked, this, &InsurancesScreen::save);
     connect(edit_, &QPushButton::clicked, this, &InsurancesScreen::edit);
     connect(printButton, &QPushButton::clicked, this, &InsurancesScreen::print);
@@ -124,6 +130,7 @@ void InsurancesScreen::reset() {
     notes_->clear();
     form_ = NamedRecordForm();
     applyState();
+    unsaved_->markClean();
 }
 
 void InsurancesScreen::applyState() {
@@ -134,6 +141,7 @@ void InsurancesScreen::applyState() {
 }
 
 void InsurancesScreen::pickRow(int row) {
+    if (!unsaved_->mayDiscard()) return;
     std::optional<Insurer> picked;
     try {
         picked = store_.get(grid_->idAt(row, 1));
@@ -160,6 +168,7 @@ void InsurancesScreen::pickRow(int row) {
     mobile_->setText(picked->mobile);
     notes_->setPlainText(picked->notes);
     applyState();
+    unsaved_->markClean();
 }
 
 Insurer InsurancesScreen::fromScreen() const {

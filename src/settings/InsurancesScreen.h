@@ -38,4 +38,5 @@ private:
     QPushButton *edit_, *save_;
     Grid* grid_;
     NamedRecordForm form_;
+    class UnsavedGuard* unsaved_ = nullptr;
 };

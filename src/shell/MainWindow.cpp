@@ -346,6 +346,11 @@ void MainWindow::logOff() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     Session& s = session();
+    // Typed work that was not saved is offered first, whatever ends the session.
+    if (!s.AutoBackupMode && !host_.mayCloseAll()) {
+        event->ignore();
+        return;
+    }
     const bool yes = s.SwitchingUser || s.AutoBackupMode ||
                      askQuestion(QStringLiteral("Do you want to exit the program?")) == Answer::Yes;
     if (!yes) {

@@ -1,5 +1,7 @@
 #include "ui/NameListScreen.h"
 
+#include "ui/UnsavedGuard.h"
+
 #include "core/Messages.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
@@ -40,7 +42,10 @@ NameListScreen::NameListScreen(NameListTexts texts, std::unique_ptr<NameListStor
     layout->addLayout(buttons);
     layout->addWidget(grid_, 1);
 
-    connect(add, &QPushButton::clicked, this, &NameListScreen::reset);
+    unsaved_ = new UnsavedGuard(this, {name_});
+    connect(add, &QPushButton::clicked, this, [this] {
+        if (unsaved_->mayDiscard()) reset();
+    });
     connect(save_, &QPushButton::clicked, this, &NameListScreen::save);
     connect(edit_, &QPushButton::clicked, this, &NameListScreen::edit);
     connect(remove, &QPushButton::clicked, this, &NameListScreen::deletePicked);
@@ -58,6 +63,7 @@ void NameListScreen::reset() {
     form_ = NamedRecordForm();
     name_->clear();
     applyState();
+    unsaved_->markClean();
     // Ready for the next name, not on whichever button took the focus last.
     name_->setFocus();
 }
@@ -71,7 +77,7 @@ void NameListScreen::applyState() {
 
 void NameListScreen::pickRow(int row) {
     const qint64 id = grid_->idAt(row, 1);
-    if (id <= 0) return;
+    if (id <= 0 || !unsaved_->mayDiscard()) return;
     try {
         const QString name = store_->name(id);
         form_.mode = EditMode::Edit;
@@ -81,6 +87,7 @@ void NameListScreen::pickRow(int row) {
         showError(e);
     }
     applyState();
+    unsaved_->markClean();
 }
 
 void NameListScreen::save() {

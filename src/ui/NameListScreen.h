@@ -71,4 +71,5 @@ private:
     QPushButton* save_;
     QPushButton* edit_;
     NamedRecordForm form_;
+    class UnsavedGuard* unsaved_ = nullptr;
 };

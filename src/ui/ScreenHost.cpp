@@ -1,5 +1,7 @@
 #include "ui/ScreenHost.h"
 
+#include "ui/UnsavedGuard.h"
+
 #include "ui/RightsGate.h"
 
 #include <QAction>
@@ -49,20 +51,21 @@ QWidget* ScreenHost::find(const QString& key) const {
     return it == open_.constEnd() ? nullptr : it->data();
 }
 
-void ScreenHost::closeWorkingScreens(const QString& except) {
+bool ScreenHost::closeWorkingScreens(const QString& except) {
     const QStringList keys = open_.keys();
     for (const QString& key : keys) {
         if (key == except) continue;
         const auto info = registry().constFind(key);
         if (info != registry().constEnd() && info->placement == ScreenPlacement::Window) continue;
-        close(key);
+        if (!close(key)) return false;
     }
+    return true;
 }
 
 QWidget* ScreenHost::openWith(const QString& key, const std::any& argument, bool modal,
                               const std::function<void(QWidget*)>& wire) {
     if (!isScreenRegistered(key) || !passGate(screenRight(key))) return nullptr;
-    close(key);
+    if (!close(key)) return nullptr;  // its user keeps unsaved work
     return make(key, argument, modal, wire);
 }
 
@@ -83,7 +86,8 @@ QWidget* ScreenHost::open(const QString& key, bool modal) {
 QWidget* ScreenHost::make(const QString& key, const std::any& argument, bool modal,
                           const std::function<void(QWidget*)>& wire) {
     const auto info = registry().constFind(key);
-    if (info->placement == ScreenPlacement::Working) closeWorkingScreens(key);
+    // A screen whose user keeps unsaved work stays, and the new one does not open.
+    if (info->placement == ScreenPlacement::Working && !closeWorkingScreens(key)) return nullptr;
 
     QWidget* screen = info->create(argument);
     if (!screen) return nullptr;
@@ -125,14 +129,17 @@ QWidget* ScreenHost::make(const QString& key, const std::any& argument, bool mod
     return screen;
 }
 
-void ScreenHost::close(const QString& key) {
+bool ScreenHost::close(const QString& key) {
     QPointer<QWidget> screen = open_.take(key);
-    if (!screen) return;
+    if (!screen) return true;
     // Deleted later, so that a screen may close itself from its own handler.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
-        frame->close();
-    else
-        screen->close();
+    auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+    const bool closed = frame ? frame->close() : screen->close();
+    if (!closed && screen) {
+        open_.insert(key, screen);
+        return false;
+    }
+    return true;
 }
 
 QWidget* ScreenHost::reopen(const QString& key) {
@@ -140,9 +147,17 @@ QWidget* ScreenHost::reopen(const QString& key) {
     return open(key);
 }
 
-void ScreenHost::closeAll() {
+bool ScreenHost::closeAll() {
+    bool all = true;
     const QStringList keys = open_.keys();
-    for (const QString& key : keys) close(key);
+    for (const QString& key : keys) all = close(key) && all;
+    return all;
+}
+
+bool ScreenHost::mayCloseAll() {
+    for (const QPointer<QWidget>& screen : std::as_const(open_))
+        if (UnsavedGuard* guard = UnsavedGuard::of(screen); guard && !guard->mayDiscard()) return false;
+    return true;
 }
 
 ScreenHost& screenHost() {

@@ -65,13 +65,17 @@ public:
                       const std::function<void(QWidget*)>& wire = {});
     // The open screen for key, or nullptr.
     QWidget* find(const QString& key) const;
-    void close(const QString& key);
+    // False when the screen stays open: its user kept typed work that was not saved.
+    bool close(const QString& key);
     // Closes and opens again, so the screen reloads from the database.
     QWidget* reopen(const QString& key);
-    void closeAll();
+    bool closeAll();
+    // Asks every open screen with unsaved typed work whether to discard it; false
+    // as soon as one user answer keeps the work (nothing is closed here).
+    bool mayCloseAll();
 
 private:
-    void closeWorkingScreens(const QString& except);
+    bool closeWorkingScreens(const QString& except);
     QWidget* make(const QString& key, const std::any& argument, bool modal, const std::function<void(QWidget*)>& wire);
     QMdiArea* area_;
     QHash<QString, QPointer<QWidget>> open_;

@@ -184,7 +184,8 @@ void TestRights::loginNamesAreOwnedOnce() {
     TestClinic::click(control<QPushButton>(s, "cmdsave"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("The login name already exists!!!"));
     QCOMPARE(clinic.db().scalar("select count(*) from rights").toInt(), 1);
-    // The administrator keeps his own name on Edit.
+    // The administrator keeps his own name on Edit (Anna's refused login is thrown away).
+    clinic.messages().queueAnswer(Answer::Yes);
     choose(s, "System Administrator");
     TestClinic::click(control<QPushButton>(s, "cmdedit"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("Employee Rights updated"));
@@ -256,7 +257,8 @@ void TestRights::lockOutRefusals() {
     TestClinic::click(control<QPushButton>(s, "cmdedit"));
     QCOMPARE(clinic.messages().lastText(), refusal);
     QCOMPARE(rightsOf(clinic, 1), QStringLiteral("111111111"));
-    // Delete it while another login remains.
+    // Delete it while another login remains (the refused change is thrown away first).
+    clinic.messages().queueAnswer(Answer::Yes);
     choose(s, "System Administrator");
     clinic.messages().queueAnswer(Answer::Yes);
     TestClinic::click(control<QPushButton>(s, "cmddelete"));

@@ -1,5 +1,7 @@
 #include "support/TestClinic.h"
 
+#include "ui/UnsavedGuard.h"
+
 #include <QImage>
 
 #include "core/Schema.h"
@@ -81,7 +83,18 @@ TestClinic::TestClinic(const QString& rights) : area_(std::make_unique<QMdiArea>
     area_->resize(1200, 800);
 }
 
+namespace {
+
+// A test's end throws its typed work away without asking.
+void forgetTypedWork() {
+    for (QWidget* w : QApplication::allWidgets())
+        if (UnsavedGuard* guard = UnsavedGuard::of(w)) guard->markClean();
+}
+
+}  // namespace
+
 TestClinic::~TestClinic() {
+    forgetTypedWork();
     host_.closeAll();
     setScreenHost(nullptr);
     installMessageService(nullptr);
@@ -293,6 +306,7 @@ QString TestClinic::pdfText(const QString& path) {
 }
 
 void TestClinic::closeAllWindows() {
+    forgetTypedWork();
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
     session().SwitchingUser = true;
