@@ -36,6 +36,8 @@ std::optional<FormRefusal> PatientFileForm::refusal(const QDate& today) const {
     if (p.doctor <= 0) return refuse("Select the Doctor", "cmb_Doctor");
     if (p.insurance <= 0) return refuse("Select the Insurance or 'None' from the Insurance List", "cmb_Insurance");
     if (p.mobile.trimmed().isEmpty()) return refuse("Type the Mobile", "txt_Mobile");
-    if (p.birthDate > today) return refuse("The Date of Birth cannot be later than today", "dtp_DOB");
+    if (birthDateUnreadable) return refuse("Type the Date of Birth as a date, such as Mar 04, 1990", "dtp_DOB");
+    if (p.birthDate.isValid() && p.birthDate > today)
+        return refuse("The Date of Birth cannot be later than today", "dtp_DOB");
     return std::nullopt;
 }

@@ -21,6 +21,8 @@ public:
     // The loaded patient came from a booking (no file number yet): he may still be
     // deleted.
     bool fromBooking = false;
+    // The date of birth box holds a text that is no date (typed.birthDate is then invalid).
+    bool birthDateUnreadable = false;
 
     struct State {
         bool save = false, modify = false, view = false, email = false, remove = false;

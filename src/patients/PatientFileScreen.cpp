@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/Routines.h"
 #include "core/Session.h"
+#include "ui/DateBox.h"
 #include "ui/Fill.h"
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
@@ -14,6 +15,7 @@
 #include "ui/PopupGrid.h"
 #include "ui/PrintReport.h"
 #include "ui/RightsGate.h"
+#include "ui/UnsavedGuard.h"
 #include "ui/WaitCursor.h"
 
 #include <QApplication>
@@ -85,8 +87,8 @@ void PatientFileScreen::buildRecord() {
     lastName_ = textBox(this, 50);
     fileNo_ = textBox(this, 50);
     sex_ = new QComboBox(this);
-    dob_ = new QDateEdit(this);
-    showAsDate(dob_);
+    // Empty until the date is known; typed or picked.
+    dob_ = new DateBox(this);
     nationality_ = new QComboBox(this);
     doctor_ = new QComboBox(this);
     mobile_ = textBox(this, 50);
@@ -208,7 +210,15 @@ void PatientFileScreen::buildRecord() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(record);
 
-    connect(add_, &QPushButton::clicked, this, &PatientFileScreen::resetPatientFile);
+    // The search panel is not the record; the guard watches the rest.
+    unsaved_ =
+        new UnsavedGuard(this, {title_,       sex_,      nationality_, doctor_,   insurance_, country_, referral_,
+                                firstName_,   lastName_, fileNo_,      phone_,    fax_,       mobile_,  email_,
+                                insuranceNo_, address_,  city_,        comments_, state_,     zip_,     employer_,
+                                occupation_,  empPhone_, empAddress_,  empZip_,   empCity_,   dob_,     diseases_});
+    connect(add_, &QPushButton::clicked, this, [this] {
+        if (unsaved_->mayDiscard()) resetPatientFile();
+    });
     connect(save_, &QPushButton::clicked, this, &PatientFileScreen::save);
     connect(modify_, &QPushButton::clicked, this, &PatientFileScreen::edit);
     connect(delete_, &QPushButton::clicked, this, &PatientFileScreen::remove);
@@ -281,7 +291,9 @@ void PatientFileScreen::buildSearch() {
 
     connect(find, &QPushButton::clicked, this, &PatientFileScreen::search);
     connect(print, &QPushButton::clicked, this, &PatientFileScreen::printList);
-    connect(list_, &Grid::rowClicked, this, [this](int row) { showPatient(list_->idAt(row, 1)); });
+    connect(list_, &Grid::rowClicked, this, [this](int row) {
+        if (unsaved_->mayDiscard()) showPatient(list_->idAt(row, 1));
+    });
     connect(popup_, &Grid::rowClicked, this, &PatientFileScreen::popupChosen);
     connect(searchText_, &QLineEdit::textChanged, this, &PatientFileScreen::popupSearch);
     searchText_->installEventFilter(this);
@@ -317,7 +329,7 @@ void PatientFileScreen::resetPatientFile() {
         fileNo_->setText(NextFileNumber(QStringLiteral("patient_details"), QStringLiteral("patient_regno"),
                                         session().PatientNumbering.mode, session().PatientNumbering.prefix));
         FillCodeNameCombo(sex_, store_.sexes(), QStringLiteral("Select"));
-        dob_->setDate(Clock::today());
+        dob_->setTypedDate(QDate());
         FillCodeNameCombo(nationality_, countries, QStringLiteral("Select"));
         FillCodeNameCombo(country_, countries, QStringLiteral("Select"));
         FillCodeNameCombo(doctor_, doctors, QStringLiteral("Select"));
@@ -345,6 +357,7 @@ void PatientFileScreen::resetPatientFile() {
         loading_ = false;
         showError(e);
     }
+    unsaved_->markClean();
 }
 
 void PatientFileScreen::applyState() {
@@ -401,7 +414,7 @@ void PatientFileScreen::showPatient(qint64 id) {
     form_.fromBooking = fromBooking;
     SelectComboItem(sex_, p->sex);
     SelectComboItem(title_, p->title);
-    dob_->setDate(p->birthDate.isValid() ? p->birthDate : Clock::today());
+    dob_->setTypedDate(p->birthDate);
     SelectComboItem(nationality_, p->nationality);
     SelectComboItem(doctor_, p->doctor);
     phone_->setText(p->phone);
@@ -444,6 +457,7 @@ void PatientFileScreen::showPatient(qint64 id) {
             showError(e);
         }
     }
+    unsaved_->markClean();
 }
 
 void PatientFileScreen::readTyped() {
@@ -455,7 +469,8 @@ void PatientFileScreen::readTyped() {
     p.sex = comboCode(sex_);
     p.doctor = comboCode(doctor_);
     p.insurance = comboCode(insurance_);
-    p.birthDate = dob_->date();
+    p.birthDate = dob_->typedDate();
+    form_.birthDateUnreadable = !dob_->readable();
     p.nationality = comboCode(nationality_);
     p.country = comboCode(country_);
     p.referral = comboCode(referral_);
@@ -620,6 +635,7 @@ void PatientFileScreen::hidePopup() {
 }
 
 void PatientFileScreen::popupChosen(int row) {
+    if (!unsaved_->mayDiscard()) return;
     const qint64 id = popup_->idAt(row, 1);
     loading_ = true;
     if (id > 0) {

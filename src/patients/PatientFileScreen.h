@@ -65,7 +65,7 @@ private:
     QLineEdit *firstName_, *lastName_, *fileNo_, *phone_, *fax_, *mobile_, *email_, *insuranceNo_;
     QLineEdit *address_, *city_, *comments_, *state_, *zip_;
     QLineEdit *employer_, *occupation_, *empPhone_, *empAddress_, *empZip_, *empCity_;
-    QDateEdit* dob_;
+    class DateBox* dob_;
     QListWidget* diseases_;
     QLabel* photo_;
     QLabel* insuranceStar_;
@@ -76,4 +76,5 @@ private:
     QComboBox *searchDoctor_, *searchInsurance_, *groupBy_;
     QRadioButton *all_, *male_, *female_;
     Grid* list_;
+    class UnsavedGuard* unsaved_ = nullptr;
 };

@@ -95,6 +95,8 @@ private slots:
     void initTestCase() { registerAllModules(); }
     void cleanup() { TestClinic::closeAllWindows(); }
     void saveStoresTheRecordAsTyped();
+    void birthDateStartsEmptyAndIsTyped_data();
+    void birthDateStartsEmptyAndIsTyped();
     void insurerNoneLocksInsuranceNumber();
     void duplicateInsuranceNumber();
     void numbering_data();
@@ -192,6 +194,54 @@ void TestPatientFile::saveStoresTheRecordAsTyped() {
     QCOMPARE(count(clinic, "patient_details"), 1);
 }
 
+void TestPatientFile::birthDateStartsEmptyAndIsTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");   // patient_dob, empty for none
+    QTest::addColumn<QString>("message");  // the message Save gives
+    const QString stored = QStringLiteral("Stored successfully!!!");
+    QTest::newRow("left empty") << ""
+                                << "" << stored;
+    QTest::newRow("as the screen shows it") << "Mar 04, 1990"
+                                            << "1990-03-04" << stored;
+    QTest::newRow("day first, small letters") << "4 mar 1990"
+                                              << "1990-03-04" << stored;
+    QTest::newRow("formula form") << "04-Mar-1990"
+                                  << "1990-03-04" << stored;
+    QTest::newRow("ISO") << "1990-03-04"
+                         << "1990-03-04" << stored;
+    QTest::newRow("no such day") << "Feb 30, 1990"
+                                 << ""
+                                 << "Type the Date of Birth as a date, such as Mar 04, 1990";
+    QTest::newRow("not a date") << "soon"
+                                << ""
+                                << "Type the Date of Birth as a date, such as Mar 04, 1990";
+}
+
+void TestPatientFile::birthDateStartsEmptyAndIsTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    TestClinic clinic;
+    seed(clinic);
+    QWidget* s = clinic.open(ScreenKey::PatientFile);
+    TestClinic::showActive(s);
+    auto* dob = control<QDateEdit>(s, "dtp_DOB");
+    QCOMPARE(dob->text(), QString());
+    fillRequired(s, "Zoë", "Ağaoğlu");
+    TestClinic::type(dob, typed);
+    QCOMPARE(dob->text(), typed);
+    QTest::keyClick(dob, Qt::Key_Tab);
+    TestClinic::click(button(s, "cmd_Save"));
+    QCOMPARE(clinic.messages().texts().value(0), message);
+    if (!message.startsWith("Stored")) {
+        QCOMPARE(count(clinic, "patient_details"), 0);
+        return;
+    }
+    QCOMPARE(clinic.db().scalar("select coalesce(patient_dob,'') from patient_details").toString().left(10), stored);
+    // Reset for the next patient: the box is empty again.
+    QCOMPARE(dob->text(), QString());
+}
+
 void TestPatientFile::insurerNoneLocksInsuranceNumber() {
     TestClinic clinic;
     seed(clinic);
@@ -235,7 +285,8 @@ void TestPatientFile::duplicateInsuranceNumber() {
     QCOMPARE(count(clinic, "patient_details"), 1);
     QCOMPARE(control<QLineEdit>(s, "txt_FirstName")->text(), QStringLiteral("Cleo"));
 
-    // Ben keeps his own number through an Edit.
+    // Ben keeps his own number through an Edit (Cleo's refused record is thrown away).
+    clinic.messages().queueAnswer(Answer::Yes);
     pickListRow(s, "Ben Aalto");
     TestClinic::type(control<QLineEdit>(s, "txt_City"), "Oulu");
     TestClinic::click(button(s, "cmd_Modify"));
