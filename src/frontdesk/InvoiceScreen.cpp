@@ -15,6 +15,7 @@
 #include "ui/PopupSearch.h"
 #include "ui/PrintReport.h"
 #include "ui/Refusal.h"
+#include "ui/UnsavedGuard.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -45,7 +46,9 @@ InvoiceScreen::InvoiceScreen(InvoiceForAppointment appointment, QWidget* parent)
     buildInvoice();
     search_ = new InvoiceSearchPanel(store_, this);
     page->addWidget(search_, 4);
-    connect(search_, &InvoiceSearchPanel::invoicePicked, this, &InvoiceScreen::loadInvoice);
+    connect(search_, &InvoiceSearchPanel::invoicePicked, this, [this](qint64 id) {
+        if (unsaved_->mayDiscard()) loadInvoice(id);
+    });
     popup_->attach(search_->patientBox());
     selectAllOnFocus(this);
     newInvoice();
@@ -113,7 +116,10 @@ void InvoiceScreen::buildInvoice() {
     connect(header_, &InvoiceHeaderPanel::changed, this, &InvoiceScreen::applyState);
     connect(treatments_, &TreatmentLines::changed, this, &InvoiceScreen::applyState);
     connect(screenType_, &QComboBox::currentIndexChanged, this, &InvoiceScreen::screenTypeChosen);
-    connect(add_, &QPushButton::clicked, this, &InvoiceScreen::newInvoice);
+    unsaved_ = new UnsavedGuard(this, {header_, amounts_, treatments_, payment_});
+    connect(add_, &QPushButton::clicked, this, [this] {
+        if (unsaved_->mayDiscard()) newInvoice();
+    });
     connect(save_, &QPushButton::clicked, this, &InvoiceScreen::save);
     connect(modify_, &QPushButton::clicked, this, &InvoiceScreen::edit);
     connect(view_, &QPushButton::clicked, this, &InvoiceScreen::printInvoice);
@@ -126,6 +132,7 @@ void InvoiceScreen::loadAppointment(qint64 appointment) {
     } catch (const std::exception& e) {
         showError(e);
     }
+    unsaved_->markClean();
 }
 
 // ----- the invoice -----
@@ -152,6 +159,7 @@ void InvoiceScreen::newInvoice() {
         showError(e);
     }
     applyState();
+    unsaved_->markClean();
 }
 
 void InvoiceScreen::showPatient(const InvoicePatient& p) {
@@ -340,6 +348,7 @@ void InvoiceScreen::loadInvoice(qint64 id) {
     } catch (const std::exception& e) {
         showError(e);
     }
+    unsaved_->markClean();
 }
 
 // ----- balance payments and history -----

@@ -90,4 +90,5 @@ private:
     BalancePaymentPanel* payment_;
 
     InvoiceSearchPanel* search_;
+    class UnsavedGuard* unsaved_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "ui/PopupGrid.h"
 #include "ui/PrintReport.h"
 #include "ui/Refusal.h"
+#include "ui/UnsavedGuard.h"
 #include "ui/WaitCursor.h"
 
 #include <QApplication>
@@ -196,6 +197,9 @@ MedicalRecordsScreen::MedicalRecordsScreen(QWidget* parent)
     layout->addWidget(searchFrame);
     layout->addWidget(visits_, 2);
 
+    // The visit's time follows the clock until set, so it is not typed work here.
+    unsaved_ = new UnsavedGuard(
+        this, {patient_, doctor_, complaints_, tests_, results_, treatments_, prescription_, diagnosis_});
     connect(add, &QPushButton::clicked, this, &MedicalRecordsScreen::add);
     connect(save_, &QPushButton::clicked, this, &MedicalRecordsScreen::save);
     connect(modify_, &QPushButton::clicked, this, &MedicalRecordsScreen::edit);
@@ -208,6 +212,7 @@ MedicalRecordsScreen::MedicalRecordsScreen(QWidget* parent)
     connect(copy, &QPushButton::clicked, this, &MedicalRecordsScreen::copySelection);
     connect(doctor_, &QComboBox::currentIndexChanged, this, &MedicalRecordsScreen::applyState);
     connect(visits_, &Grid::rowClicked, this, [this](int row) {
+        if (!unsaved_->mayDiscard()) return;
         busy_ = true;
         const qint64 id = visits_->idAt(row, 1);
         if (id > 0)
@@ -290,6 +295,7 @@ void MedicalRecordsScreen::resetMedicalRecord() {
     form_.mode = EditMode::Add;
     applyState();
     resetting_ = false;
+    unsaved_->markClean();
 }
 
 void MedicalRecordsScreen::applyState() {
@@ -333,6 +339,7 @@ void MedicalRecordsScreen::showVisit(qint64 id) {
     busy_ = wasBusy;
     form_.mode = EditMode::Edit;
     applyState();
+    unsaved_->markClean();
 }
 
 void MedicalRecordsScreen::popupSearch(QLineEdit* box) {
@@ -353,9 +360,16 @@ void MedicalRecordsScreen::popupChosen(int row) {
     if (id <= 0) return;
     busy_ = true;
     const QString name = popup_->value(row, 2).toString();
-    patient_->setText(name);
-    form_.typed.patient = id;
-    if (popupServes_ == searchName_) {
+    if (popupServes_ != searchName_) {
+        patient_->setText(name);
+        form_.typed.patient = id;
+    } else {
+        // Another patient's visits replace the visit on screen.
+        if (!unsaved_->mayDiscard()) {
+            popup_->hide();
+            busy_ = false;
+            return;
+        }
         searchName_->setText(name);
         searchPatientId_ = id;
         resetMedicalRecord();
@@ -367,6 +381,7 @@ void MedicalRecordsScreen::popupChosen(int row) {
 }
 
 void MedicalRecordsScreen::add() {
+    if (!unsaved_->mayDiscard()) return;
     resetMedicalRecord();
     clock_->start();
 }

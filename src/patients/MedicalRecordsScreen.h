@@ -75,4 +75,5 @@ private:
     Grid* visits_;
     Grid* popup_;
     QLineEdit* popupServes_ = nullptr;
+    class UnsavedGuard* unsaved_ = nullptr;
 };

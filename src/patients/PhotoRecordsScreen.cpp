@@ -13,6 +13,7 @@
 #include "ui/Pictures.h"
 #include "ui/PopupGrid.h"
 #include "ui/ScreenHost.h"
+#include "ui/UnsavedGuard.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -109,7 +110,11 @@ PhotoRecordsScreen::PhotoRecordsScreen(QWidget* parent)
     layout->addWidget(searchFrame);
     layout->addWidget(list_, 1);
 
-    connect(add, &QPushButton::clicked, this, &PhotoRecordsScreen::resetPhotoRecord);
+    unsaved_ = new UnsavedGuard(this, {patient_, date_, notes_});
+    unsaved_->watch([this] { return form_.source + (form_.hasPicture ? QStringLiteral("+") : QString()); });
+    connect(add, &QPushButton::clicked, this, [this] {
+        if (unsaved_->mayDiscard()) resetPhotoRecord();
+    });
     connect(save_, &QPushButton::clicked, this, &PhotoRecordsScreen::save);
     connect(modify_, &QPushButton::clicked, this, &PhotoRecordsScreen::edit);
     connect(delete_, &QPushButton::clicked, this, &PhotoRecordsScreen::remove);
@@ -183,6 +188,7 @@ void PhotoRecordsScreen::resetPhotoRecord() {
     hidePopups();
     applyState();
     resetting_ = false;
+    unsaved_->markClean();
 }
 
 void PhotoRecordsScreen::applyState() {
@@ -216,6 +222,7 @@ void PhotoRecordsScreen::popupChosen(QLineEdit* box, Grid* popup, int row) {
 }
 
 void PhotoRecordsScreen::pickRow(int row) {
+    if (!unsaved_->mayDiscard()) return;
     busy_ = true;
     const qint64 patient = list_->idAt(row, 1);
     std::optional<Photo> p;
@@ -250,6 +257,7 @@ void PhotoRecordsScreen::pickRow(int row) {
     }
     busy_ = false;
     applyState();
+    unsaved_->markClean();
 }
 
 void PhotoRecordsScreen::upload() {

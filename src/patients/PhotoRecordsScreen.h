@@ -58,4 +58,5 @@ private:
     QLineEdit* searchText_;
     Grid* searchPopup_;
     Grid* list_;
+    class UnsavedGuard* unsaved_ = nullptr;
 };

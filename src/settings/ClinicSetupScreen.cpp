@@ -7,6 +7,7 @@
 #include "core/SettingsStore.h"
 #include "ui/FormRows.h"
 #include "ui/KeyFilter.h"
+#include "ui/UnsavedGuard.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -128,6 +129,8 @@ ClinicSetupScreen::ClinicSetupScreen(QWidget* parent) : QWidget(parent) {
     for (QLineEdit* b : {clinic_, address_, state_, email_}) checkOnLeave(b, [this, b] { leaveBox(b); });
     connect(save_, &QPushButton::clicked, this, &ClinicSetupScreen::save);
     connect(edit_, &QPushButton::clicked, this, &ClinicSetupScreen::edit);
+    // One record on the whole screen: closing it asks before typed work is lost.
+    unsaved_ = new UnsavedGuard(this, {this});
     load();
 }
 
@@ -175,6 +178,7 @@ void ClinicSetupScreen::load() {
     }
     loading_ = false;
     applyState();
+    unsaved_->markClean();
 }
 
 void ClinicSetupScreen::applyState() {
@@ -301,6 +305,7 @@ void ClinicSetupScreen::write(bool insert) {
         // Saved once: from now on the row is edited, never added again.
         form_.stored = true;
         applyState();
+        unsaved_->markClean();
         showMessage(insert ? QStringLiteral("Save successfull !!!") : QStringLiteral("Edited successfully !!!"));
     } catch (const std::exception& e) {
         showError(e);

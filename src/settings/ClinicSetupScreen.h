@@ -38,4 +38,5 @@ private:
     ClinicSetupForm form_;
     bool loading_ = false;
     bool clearing_ = false;
+    class UnsavedGuard* unsaved_ = nullptr;
 };

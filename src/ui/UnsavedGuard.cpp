@@ -82,6 +82,7 @@ QString UnsavedGuard::snapshot() const {
             out += QChar(0x1d);
         }
     }
+    for (const auto& state : extra_) out += state() + QChar(0x1d);
     return out;
 }
 

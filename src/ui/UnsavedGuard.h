@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -19,6 +20,8 @@ public:
     // panels) under them that are not the record's (a search box, a clock).
     UnsavedGuard(QWidget* screen, QList<QWidget*> parts, QList<QWidget*> ignored = {});
 
+    // Typed work held outside the controls (a picture chosen to store) counts too.
+    void watch(std::function<QString()> state) { extra_ << std::move(state); }
     // The controls as they are now count as stored.
     void markClean();
     bool changed() const;
@@ -38,5 +41,6 @@ private:
 
     QPointer<QWidget> screen_;
     QList<QPointer<QWidget>> parts_, ignored_;
+    QList<std::function<QString()>> extra_;
     QString clean_;
 };

@@ -795,6 +795,7 @@ void TestInvoice::paymentsAddedElsewhereKeepTheirHistory() {
     // With one payment the paid box replaces it, as the patient's, at the invoice date.
     storeInvoice(clinic, 2, "00002", 2, 1, 22, 500, 0, {{100, 30}});
     TestClinic::click(button(s, "cmd_Search"));
+    clinic.messages().queueAnswer(Answer::Yes);  // the refused 500 is thrown away
     loadRow(s, "00002");
     QCOMPARE(box(s, "txt_Paid")->text(), QStringLiteral("130.00"));
     TestClinic::type(box(s, "txt_Paid"), "200");
