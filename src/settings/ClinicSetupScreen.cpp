@@ -281,6 +281,24 @@ ClinicSetupRow ClinicSetupScreen::fromScreen() const {
     return r;
 }
 
+namespace {
+
+QString offGridQuestion(const QList<OffGridBooking>& bookings) {
+    constexpr int kShown = 12;
+    QStringList lines;
+    for (int i = 0; i < bookings.size() && i < kShown; ++i) {
+        const OffGridBooking& b = bookings[i];
+        lines << QStringLiteral("%1  %2 – %3  %4 with %5").arg(formatDate(b.date), b.from, b.to, b.patient, b.doctor);
+    }
+    if (bookings.size() > kShown) lines << QStringLiteral("and %1 more").arg(bookings.size() - kShown);
+    return QStringLiteral(
+               "These bookings do not fall on the new appointment times. They keep their own times and show "
+               "between the new ones:\n\n%1\n\nSave the new times?")
+        .arg(lines.join(QLatin1Char('\n')));
+}
+
+}  // namespace
+
 void ClinicSetupScreen::write(bool insert) {
     try {
         const ClinicSetupRow row = fromScreen();
@@ -295,13 +313,15 @@ void ClinicSetupScreen::write(bool insert) {
                             .arg(row.consultation));
             return;
         }
+        // Asked before anything is written (no lock is held while the question is open).
+        const QList<OffGridBooking> offGrid = store_.offGrid(*slotTexts);
+        if (!offGrid.isEmpty() && askQuestion(offGridQuestion(offGrid)) != Answer::Yes) return;
         store_.save(row, *slotTexts);
         Session& s = session();
         s.ClinicName = row.clinic;
-        if (!insert) {
-            s.PatientNumbering = {row.patientMode, row.patientPrefix};
-            s.InvoiceNumbering = {row.invoiceMode, row.invoicePrefix};
-        }
+        // Numbering works at once, from the first save on.
+        s.PatientNumbering = {row.patientMode, row.patientPrefix};
+        s.InvoiceNumbering = {row.invoiceMode, row.invoicePrefix};
         // Saved once: from now on the row is edited, never added again.
         form_.stored = true;
         applyState();

@@ -1,6 +1,7 @@
 // Clinic Data: the slots of a clinic day, the checks of Save and Edit in their
 // order, the per-keystroke time checks and the appointment warning.
 #include "app/AllModules.h"
+#include "core/Clock.h"
 #include "core/ScreenKeys.h"
 #include "core/Session.h"
 #include "settings/ClinicSetupScreen.h"
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -52,6 +54,8 @@ private slots:
     void editUpdatesSessionNumbering();
     void keystrokeChecks();
     void appointmentWarning();
+    void newLengthKeepsAppointmentTimes_data();
+    void newLengthKeepsAppointmentTimes();
     void leavingBoxesValidates();
 };
 
@@ -113,6 +117,9 @@ void TestClinicSetup::firstSaveWritesRowAndSlots() {
     TestClinic::click(control<QPushButton>(s, "cmd_save"));
     QCOMPARE(clinic.messages().texts(), QStringList{"Save successfull !!!"});
     QCOMPARE(clinic.db().scalar("select setup_clinic from setup").toString(), QStringLiteral("Zoë's Clinic & Co"));
+    // Numbering works at once, without logging in again.
+    QCOMPARE(session().PatientNumbering.mode, 2);
+    QCOMPARE(session().PatientNumbering.prefix, QStringLiteral("P"));
     QCOMPARE(clinic.db().scalar("select setup_address from setup").toString(), QStringLiteral("O'Neill Quay 12"));
     QCOMPARE(clinic.db().scalar("select setup_patient_file_no||setup_patient_file_prefix from setup").toString(),
              QStringLiteral("2P"));
@@ -299,6 +306,67 @@ void TestClinicSetup::appointmentWarning() {
     consultation->setText("20");
     QCOMPARE(consultation->text(), QStringLiteral("20"));
     QCOMPARE(clinic.messages().unanswered(), 0);
+}
+
+void TestClinicSetup::newLengthKeepsAppointmentTimes_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("saved") << Answer::Yes;
+    QTest::newRow("not saved") << Answer::No;
+}
+
+// From 15-minute slots to 30: a booking at 9:00-9:30 lies on the new grid, one at
+// 9:15-9:45 does not; both keep their times, and Save names the second first.
+void TestClinicSetup::newLengthKeepsAppointmentTimes() {
+    QFETCH(Answer, answer);
+    TestClinic clinic;
+    clinic.db().execute(
+        "insert into setup(setup_clinic,setup_phone,setup_city,setup_country,setup_clinic_start,"
+        "setup_clinic_end,setup_consultation,setup_patient_file_no,setup_invoice_file_no) "
+        "values('C','1','X','Y',9,11,15,1,1)");
+    clinic.db().execute(
+        "insert into TIMINGS values(1,'9:00'),(2,'9:15'),(3,'9:30'),(4,'9:45'),(5,'10:00'),(6,'10:15'),"
+        "(7,'10:30'),(8,'10:45'),(9,'11:00')");
+    clinic.db().execute(
+        "insert into patient_details(patientid,patient_firstname,patient_lastname,patient_status) "
+        "values(1,'Zoë','Ağaoğlu',1)");
+    clinic.db().execute(
+        "insert into employees(empid,emp_firstname,emp_lastname,emp_designation,emp_status) "
+        "values(2,'Jonas','Müller',1,1)");
+    const QString tomorrow = Clock::today().addDays(1).toString(Qt::ISODate);
+    clinic.db().execute(
+        "insert into appointments(appid,app_patientid,app_doctor,app_time_from,app_time_to,app_date,app_status) "
+        "values(1,1,2,1,3,?,1),(2,1,2,2,4,?,1),(3,1,2,8,9,'2020-01-06',1)",
+        {tomorrow, tomorrow});
+    const auto times = [&clinic] {
+        QStringList list;
+        QSqlQuery q = clinic.db().exec(
+            "select tf.time_value || '-' || tt.time_value from appointments a join TIMINGS tf on "
+            "a.app_time_from=tf.timeid join TIMINGS tt on a.app_time_to=tt.timeid order by a.appid");
+        while (q.next()) list << q.value(0).toString();
+        return list;
+    };
+    const QStringList before = times();
+    QCOMPARE(before, (QStringList{"9:00-9:30", "9:15-9:45", "10:45-11:00"}));
+    QWidget* s = clinic.open(ScreenKey::ClinicData);
+    clinic.messages().queueAnswer(Answer::Yes);  // the warning on leaving the box
+    control<QLineEdit>(s, "consultation_time")->setText("30");
+    clinic.messages().queueAnswer(answer);
+    TestClinic::click(control<QPushButton>(s, "cmd_modify"));
+    const RecordedMessage asked = clinic.messages().seen().value(1);
+    QCOMPARE(asked.kind, RecordedMessage::Kind::Question);
+    QVERIFY2(asked.text.contains(QStringLiteral("9:15 – 9:45  Zoë Ağaoğlu with Jonas Müller")), qPrintable(asked.text));
+    // The past booking (10:45, off the new grid too) is not in the list, but keeps its time as well.
+    QVERIFY(!asked.text.contains(QStringLiteral("10:45")));
+    QCOMPARE(asked.text.count(QStringLiteral("Zoë")), 1);
+    QCOMPARE(times(), before);
+    if (answer == Answer::No) {
+        QCOMPARE(timings(clinic).size(), 9);
+        QCOMPARE(clinic.db().scalar("select setup_consultation from setup").toInt(), 15);
+        return;
+    }
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("Edited successfully !!!"));
+    // The new grid, with the times bookings still stand at between its slots.
+    QCOMPARE(timings(clinic), (QStringList{"9:00", "9:15", "9:30", "9:45", "10:00", "10:30", "10:45", "11:00"}));
 }
 
 void TestClinicSetup::leavingBoxesValidates() {
