@@ -146,6 +146,9 @@ LoginWindow::LoginWindow(QWidget* parent)
 
     connect(ok, &QPushButton::clicked, this, &LoginWindow::logIn);
     connect(password_, &QLineEdit::returnPressed, this, &LoginWindow::logIn);
+    // Enter in the name box moves on to the password: a login is never tried
+    // (and counted as failed) without one.
+    connect(user_, &QLineEdit::returnPressed, password_, [this] { password_->setFocus(); });
     connect(cancel, &QPushButton::clicked, this, &LoginWindow::quitRequested);
     auto refreshChoice = [this] {
         browse_->setEnabled(server_->isChecked());

@@ -250,7 +250,8 @@ void MainWindow::buildMenus() {
     item(help, QStringLiteral("Help"), "mnu_Help", QStringLiteral("F1"), [this] { showHelp(); });
     item(help, QStringLiteral("{IMG:18}Keyboard Help"), "mnu_KeyboardHelp", none, nullptr, true);
     item(help, QStringLiteral("{IMG:32}Show Start up Tips"), "mnu_StartupTips", none, nullptr, true);
-    item(help, QStringLiteral("{IMG:19}About"), "mnu_About", QStringLiteral("Ctrl+A"), [this] { openAbout(); });
+    // No shortcut: Ctrl+A selects all in a text box.
+    item(help, QStringLiteral("{IMG:19}About"), "mnu_About", QString(), [this] { openAbout(); });
 }
 
 void MainWindow::buildToolBar() {

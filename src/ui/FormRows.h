@@ -46,10 +46,24 @@ private:
 };
 
 // A push button with its caption and name.
+// What the data screens' short verbs do, for the ones a user may misread ("Edit"
+// stores; it does not open the record for editing).
+inline QString buttonTip(const QString& caption) {
+    if (caption == QLatin1String("Edit"))
+        return QStringLiteral("Store the changes made to the record picked from the list");
+    if (caption == QLatin1String("Save")) return QStringLiteral("Store what is typed as a new record");
+    if (caption == QLatin1String("Add")) return QStringLiteral("Empty the form to type a new record");
+    if (caption == QLatin1String("Delete")) return QStringLiteral("Delete the record picked from the list");
+    if (caption == QLatin1String("Clear"))
+        return QStringLiteral("Take the picture off the record (stored by Save or Edit)");
+    return QString();
+}
+
 inline QPushButton* namedButton(const QString& caption, const QString& objectName, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(objectName);
     b->setAutoDefault(false);
+    b->setToolTip(buttonTip(caption));
     return b;
 }
 

@@ -364,6 +364,13 @@ void TestLogin::successfulLoginLoadsSessionAndMainWindow() {
     LoginWindow* login = openLogin();
     TestClinic::type(control<QLineEdit>(login, "txtusr"), "zoe   ");
     auto* password = control<QLineEdit>(login, "txtpass");
+    // Enter in the name box moves on to the password, trying nothing.
+    TestClinic::showActive(login);
+    QTest::keyClick(control<QLineEdit>(login, "txtusr"), Qt::Key_Return);
+    TestClinic::settle();
+    QVERIFY(password->hasFocus());
+    QVERIFY(clinic.messages().seen().isEmpty());
+    QCOMPARE(clinic.db().scalar("select count(*) from login_attempts").toInt(), 0);
     TestClinic::type(password, " secret  ");
     // Enter in the password box logs in.
     QTest::keyClick(password, Qt::Key_Return);

@@ -291,7 +291,7 @@ void TestMainWindow::menuEntries_data() {
     row("mnu_Help", "Help", "F1");
     row("mnu_KeyboardHelp", "Keyboard Help", "", false, 18);
     row("mnu_StartupTips", "Show Start up Tips", "", false, 32);
-    row("mnu_About", "About", "Ctrl+A", true, 19);
+    row("mnu_About", "About", "", true, 19);
 }
 
 void TestMainWindow::menuEntries() {

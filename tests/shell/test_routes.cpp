@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -118,6 +119,7 @@ private slots:
     void printButtons();
     void shortcuts_data();
     void shortcuts();
+    void ctrlASelectsAllInABox();
 };
 
 void TestRoutes::handOvers_data() {
@@ -244,6 +246,23 @@ void TestRoutes::shortcuts() {
     TestClinic::settle();
     QCOMPARE(window.host().find(screen) != nullptr, granted);
     if (!granted) QCOMPARE(clinic.messages().lastText(), refusalText(Refusal::OpenModule));
+    session().SwitchingUser = true;
+}
+
+void TestRoutes::ctrlASelectsAllInABox() {
+    TestClinic clinic(kAll);
+    MainWindow window;
+    TestClinic::showActive(&window);
+    QWidget* patients = window.host().open(ScreenKey::PatientFile);
+    QVERIFY(patients);
+    auto* name = TestClinic::child<QLineEdit>(patients, "txt_FirstName");
+    TestClinic::type(name, QStringLiteral("Zoë Ağaoğlu"));
+    name->setCursorPosition(2);
+    QTest::keySequence(name, QKeySequence(QStringLiteral("Ctrl+A")));
+    TestClinic::settle();
+    QCOMPARE(name->selectedText(), QStringLiteral("Zoë Ağaoğlu"));
+    QVERIFY(!window.findChild<QWidget*>(QStringLiteral("frmAbout")));
+    QVERIFY(clinic.messages().seen().isEmpty());
     session().SwitchingUser = true;
 }
 

@@ -44,6 +44,7 @@ private slots:
     void pickingAnotherRowAsks();
     void untouchedScreensNeverAsk();
     void exitAsksFirst();
+    void editButtonsSayWhatTheyDo();
 };
 
 void TestUnsaved::addAndCloseAsk_data() {
@@ -186,6 +187,27 @@ void TestUnsaved::exitAsksFirst() {
     QVERIFY(window.host().find(ScreenKey::PatientFile));
     session().SwitchingUser = true;  // the test's end closes without asking to exit
     UnsavedGuard::of(patients)->markClean();
+}
+
+// "Edit" stores the picked record's changes; the button says so where the pointer is.
+void TestUnsaved::editButtonsSayWhatTheyDo() {
+    TestClinic clinic;
+    int edits = 0;
+    for (const QString& key :
+         {ScreenKey::Diseases, ScreenKey::Treatments, ScreenKey::DoctorsStaff, ScreenKey::Insurances,
+          ScreenKey::InsurancePrices, ScreenKey::AccessRights, ScreenKey::ExpenseCategory, ScreenKey::Expenses,
+          ScreenKey::PatientFile, ScreenKey::MedicalRecords, ScreenKey::PhotoRecords, ScreenKey::Invoices,
+          ScreenKey::ClinicData}) {
+        QWidget* s = clinic.open(key);
+        QVERIFY2(s, qPrintable(key));
+        for (QPushButton* b : s->findChildren<QPushButton*>()) {
+            if (b->text() != QLatin1String("Edit")) continue;
+            ++edits;
+            QVERIFY2(b->toolTip().startsWith(QStringLiteral("Store the changes")), qPrintable(key));
+        }
+        QVERIFY(clinic.host().close(key));
+    }
+    QVERIFY(edits >= 12);
 }
 
 QTEST_MAIN(TestUnsaved)
