@@ -25,6 +25,8 @@ auto onBothEngines(Fill fill, Measure measure) {
         figures.first = measure();
         db().close();
     }
+    // BENCH_NO_SERVER=1: the file only (to profile one engine).
+    if (qEnvironmentVariableIsSet("BENCH_NO_SERVER")) return figures;
     PgCluster cluster;
     if (!cluster.problem().isEmpty()) {
         std::fprintf(stderr, "no server: %s\n", qPrintable(cluster.problem()));
