@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kQuestion = QStringLiteral("The changes you typed here are not saved. Discard them?");
-
 void treeState(const QTreeWidgetItem* item, int columns, QString& out) {
     for (int c = 0; c < columns; ++c) out += item->text(c) + QChar(0x1f);
     out += QString::number(int(item->checkState(0))) + QChar(0x1e);
@@ -96,7 +94,11 @@ bool UnsavedGuard::changed() const {
 
 bool UnsavedGuard::mayDiscard() {
     if (!changed()) return true;
-    if (askQuestion(kQuestion, Buttons::YesNo, MessageIcon::Question) != Answer::Yes) return false;
+    // Named, as it may be asked from another screen's menu or the exit.
+    const QString where =
+        screen_ && !screen_->windowTitle().isEmpty() ? screen_->windowTitle() : QStringLiteral("this screen");
+    const QString question = QStringLiteral("The changes you typed in %1 are not saved. Discard them?").arg(where);
+    if (askQuestion(question, Buttons::YesNo, MessageIcon::Question) != Answer::Yes) return false;
     markClean();
     return true;
 }

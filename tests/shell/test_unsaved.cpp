@@ -17,7 +17,10 @@
 
 namespace {
 
-const QString kQuestion = QStringLiteral("The changes you typed here are not saved. Discard them?");
+bool isDiscardQuestion(const QString& text) {
+    return text.startsWith(QStringLiteral("The changes you typed in ")) &&
+           text.endsWith(QStringLiteral(" are not saved. Discard them?"));
+}
 
 QString textOf(QWidget* box) {
     if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
@@ -28,7 +31,7 @@ QString textOf(QWidget* box) {
 int questions(TestClinic& clinic) {
     int n = 0;
     for (const RecordedMessage& m : clinic.messages().seen())
-        if (m.kind == RecordedMessage::Kind::Question && m.text == kQuestion) ++n;
+        if (m.kind == RecordedMessage::Kind::Question && isDiscardQuestion(m.text)) ++n;
     return n;
 }
 
@@ -184,6 +187,8 @@ void TestUnsaved::exitAsksFirst() {
     QVERIFY(!window.close());
     QCOMPARE(questions(clinic), 1);
     QCOMPARE(clinic.messages().seen().size(), 1);
+    QCOMPARE(clinic.messages().seen().first().text,
+             QStringLiteral("The changes you typed in Patient File are not saved. Discard them?"));
     QVERIFY(window.host().find(ScreenKey::PatientFile));
     session().SwitchingUser = true;  // the test's end closes without asking to exit
     UnsavedGuard::of(patients)->markClean();
