@@ -556,9 +556,11 @@ QStringList DbConnection::columns(const QString& table) {
     QStringList names;
     QSqlQuery query =
         engine_ == Engine::PostgreSQL
-            ? exec(QStringLiteral(
-                       "select column_name from information_schema.columns where "
-                       "table_schema=current_schema() and lower(table_name)=lower(?) order by ordinal_position"),
+            // The catalogue itself: information_schema's views take milliseconds a table.
+            ? exec(QStringLiteral("select a.attname from pg_attribute a join pg_class c on a.attrelid=c.oid "
+                                  "join pg_namespace n on c.relnamespace=n.oid where n.nspname=current_schema() "
+                                  "and lower(c.relname)=lower(?) and c.relkind in ('r','v','p') and a.attnum>0 "
+                                  "and not a.attisdropped order by a.attnum"),
                    {table})
             : exec(QStringLiteral("select name from pragma_table_info(?)"), {table});
     while (query.next()) names << query.value(0).toString();

@@ -6,8 +6,6 @@
 #include "reports/ReportStore.h"
 
 #include <QFile>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSet>
 #include <cmath>
 
@@ -328,18 +326,7 @@ std::unique_ptr<ReportDocument> buildReport(const ReportRequest& request, const 
 }
 
 void writePdf(ReportDocument& document, const QString& path) {
-    QPdfWriter writer(path);
-    writer.setPageLayout(document.pageLayout());
-    writer.setResolution(300);
-    writer.setCreator(QStringLiteral("Harborlind Software"));
-    writer.setTitle(document.caption);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw std::runtime_error(QStringLiteral("The file \"%1\" cannot be written.").arg(path).toStdString());
-    document.paintAll(painter, &writer);
-    painter.end();
-    if (!QFile::exists(path))
-        throw std::runtime_error(QStringLiteral("The file \"%1\" cannot be written.").arg(path).toStdString());
+    document.writePdf(path);
 }
 
 }  // namespace Reports

@@ -1,10 +1,14 @@
 #include "reports/ReportDocument.h"
 
 #include "core/Format.h"
+#include "reports/GlyphTable.h"
+#include "reports/PdfFile.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTextLayout>
 #include <algorithm>
 
@@ -29,6 +33,9 @@ QFont makeFont(int size, bool bold) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(size);
     f.setBold(bold);
+    // Widths add up letter by letter, the same on paper, in the preview and in
+    // the PDF file (which places each text as one string).
+    f.setKerning(false);
     return f;
 }
 
@@ -146,10 +153,21 @@ const QFontMetricsF& metricsOf(int font) {
     }();
     return metrics[font];
 }
+
+const GlyphTable& glyphTableOf(int font) {
+    static const std::vector<GlyphTable> tables = [] {
+        std::vector<GlyphTable> list;
+        for (const QFont& f : ReportDocumentFonts()) list.emplace_back(QRawFont::fromFont(f));
+        return list;
+    }();
+    return tables[font];
+}
 }  // namespace
 
 double ReportDocument::textWidth(const QString& text, int font) {
-    // Lists repeat the same dates, names and amounts: measure each text once.
+    const double simple = glyphTableOf(font).width(text);
+    if (simple >= 0) return simple;
+    // Texts Qt must shape: measure each once.
     auto& cache = widths_[font];
     const auto it = cache.constFind(text);
     if (it != cache.constEnd()) return *it;
@@ -420,47 +438,44 @@ QStringList ReportDocument::pageTexts(int index) {
     return texts;
 }
 
-void ReportDocument::paintPage(QPainter& painter, int index, QPagedPaintDevice* device) {
-    layout();
-    if (index < 0 || index >= pages_.size()) return;
-    const QList<QFont> f = fonts();
-    painter.save();
-    // Points on any device: the printer, a PDF file or the preview.
-    const double scale = device->logicalDpiX() / 72.0;
-    painter.scale(scale, device->logicalDpiY() / 72.0);
+QList<ReportDocument::Op> ReportDocument::frameOps(int index) {
+    QList<Op> ops;
     const QRectF page = pageLayout().fullRect(QPageLayout::Point);
     const double width = page.width() - 2 * kMargin;
-
-    // Page header: clinic name, caption, filter line and the print date.
-    painter.setPen(Qt::black);
+    auto text = [&](const QRectF& box, const QString& s, int font, int flags) {
+        if (!s.isEmpty()) ops << placeText(box, s, font, flags | Qt::AlignVCenter, Qt::black);
+    };
+    // Header: clinic name, caption, filter line and the print date.
     double y = kMargin;
-    if (!clinicName.isEmpty()) {
-        painter.setFont(f[Clinic]);
-        painter.drawText(QRectF(kMargin, y, width, 20), Qt::AlignLeft | Qt::AlignVCenter, clinicName);
-    }
-    painter.setFont(f[Small]);
-    painter.drawText(
-        QRectF(kMargin, y, width, 20), Qt::AlignRight | Qt::AlignVCenter,
-        QStringLiteral("Printed %1").arg(formatDate(printed.date()) + printed.toString(QStringLiteral(" HH:mm"))));
+    text(QRectF(kMargin, y, width, 20), clinicName, Clinic, Qt::AlignLeft);
+    text(QRectF(kMargin, y, width, 20),
+         QStringLiteral("Printed %1").arg(formatDate(printed.date()) + printed.toString(QStringLiteral(" HH:mm"))),
+         Small, Qt::AlignRight);
     y += 22;
-    painter.setFont(f[Caption]);
-    painter.drawText(QRectF(kMargin, y, width, 18), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    text(QRectF(kMargin, y, width, 18), caption, Caption, Qt::AlignLeft);
     y += 18;
-    if (!filterLine.isEmpty()) {
-        painter.setFont(f[Small]);
-        painter.drawText(QRectF(kMargin, y, width, 14), Qt::AlignLeft | Qt::AlignVCenter, filterLine);
-    }
-    painter.setPen(QPen(kRule, 0.8));
-    painter.drawLine(QPointF(kMargin, kMargin + kHeaderHeight - 6),
-                     QPointF(kMargin + width, kMargin + kHeaderHeight - 6));
+    text(QRectF(kMargin, y, width, 14), filterLine, Small, Qt::AlignLeft);
+    const double rule = kMargin + kHeaderHeight - 6;
+    ops << Op{Op::Kind::Line, QRectF(kMargin, rule, width, 0), QString(), 0, kRule, 0.8};
 
+    const double footer = page.height() - kMargin - 12;
+    ops << Op{Op::Kind::Line, QRectF(kMargin, footer - 4, width, 0), QString(), 0, kRule, 0.5};
+    text(QRectF(kMargin, footer, width, 12),
+         clinicName.isEmpty() ? caption : clinicName + QStringLiteral(" - ") + caption, Small, Qt::AlignLeft);
+    text(QRectF(kMargin, footer, width, 12), QStringLiteral("Page %1 of %2").arg(index + 1).arg(pages_.size()), Small,
+         Qt::AlignRight);
+    return ops;
+}
+
+void ReportDocument::paintOps(QPainter& painter, const QList<Op>& ops) {
+    const QList<QFont>& f = ReportDocumentFonts();
     QColor pen;
     int font = -1;
-    for (const Op& op : pages_[index]) {
+    for (const Op& op : ops) {
         switch (op.kind) {
             case Op::Kind::Fill: painter.fillRect(op.rect, op.color); break;
             case Op::Kind::Line:
-                painter.setPen(QPen(op.color, 0.5));
+                painter.setPen(QPen(op.color, op.pen));
                 pen = QColor();
                 painter.drawLine(op.rect.topLeft(), op.rect.topRight());
                 break;
@@ -477,18 +492,57 @@ void ReportDocument::paintPage(QPainter& painter, int index, QPagedPaintDevice* 
                 break;
         }
     }
+}
 
-    // Footer.
-    const double footer = page.height() - kMargin - 12;
-    painter.setPen(QPen(kRule, 0.5));
-    painter.drawLine(QPointF(kMargin, footer - 4), QPointF(kMargin + width, footer - 4));
-    painter.setPen(Qt::black);
-    painter.setFont(f[Small]);
-    painter.drawText(QRectF(kMargin, footer, width, 12), Qt::AlignLeft | Qt::AlignVCenter,
-                     clinicName.isEmpty() ? caption : clinicName + QStringLiteral(" - ") + caption);
-    painter.drawText(QRectF(kMargin, footer, width, 12), Qt::AlignRight | Qt::AlignVCenter,
-                     QStringLiteral("Page %1 of %2").arg(index + 1).arg(pages_.size()));
+void ReportDocument::paintPage(QPainter& painter, int index, QPagedPaintDevice* device) {
+    layout();
+    if (index < 0 || index >= pages_.size()) return;
+    painter.save();
+    // Points on any device: the printer, a PDF file or the preview.
+    painter.scale(device->logicalDpiX() / 72.0, device->logicalDpiY() / 72.0);
+    paintOps(painter, frameOps(index));
+    paintOps(painter, pages_[index]);
     painter.restore();
+}
+
+void ReportDocument::writePdf(const QString& path) {
+    layout();
+    const QString failed = QStringLiteral("The file \"%1\" cannot be written.").arg(path);
+    const QRectF page = pageLayout().fullRect(QPageLayout::Point);
+    PdfFile pdf(path, page.size(), ReportDocumentFonts());
+    QList<QList<Op>> frames;
+    bool direct = true;
+    for (int i = 0; i < pages_.size() && direct; ++i) {
+        frames << frameOps(i);
+        for (const QList<Op>* ops : {&frames.last(), &pages_[i]})
+            for (const Op& op : *ops)
+                if (op.kind == Op::Kind::Text && !pdf.supports(op.text, op.font)) direct = false;
+    }
+    if (direct) {
+        if (!pdf.open()) throw std::runtime_error(failed.toStdString());
+        for (int i = 0; i < pages_.size(); ++i) {
+            for (const QList<Op>* ops : {&frames[i], &pages_[i]})
+                for (const Op& op : *ops) switch (op.kind) {
+                        case Op::Kind::Fill: pdf.fill(op.rect, op.color); break;
+                        case Op::Kind::Line: pdf.line(op.rect.topLeft(), op.rect.topRight(), op.pen, op.color); break;
+                        case Op::Kind::Text: pdf.text(op.rect.topLeft(), op.text, op.font, op.color); break;
+                    }
+            pdf.endPage();
+        }
+        if (!pdf.finish(caption, QStringLiteral("Harborlind Software"))) throw std::runtime_error(failed.toStdString());
+        return;
+    }
+    // Scripts whose letters join or carry marks are shaped by Qt's PDF engine.
+    QPdfWriter writer(path);
+    writer.setPageLayout(pageLayout());
+    writer.setResolution(300);
+    writer.setCreator(QStringLiteral("Harborlind Software"));
+    writer.setTitle(caption);
+    QPainter painter;
+    if (!painter.begin(&writer)) throw std::runtime_error(failed.toStdString());
+    paintAll(painter, &writer);
+    painter.end();
+    if (!QFile::exists(path)) throw std::runtime_error(failed.toStdString());
 }
 
 void ReportDocument::paintAll(QPainter& painter, QPagedPaintDevice* device) {

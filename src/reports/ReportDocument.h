@@ -57,6 +57,8 @@ public:
     void paintAll(QPainter& painter, QPagedPaintDevice* device);
     // Every text that appears on the pages, in order (for tests and searching).
     QStringList pageTexts(int index);
+    // The whole document as a PDF file; throws when the file cannot be written.
+    void writePdf(const QString& path);
 
 private:
     struct Op {
@@ -66,7 +68,11 @@ private:
         QString text;
         int font = 0;  // index into fonts()
         QColor color;
+        double pen = 0.5;  // Line: its width
     };
+    // The page's header and footer.
+    QList<Op> frameOps(int index);
+    void paintOps(QPainter& painter, const QList<Op>& ops);
     // Text fitted into a box: elided when too wide, placed by the alignment flags.
     Op placeText(const QRectF& box, const QString& text, int font, int flags, const QColor& color);
     double textWidth(const QString& text, int font);

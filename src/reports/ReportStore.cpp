@@ -1,8 +1,10 @@
 #include "reports/ReportStore.h"
 
 #include "core/Locations.h"
+#include "core/Session.h"
 #include "reports/Catalogue.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlRecord>
 
@@ -24,7 +26,21 @@ QString kPatientFromForFile() {
 
 }  // namespace
 
-ReportStore::ReportStore(const QString& databasePath) {
+namespace {
+// The program's own connection already reads this database (it may point
+// elsewhere, as while a backup is restored).
+bool readsWorkingDatabase(const QString& databasePath) {
+    if (!db().isOpen()) return false;
+    const DbConnection::Target working = db().target();
+    if (!databasePath.isEmpty())
+        return working.engine == Engine::SQLite && QFileInfo(working.path) == QFileInfo(databasePath);
+    return session().onServer() && working.engine == Engine::PostgreSQL &&
+           working.server.text() == ServerAddress::parse(session().ServerAddress).text();
+}
+}  // namespace
+
+ReportStore::ReportStore(const QString& databasePath) : connection_(readsWorkingDatabase(databasePath) ? db() : own_) {
+    if (&connection_ == &db()) return;
     if (databasePath.isEmpty())
         Locations::openWorkingDatabase(connection_);
     else

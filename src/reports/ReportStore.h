@@ -21,7 +21,9 @@ struct ReportRows {
 class ReportStore {
 public:
     // Reads the database file at databasePath, or the working database (file or
-    // server) when it is empty. Throws DbError for a missing or unreadable database.
+    // server) when it is empty: through the program's own connection when that
+    // is open on it (a new server connection costs more than most reports). Throws
+    // DbError for a missing or unreadable database.
     explicit ReportStore(const QString& databasePath);
 
     // The tables and columns the report's formula may name.
@@ -41,7 +43,8 @@ public:
 
 private:
     QVariantMap one(const QString& sql, const QVariantList& params);
-    DbConnection connection_;
+    DbConnection own_;
+    DbConnection& connection_;
 };
 
 }  // namespace Reports
