@@ -11,6 +11,15 @@
 
 namespace bench {
 
+// Generated rows are nobody's work: the audit trail is off while they go in (on
+// the server one transaction's audit head updates would grow with every row).
+template <class Fill>
+void fillUnaudited(Fill fill) {
+    db().setAuditOn(false);
+    fill(db());
+    db().setAuditOn(true);
+}
+
 // fill() then measure() on the file; then the same on the server, which is also
 // analysed (a new server database has no statistics yet). No server figures,
 // with the reason on stderr, when no server starts here.
@@ -21,7 +30,7 @@ auto onBothEngines(Fill fill, Measure measure) {
     {
         QTemporaryDir dir;
         openFreshClinic(dir);
-        fill(db());
+        fillUnaudited(fill);
         figures.first = measure();
         db().close();
     }
@@ -33,7 +42,7 @@ auto onBothEngines(Fill fill, Measure measure) {
         return figures;
     }
     db().openServer(cluster.freshClinic());
-    fill(db());
+    fillUnaudited(fill);
     db().exec("analyze");
     figures.second = measure();
     db().close();

@@ -108,4 +108,26 @@ void generateClinicDatabase(const QString& path, qint64 minimumBytes) {
     db.exec("PRAGMA journal_mode=DELETE");
 }
 
+void addAppointments(DbConnection& db, int count, int patients, int firstDoctor, int doctors, int perDay,
+                     const QDate& firstDay) {
+    QRandomGenerator random(3);
+    Transaction tx(db);
+    QSqlQuery add(db.database());
+    add.prepare(
+        "insert into appointments(appid,app_patientid,app_doctor,app_time_from,app_time_to,app_date,app_status) "
+        "values(?,?,?,?,?,?,?)");
+    const int firstId = db.scalar("select coalesce(max(appid),0) from appointments").toInt() + 1;
+    for (int k = 0; k < count; ++k) {
+        const int day = k / perDay, inDay = k % perDay;
+        const int from = 1 + (inDay / doctors) * 2;
+        for (const QVariant& value :
+             {QVariant(firstId + k), QVariant(1 + random.bounded(patients)), QVariant(firstDoctor + inDay % doctors),
+              QVariant(from), QVariant(from + 2), QVariant(firstDay.addDays(day).toString(Qt::ISODate)),
+              QVariant(1 + random.bounded(4))})
+            add.addBindValue(value);
+        if (!add.exec()) throw DbError(add.lastError().text());
+    }
+    tx.commit();
+}
+
 }  // namespace bench

@@ -2,6 +2,7 @@
 // BuildPlanner (its statements and the grid) for a busy day. Goal: under 10 ms.
 
 #include "BenchSupport.h"
+#include "ClinicDataGenerator.h"
 #include "core/Db.h"
 #include "core/Schema.h"
 #include "frontdesk/DayPlannerScreen.h"
@@ -10,7 +11,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -35,18 +35,9 @@ void fill(DbConnection& c) {
             "patient_mobileno,patient_status) values(?,?,?,?,?,1)",
             {p, QStringLiteral("Anna%1").arg(p), QStringLiteral("Berg%1").arg(p),
              QStringLiteral("%1").arg(p, 5, 10, QLatin1Char('0')), QStringLiteral("07%1").arg(p)});
-    // Spread over 750 days: 400 a day, 50 per doctor, two slots each.
-    QRandomGenerator random(3);
-    for (int id = 1; id <= kAppointments; ++id) {
-        const int day = (id - 1) / 400, inDay = (id - 1) % 400;
-        const int doctor = 101 + inDay % kDoctors, from = 1 + (inDay / kDoctors) * 2;
-        c.execute(
-            "insert into appointments(appid,app_patientid,app_doctor,app_time_from,app_time_to,app_date,"
-            "app_status) values(?,?,?,?,?,?,?)",
-            {id, 1 + random.bounded(kPatients), doctor, from, from + 2, kFirstDay.addDays(day).toString(Qt::ISODate),
-             1 + random.bounded(4)});
-    }
     tx.commit();
+    // Spread over 750 days: 400 a day, 50 per doctor, two slots each.
+    bench::addAppointments(c, kAppointments, kPatients, 101, kDoctors, 400, kFirstDay);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Reports to PDF on both engines: report 14 (invoices) over 20,000 invoices and
-// report 20 (patients) over 10,000 patients, in milliseconds a page (goal at most
-// 1.2 ms a page: report 14 at 20,000 invoices within 1 s), and report 13 (one
-// printed invoice), goal under 30 ms.
+// Reports to PDF on both engines: report 14 (invoices) over 20,000 invoices,
+// report 20 (patients) over 10,000 patients and report 1 (appointments) over
+// 300,000 appointments, in milliseconds a page (goal at most 1.2 ms a page:
+// report 14 at 20,000 invoices within 1 s, and as fast a page for the longest
+// list), and report 13 (one printed invoice), goal under 30 ms.
 
 #include "BothEngines.h"
 #include "ClinicDataGenerator.h"
@@ -20,7 +21,7 @@ struct Figure {
     int pages = 0;
 };
 struct Figures {
-    Figure invoices, patients, invoice;
+    Figure invoices, patients, appointments, invoice;
 };
 
 Figure timeReport(int number, const char* formula, const QString& file) {
@@ -57,7 +58,7 @@ Figures measure() {
     session().ServerAddress = file.isEmpty() ? target.server.text() : QString();
     session().ServerPassword = target.password;
     return {timeReport(14, "", file), timeReport(20, "{patient_details.patientid}<=10000", file),
-            timeReport(13, "{invoices.inv_id}=10000", file)};
+            timeReport(1, "", file), timeReport(13, "{invoices.inv_id}=10000", file)};
 }
 
 }  // namespace
@@ -71,6 +72,12 @@ int main(int argc, char* argv[]) {
                 "insert into employees(empid,emp_firstname,emp_lastname,emp_designation,emp_dept,emp_status) "
                 "values(2,'Ann','Lee',1,2,1)");
             bench::addPatients(c, 20000, 1);
+            // 100 slots of ten minutes; 100 appointments a day for two doctors.
+            c.execute("delete from timings");
+            for (int t = 1; t <= 100; ++t)
+                c.execute("insert into timings(timeid,time_value) values(?,?)",
+                          {t, QTime(7, 0).addSecs((t - 1) * 600).toString("hh:mm AP")});
+            bench::addAppointments(c, 300000, 20000, 1, 2, 100, QDate(2018, 1, 1));
         },
         measure);
     std::printf("%-34s %24s %24s\n", "", "SQLite", "PostgreSQL");
@@ -90,6 +97,7 @@ int main(int argc, char* argv[]) {
     };
     row("report 14, 20,000 invoices", &Figures::invoices, true);
     row("report 20, 10,000 patients", &Figures::patients, true);
+    row("report 1, 300,000 appointments", &Figures::appointments, true);
     row("report 13, one invoice (< 30 ms)", &Figures::invoice, false);
     std::printf("%s (goal: at most 1.2 ms a page)\n", met ? "goal met" : "GOAL MISSED");
     return met ? 0 : 1;
