@@ -51,7 +51,8 @@ bool AppointmentStore::busy(const QString& who, qint64 id, const QDate& date, qi
     // after it, ends at or after to and starts before it, or lies inside.
     return c_.scalar(QStringLiteral("select count(*) from appointments where %1=? and app_date=? and "
                                     "((app_time_from<=? and app_time_to>?) or (app_time_from<? and app_time_to>=?) "
-                                    "or (app_time_from>=? and app_time_to<=?)) and appid<>?")
+                                    "or (app_time_from>=? and app_time_to<=?)) and appid<>? and "
+                                    "coalesce(app_status,0)<>3")
                          .arg(who),
                      {id, toDbDate(date), from, from, to, to, from, to, except})
                .toInt() > 0;
@@ -65,10 +66,16 @@ bool AppointmentStore::patientBusy(qint64 patient, const QDate& date, qint64 fro
     return busy(QStringLiteral("app_patientId"), patient, date, from, to, except);
 }
 
+namespace {
+constexpr int kCancelled = 3;
+}
+
 BookingWrite AppointmentStore::insert(Booking& b) {
     Transaction tx(c_);
-    if (doctorBusy(b.doctor, b.date, b.timeFrom, b.timeTo)) return BookingWrite::DoctorBusy;
-    if (b.patient > 0 && !b.patientClashAccepted && patientBusy(b.patient, b.date, b.timeFrom, b.timeTo, 0))
+    // A cancelled appointment holds no time: it clashes with nothing.
+    const bool holds = b.status != kCancelled;
+    if (holds && doctorBusy(b.doctor, b.date, b.timeFrom, b.timeTo)) return BookingWrite::DoctorBusy;
+    if (holds && b.patient > 0 && !b.patientClashAccepted && patientBusy(b.patient, b.date, b.timeFrom, b.timeTo, 0))
         return BookingWrite::PatientBusy;
     if (b.patient <= 0) {
         b.patient = c_.nextId(QStringLiteral("patient_details"), QStringLiteral("patientid"));
@@ -89,12 +96,40 @@ BookingWrite AppointmentStore::insert(Booking& b) {
 
 BookingWrite AppointmentStore::update(const Booking& b) {
     Transaction tx(c_);
-    if (doctorBusy(b.doctor, b.date, b.timeFrom, b.timeTo, b.id)) return BookingWrite::DoctorBusy;
-    if (b.patient > 0 && !b.patientClashAccepted && patientBusy(b.patient, b.date, b.timeFrom, b.timeTo, b.id))
+    const bool holds = b.status != kCancelled;
+    if (holds && doctorBusy(b.doctor, b.date, b.timeFrom, b.timeTo, b.id)) return BookingWrite::DoctorBusy;
+    if (holds && b.patient > 0 && !b.patientClashAccepted && patientBusy(b.patient, b.date, b.timeFrom, b.timeTo, b.id))
         return BookingWrite::PatientBusy;
     c_.execute(QStringLiteral("update appointments set app_patientId=?,app_doctor=?,app_time_from=?,app_time_to=?,"
                               "app_date=?,app_status=? where appId=?"),
                {b.patient, b.doctor, b.timeFrom, b.timeTo, toDbDate(b.date), b.status, b.id});
     tx.commit();
     return BookingWrite::Stored;
+}
+
+BookingWrite AppointmentStore::move(const AppointmentMove& m) {
+    Transaction tx(c_);
+    QSqlQuery q = c_.exec(QStringLiteral("select app_patientid,app_status from appointments where appid=? and "
+                                         "app_doctor=? and app_date=? and app_time_from=? and app_time_to=?"),
+                          {m.id, m.wasDoctor, toDbDate(m.wasDate), m.wasFrom, m.wasTo});
+    if (!q.next()) return BookingWrite::Changed;
+    const qint64 patient = q.value(0).toLongLong();
+    const bool holds = q.value(1).toInt() != kCancelled;
+    if (holds && doctorBusy(m.doctor, m.date, m.from, m.to, m.id)) return BookingWrite::DoctorBusy;
+    if (holds && !m.patientClashAccepted && patientBusy(patient, m.date, m.from, m.to, m.id))
+        return BookingWrite::PatientBusy;
+    c_.execute(QStringLiteral("update appointments set app_doctor=?,app_date=?,app_time_from=?,app_time_to=?,"
+                              "app_date_modified=? where appid=?"),
+               {m.doctor, toDbDate(m.date), m.from, m.to, dbToday(), m.id});
+    tx.commit();
+    return BookingWrite::Stored;
+}
+
+bool AppointmentStore::cancel(qint64 appointment) {
+    Transaction tx(c_);
+    const int changed = c_.execute(QStringLiteral("update appointments set app_status=?,app_date_modified=? "
+                                                  "where appid=? and app_status in (1,2)"),
+                                   {kCancelled, dbToday(), appointment});
+    tx.commit();
+    return changed > 0;
 }

@@ -30,8 +30,24 @@ struct BookedPatient {
 };
 
 // PatientBusy: the patient has another appointment in the span and the user did
-// not accept that (the clash may have appeared after the question).
-enum class BookingWrite { Stored, DoctorBusy, PatientBusy };
+// not accept that (the clash may have appeared after the question). Changed:
+// another desk moved, cancelled or removed the appointment first.
+enum class BookingWrite { Stored, DoctorBusy, PatientBusy, Changed };
+
+// An appointment the planner moves or resizes: where it goes, and where the desk
+// saw it (the move is refused when it no longer stands there).
+struct AppointmentMove {
+    qint64 id = 0;
+    qint64 doctor = 0;
+    QDate date;
+    qint64 from = 0, to = 0;  // timeIds, half-open span
+    qint64 wasDoctor = 0;
+    QDate wasDate;
+    qint64 wasFrom = 0, wasTo = 0;
+    bool patientClashAccepted = false;
+    // The same move the other way: what undoing it stores.
+    AppointmentMove reversed() const { return {id, wasDoctor, wasDate, wasFrom, wasTo, doctor, date, from, to, false}; }
+};
 
 class AppointmentStore {
 public:
@@ -47,7 +63,8 @@ public:
     std::optional<qint64> sexOf(qint64 patient);
     std::optional<BookedPatient> get(qint64 appointment);
 
-    // Spans that only touch are no clash; except leaves one appointment out.
+    // Spans that only touch are no clash, nor cancelled appointments (their time
+    // is free again); except leaves one appointment out.
     bool doctorBusy(qint64 doctor, const QDate& date, qint64 from, qint64 to, qint64 except = 0);
     bool patientBusy(qint64 patient, const QDate& date, qint64 from, qint64 to, qint64 except);
 
@@ -58,6 +75,12 @@ public:
     // b.patient is 0, and returns the stored booking's id in b.
     BookingWrite insert(Booking& b);
     BookingWrite update(const Booking& b);
+    // One write transaction: the appointment must stand where the desk saw it;
+    // then the doctor and patient checks of a booking, and the new place.
+    BookingWrite move(const AppointmentMove& m);
+    // Booked or waiting appointments only (an invoiced one keeps its invoice's
+    // visit); false when it was not cancelled.
+    bool cancel(qint64 appointment);
 
 private:
     bool busy(const QString& who, qint64 id, const QDate& date, qint64 from, qint64 to, qint64 except);

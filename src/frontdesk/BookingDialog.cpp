@@ -23,10 +23,6 @@ namespace {
 const GridLayout kPatientLayout{QStringLiteral("No|Patient Id|First Name|Last Name|Mobile No|File #"),
                                 QStringLiteral("300|0|1500|1500|1500|1500")};
 
-const QString kDoctorBusy = QStringLiteral("The doctor already have an appointment at this time!!!");
-const QString kPatientBusy =
-    QStringLiteral("The patient already have an appointment at this time with other doctor. Do you want to save?");
-
 }  // namespace
 
 BookingDialog::BookingDialog(const BookingSlot& slot, QWidget* parent)
@@ -251,6 +247,7 @@ void BookingDialog::timeToChosen() {
 }
 
 std::optional<Booking> BookingDialog::checkedBooking(Booking b) {
+    if (b.status == 3) return b;  // a cancelled appointment holds no time
     if (store_.doctorBusy(b.doctor, b.date, b.timeFrom, b.timeTo, b.id)) {
         showMessage(kDoctorBusy, MessageIcon::Warning);
         timeFrom_->setFocus();

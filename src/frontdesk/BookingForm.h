@@ -20,6 +20,11 @@ struct BookingSlot {
     qint64 timeToId = 0;  // one past the last slot of the span
 };
 
+// The booking checks' words, the same from the dialog and the planner.
+inline const QString kDoctorBusy = QStringLiteral("The doctor already have an appointment at this time!!!");
+inline const QString kPatientBusy =
+    QStringLiteral("The patient already have an appointment at this time with other doctor. Do you want to save?");
+
 // The statuses the dialog offers, by their index in its list.
 enum class BookingStatusChoice { Select = 0, Booked = 1, Waiting = 2, Cancelled = 3 };
 

@@ -29,11 +29,27 @@ void DayPlannerForm::build(const PlannerDay& day, const QDate& date) {
     }
 
     slotMap_ = QVector<QVector<qint64>>(columns, QVector<qint64>(rows + 1, 0));
-    for (int i = 0; i < day.doctors.size(); ++i) slotMap_[columnOf_[i]][0] = day.doctors[i].id;
-    for (int r = 1; r <= rows; ++r) slotMap_[0][r] = day.times[r - 1].timeId;
+    doctorNames_.clear();
+    for (int i = 0; i < day.doctors.size(); ++i) {
+        slotMap_[columnOf_[i]][0] = day.doctors[i].id;
+        doctorNames_.insert(day.doctors[i].id, day.doctors[i].name);
+    }
+    timeTexts_.clear();
+    for (int r = 1; r <= rows; ++r) {
+        slotMap_[0][r] = day.times[r - 1].timeId;
+        timeTexts_.insert(day.times[r - 1].timeId, day.times[r - 1].time);
+    }
 
     blocks_.clear();
-    for (const PlannedAppointment& a : day.appointments) {
+    // Cancelled appointments first: a booking made over one's free time is drawn
+    // over it.
+    QList<const PlannedAppointment*> order;
+    for (const PlannedAppointment& a : day.appointments)
+        if (a.status == 3) order << &a;
+    for (const PlannedAppointment& a : day.appointments)
+        if (a.status != 3) order << &a;
+    for (const PlannedAppointment* each : order) {
+        const PlannedAppointment& a = *each;
         int start = 0, column = 0;
         for (int r = 1; r <= rows && !start; ++r)
             if (slotMap_[0][r] == a.from) start = r;
@@ -48,8 +64,59 @@ void DayPlannerForm::build(const PlannerDay& day, const QDate& date) {
         const QString text =
             end - start > 1 ? whole : QStringLiteral("%1  %2").arg(a.patient.trimmed(), day.times[start - 1].time);
         for (int r = start; r < end; ++r) slotMap_[column][r] = a.id;
-        blocks_.append({a.id, column, start, end - start, a.status, text, whole});
+        blocks_.append(
+            {a.id, column, start, end - start, a.status, text, whole, a.patient.trimmed(), a.doctor, a.from, a.to});
     }
+}
+
+const DayPlannerForm::Block* DayPlannerForm::block(qint64 appointment) const {
+    // The last one drawn: the cells show it.
+    for (qsizetype i = blocks_.size() - 1; i >= 0; --i)
+        if (blocks_[i].appointment == appointment) return &blocks_[i];
+    return nullptr;
+}
+
+qint64 DayPlannerForm::holder(int column, int row) const {
+    if (column < 1 || row < 1) return 0;
+    const qint64 id = slotMap(column, row);
+    const Block* b = id ? block(id) : nullptr;
+    return b && !b->cancelled() ? id : 0;
+}
+
+QString DayPlannerForm::doctorName(qint64 doctor) const {
+    return doctorNames_.value(doctor);
+}
+
+QString DayPlannerForm::timeText(qint64 timeId) const {
+    return timeTexts_.value(timeId, QStringLiteral("the end of the day"));
+}
+
+std::optional<AppointmentMove> DayPlannerForm::moveTo(qint64 appointment, int column, int row) const {
+    const Block* b = block(appointment);
+    if (!b || column < 1 || column >= columns() || slotMap_[column][0] <= 0 || row < 1) return std::nullopt;
+    const qint64 length = b->to - b->from;
+    // The whole appointment within the day's slots.
+    if (row + length - 1 > rows()) return std::nullopt;
+    AppointmentMove m{appointment,
+                      slotMap_[column][0],
+                      builtFor_,
+                      slotMap_[0][row],
+                      slotMap_[0][row] + length,
+                      b->doctor,
+                      builtFor_,
+                      b->from,
+                      b->to};
+    if (m.doctor == m.wasDoctor && m.from == m.wasFrom) return std::nullopt;
+    return m;
+}
+
+std::optional<AppointmentMove> DayPlannerForm::resizeTo(qint64 appointment, int lastRow) const {
+    const Block* b = block(appointment);
+    if (!b || lastRow < b->start || lastRow > rows()) return std::nullopt;
+    AppointmentMove m{appointment, b->doctor, builtFor_, b->from, slotMap_[0][lastRow] + 1,
+                      b->doctor,   builtFor_, b->from,   b->to};
+    if (m.to == m.wasTo) return std::nullopt;
+    return m;
 }
 
 void DayPlannerForm::scrollRight() {
@@ -71,25 +138,30 @@ DayPlannerForm::SpanAction DayPlannerForm::span(int top, int bottom, int column)
         return action;
     }
     if (slotMap_[column][0] <= 0) return action;  // a column without a doctor
-    const qint64 appointment = slotMap_[column][top];
+    // Cancelled appointments hold no time: a span over them books it, a press on
+    // one alone opens it (or books its time, as the user answers).
+    const qint64 drawn = slotMap_[column][top];
+    const qint64 appointment = holder(column, top);
     for (int r = top + 1; r <= bottom; ++r)
-        if (slotMap_[column][r] != 0 && slotMap_[column][r] != appointment) {
+        if (holder(column, r) != 0 && holder(column, r) != appointment) {
             action.kind = SpanAction::DoctorBusy;
             return action;
         }
     BookingSlot& slot = action.slot;
-    if (appointment == 0) {
+    const qint64 whole = appointment ? appointment : (top == bottom ? drawn : 0);
+    if (whole == 0) {
         slot.timeFromId = slotMap_[0][top];
         slot.timeToId = slotMap_[0][bottom] + 1;
     } else {
         // The whole appointment, whichever of its cells was pressed.
         int first = top, last = top;
-        while (first > 1 && slotMap_[column][first - 1] == appointment) --first;
-        while (last < rows && slotMap_[column][last + 1] == appointment) ++last;
+        while (first > 1 && slotMap_[column][first - 1] == whole) --first;
+        while (last < rows && slotMap_[column][last + 1] == whole) ++last;
         slot.timeFromId = slotMap_[0][first];
         slot.timeToId = slotMap_[0][last] + 1;
     }
-    slot.appointmentId = appointment;
+    action.cancelled = whole != 0 && appointment == 0;
+    slot.appointmentId = whole;
     slot.doctorId = slotMap_[column][0];
     // The day the grid shows, never a date typed into the picker without Enter.
     slot.date = builtFor_;

@@ -4,11 +4,15 @@
 // a span of one column does. DayPlannerScreen draws what build() lays out and acts
 // on what span() answers.
 
+#include "frontdesk/AppointmentStore.h"
 #include "frontdesk/BookingForm.h"
 #include "frontdesk/PlannerStore.h"
 
 #include <QDate>
+#include <QHash>
+#include <QStringList>
 #include <QVector>
+#include <optional>
 
 class DayPlannerForm {
 public:
@@ -19,6 +23,9 @@ public:
         int column = 0, start = 0, length = 0, status = 0;
         QString text;
         QString tip;  // name, times and mobile, also for a one-slot block
+        QString patient;
+        qint64 doctor = 0, from = 0, to = 0;  // as stored
+        bool cancelled() const { return status == 3; }
     };
 
     // Lays out the day with the doctors from firstDoctorColumn on, the rest wrapped
@@ -32,6 +39,20 @@ public:
     const QList<Block>& blocks() const { return blocks_; }
     // The appointment (0 for none) or, in row 0 / column 0, the doctor or timeId.
     qint64 slotMap(int column, int row) const;
+    // The block of an appointment drawn on the grid; null when it is not drawn.
+    const Block* block(qint64 appointment) const;
+    // The appointment holding a cell: drawn there and not cancelled (a cancelled
+    // appointment's time is free for another booking); 0 for none.
+    qint64 holder(int column, int row) const;
+    // A shown doctor's name and a slot's time text, for questions; the time a
+    // span ends at, when it runs to the end of the day, is "the end of the day".
+    QString doctorName(qint64 doctor) const;
+    QString timeText(qint64 timeId) const;
+    // What dropping an appointment's block with its first slot at row of column
+    // asks for (same length), or its last slot at lastRow (resizing); nothing when
+    // that is no place in the day or no change.
+    std::optional<AppointmentMove> moveTo(qint64 appointment, int column, int row) const;
+    std::optional<AppointmentMove> resizeTo(qint64 appointment, int lastRow) const;
 
     int firstDoctorColumn = 1;
     // The scroll buttons: the next first column, wrapping round.
@@ -42,11 +63,15 @@ public:
     struct SpanAction {
         enum Kind { Nothing, DoctorsAndStaff, DoctorBusy, Book } kind = Nothing;
         BookingSlot slot;  // for Book: the free span, or the whole appointment pressed
+        // A press on a cancelled appointment alone: its time may be booked again
+        // (slot then names it; the screen asks which the user means).
+        bool cancelled = false;
     };
     SpanAction span(int top, int bottom, int column) const;
 
 private:
     QDate builtFor_;
+    QHash<qint64, QString> doctorNames_, timeTexts_;  // by id
     // [column][row]: row 0 the doctors' ids, column 0 the timeIds.
     QVector<QVector<qint64>> slotMap_;
     QVector<int> columnOf_;

@@ -14,16 +14,21 @@
 #include "ui/ScreenHost.h"
 #include "ui/WaitCursor.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,6 +59,63 @@ QString headerText(const PlannerDoctor& d, const QFontMetrics& metrics) {
     return d.name + QLatin1Char('\n') + second;
 }
 
+constexpr int kCancelledRole = Qt::UserRole + 40;
+constexpr int kEdge = 5;  // pixels above a block's lower edge that resize it
+
+// A block's lines as far as they fit its height (a one-line block shows the name
+// and the time); a cancelled appointment in grey italics. The tool tip has all.
+class BlockDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if (text.isEmpty()) return;
+        const bool cancelled = index.data(kCancelledRole).toBool();
+        QFont font = opt.font;
+        font.setItalic(cancelled);
+        const QFontMetrics metrics(font);
+        const QRect area = opt.rect.adjusted(3, 1, -3, -1);
+        const int line = metrics.lineSpacing();
+        const int fit = std::max(1, area.height() / line);
+        QStringList lines = text.split(QLatin1Char('\n'));
+        if (lines.size() > fit)
+            lines = fit == 1 ? QStringList{lines[0] + QStringLiteral("  ") + lines[1]} : lines.mid(0, fit);
+        painter->save();
+        painter->setFont(font);
+        painter->setPen(opt.state & QStyle::State_Selected ? opt.palette.highlightedText().color()
+                        : cancelled                        ? QColor(64, 64, 64)
+                                                           : QColor(Qt::black));
+        const int top = area.top() + std::max(0, (area.height() - int(lines.size()) * line) / 2);
+        for (int i = 0; i < lines.size(); ++i)
+            painter->drawText(QRect(area.left(), top + i * line, area.width(), line), Qt::AlignCenter,
+                              metrics.elidedText(lines[i].trimmed(), Qt::ElideRight, area.width()));
+        painter->restore();
+    }
+};
+
+// A slot's time text ("09:15 AM") as a time of day.
+QTime timeOfText(const QString& text) {
+    for (const char* format : {"hh:mm AP", "h:mm AP", "HH:mm", "H:mm"}) {
+        const QTime t = QLocale::c().toTime(text.trimmed(), QString::fromLatin1(format));
+        if (t.isValid()) return t;
+    }
+    return {};
+}
+
+QLabel* legendEntry(const QString& text, const QColor& colour, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: black; border: 1px solid rgb(140,140,140); "
+                                        "padding: 1px 8px; }")
+                             .arg(colour.name()));
+    return label;
+}
+
 QToolButton* arrow(Qt::ArrowType type, const QString& name, const QString& tip, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setArrowType(type);
@@ -73,6 +135,8 @@ DayPlannerScreen::DayPlannerScreen(QWidget* parent)
       byDate_(new QRadioButton(QStringLiteral("By Date"), this)),
       byAll_(new QRadioButton(QStringLiteral("By All"), this)),
       grid_(new Grid(this)),
+      nowLine_(new QFrame(grid_->viewport())),
+      ghost_(new QFrame(grid_->viewport())),
       refresh_(new QTimer(this)) {
     setObjectName(QStringLiteral("frm_apps"));
     setWindowTitle(QStringLiteral("Appointments"));
@@ -120,14 +184,47 @@ DayPlannerScreen::DayPlannerScreen(QWidget* parent)
     grid_->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background: rgb(192,192,192); color: rgb(0,0,128); "
                        "border: 1px solid rgb(160,160,160); padding: 2px; }"));
-    // Eight doctors side by side on a 1366 pixel screen; the hours scroll.
-    grid_->setMinimumSize(90 + 8 * kNarrowColumn + 24, 400);
+    // Eight doctors side by side on a 1366 pixel screen; the hours fit the height
+    // when they can.
+    grid_->setMinimumSize(90 + 8 * kNarrowColumn + 24, 300);
+    grid_->setItemDelegate(new BlockDelegate(grid_));
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->verticalHeader()->setMinimumSectionSize(grid_->fontMetrics().lineSpacing() + 4);
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->setMouseTracking(true);
     grid_->viewport()->installEventFilter(this);
+    grid_->installEventFilter(this);
     date_->installEventFilter(this);
+    nowLine_->setObjectName(QStringLiteral("lin_Now"));
+    nowLine_->setToolTip(QStringLiteral("The time now"));
+    nowLine_->setStyleSheet(QStringLiteral("background: rgb(200,0,0);"));
+    nowLine_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    nowLine_->hide();
+    ghost_->setObjectName(QStringLiteral("fra_DropPlace"));
+    ghost_->setStyleSheet(QStringLiteral("border: 2px dashed rgb(0,0,128); background: rgba(0,0,128,40);"));
+    ghost_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ghost_->hide();
+    connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, &DayPlannerScreen::placeNowLine);
+
+    auto* legend = new QHBoxLayout;
+    auto* legendCaption = new QLabel(QStringLiteral("Colours:"), this);
+    legendCaption->setObjectName(QStringLiteral("lbl_Legend"));
+    legend->addWidget(legendCaption);
+    for (const auto& [text, status] : {std::pair{"Booked", 1}, std::pair{"Waiting", 2},
+                                       std::pair{"Cancelled (time free again)", 3}, std::pair{"Invoiced", 4}})
+        legend->addWidget(legendEntry(QString::fromLatin1(text), statusColour(status), this));
+    auto* keys =
+        new QLabel(QStringLiteral("Drag a block to move it, its lower edge to change its length; Enter books "
+                                  "or opens, Delete cancels, Page Up/Down change the day, Ctrl+Z undoes a move"),
+                   this);
+    keys->setObjectName(QStringLiteral("lbl_Keys"));
+    keys->setWordWrap(true);
+    legend->addWidget(keys, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(grid_, 1);
+    layout->addLayout(legend);
 
     connect(todayButton, &QPushButton::clicked, this, &DayPlannerScreen::today);
     connect(printButton, &QPushButton::clicked, this, &DayPlannerScreen::print);
@@ -196,6 +293,7 @@ void DayPlannerScreen::buildPlanner() {
         for (int r = b.start; r < b.start + b.length; ++r) {
             grid_->setCellBackground(r, b.column, statusColour(b.status));
             grid_->setCellToolTip(r, b.column, b.tip);
+            model->setCellRole(r - 1, b.column, kCancelledRole, b.cancelled());
         }
     // A block spanning several times shows as one cell (a later one wins where two overlap).
     for (int col = 1; col < columns; ++col)
@@ -206,18 +304,79 @@ void DayPlannerScreen::buildPlanner() {
             r = next;
         }
     grid_->setColumnWidth(0, 90);
+    minWidths_ = QVector<int>(columns, kNarrowColumn);
     for (int i = 0; i < day.doctors.size(); ++i) {
         const int count = day.doctors[i].appointments;
-        grid_->setColumnWidth(columnOf[i], (count > 99 ? 2500 : count > 9 ? 2350 : 2200) / 15);
+        minWidths_[columnOf[i]] = (count > 99 ? 2500 : count > 9 ? 2350 : 2200) / 15;
+    }
+    fitGrid();
+}
+
+void DayPlannerScreen::fitGrid() {
+    if (fitting_) return;
+    fitting_ = true;
+    const int rows = form_.rows(), columns = form_.columns();
+    // The room the cells would have without scroll bars.
+    QSize room = grid_->viewport()->size();
+    if (grid_->verticalScrollBar()->isVisible()) room.rwidth() += grid_->verticalScrollBar()->width();
+    if (grid_->horizontalScrollBar()->isVisible()) room.rheight() += grid_->horizontalScrollBar()->height();
+    // Rows: the whole day in view while a line of text still fits a slot.
+    const int least = grid_->verticalHeader()->minimumSectionSize();
+    const int height = rows > 0 ? std::max(least, room.height() / rows) : least;
+    grid_->verticalHeader()->setDefaultSectionSize(height);
+    for (int r = 0; r < rows; ++r) grid_->setRowHeight(r, height);
+    // Doctor columns: at least their width by the day's count, sharing the rest.
+    int width = room.width() - grid_->columnWidth(0);
+    if (height * rows > room.height()) width -= grid_->verticalScrollBar()->sizeHint().width();
+    int used = 0;
+    for (int c = 1; c < columns; ++c) used += minWidths_.value(c, kNarrowColumn);
+    const int extra = columns > 1 ? std::max(0, width - used) / (columns - 1) : 0;
+    for (int c = 1; c < columns; ++c) grid_->setColumnWidth(c, minWidths_.value(c, kNarrowColumn) + extra);
+    fitting_ = false;
+    placeNowLine();
+}
+
+void DayPlannerScreen::placeNowLine() {
+    const QDateTime now = Clock::now();
+    const int rows = form_.rows();
+    nowLine_->hide();
+    if (form_.builtFor() != now.date() || rows == 0) return;
+    // Between the slot it falls in and the next one, by the minutes passed.
+    QList<QTime> times;
+    for (int r = 1; r <= rows; ++r) times << timeOfText(grid_->textMatrix(r, 0));
+    for (int r = 0; r < rows; ++r) {
+        if (!times[r].isValid() || times[r] > now.time()) continue;
+        const QTime next = r + 1 < rows                      ? times[r + 1]
+                           : r > 0 && times[r - 1].isValid() ? times[r].addSecs(times[r - 1].secsTo(times[r]))
+                                                             : QTime();
+        if (!next.isValid() || next <= times[r] || now.time() >= next) continue;
+        const double part = double(times[r].secsTo(now.time())) / times[r].secsTo(next);
+        const int y = grid_->rowViewportPosition(r) + int(part * grid_->rowHeight(r));
+        nowLine_->setGeometry(0, y - 1, grid_->viewport()->width(), 2);
+        nowLine_->show();
+        nowLine_->raise();
+        return;
     }
 }
 
+void DayPlannerScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitGrid();
+}
+
 bool DayPlannerScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        // After the view has updated its selection.
-        QTimer::singleShot(0, this, &DayPlannerScreen::released);
+    if (watched == grid_->viewport()) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseMove:
+            case QEvent::MouseButtonRelease:
+                if (gridMouse(event)) return true;
+                break;
+            case QEvent::Resize: QTimer::singleShot(0, this, &DayPlannerScreen::fitGrid); break;
+            default: break;
+        }
     }
+    if (watched == grid_ && event->type() == QEvent::KeyPress && gridKey(static_cast<QKeyEvent*>(event))) return true;
     if (watched == patient_ && !patientsFilled_ &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)) {
         patientsFilled_ = true;
@@ -258,9 +417,18 @@ void DayPlannerScreen::selectSpan(int top, int bottom, int column) {
             return;
         case DayPlannerForm::SpanAction::Book: break;
     }
+    BookingSlot slot = action.slot;
+    if (action.cancelled) {
+        // Its time is free: the user says whether the press is for it or for a new booking.
+        const DayPlannerForm::Block* b = form_.block(slot.appointmentId);
+        if (b && askQuestion(QStringLiteral("%1's appointment at %2 was cancelled; its time is free. Book the time for "
+                                            "another patient?")
+                                 .arg(b->patient, form_.timeText(b->from))) == Answer::Yes)
+            slot.appointmentId = 0;
+    }
     buildPlanner();
     qint64 invoiceFor = 0;
-    screenHost().openWith(ScreenKey::Booking, action.slot, true, [&invoiceFor](QWidget* dialog) {
+    screenHost().openWith(ScreenKey::Booking, slot, true, [&invoiceFor](QWidget* dialog) {
         QObject::connect(static_cast<BookingDialog*>(dialog), &BookingDialog::invoiceRequested,
                          [&invoiceFor](qint64 id) { invoiceFor = id; });
     });
@@ -301,4 +469,199 @@ void DayPlannerScreen::print() {
     request.SelectionFormula = formula.trimmed();
     request.Parameter1 = QLatin1Char('\'') + session().ClinicName + QLatin1Char('\'');
     printReport(request, std::nullopt);
+}
+
+namespace {
+
+// This login's moves, newest last: what Ctrl+Z takes back. A new login (a new
+// connection) starts afresh.
+struct RememberedMove {
+    quint64 connection = 0;
+    AppointmentMove move;
+};
+QList<RememberedMove>& rememberedMoves() {
+    static QList<RememberedMove> moves;
+    return moves;
+}
+
+}  // namespace
+
+QRect DayPlannerScreen::cellsRect(int column, int firstRow, int lastRow) const {
+    int height = 0;
+    for (int r = firstRow; r <= lastRow; ++r) height += grid_->rowHeight(r - 1);
+    return QRect(grid_->columnViewportPosition(column), grid_->rowViewportPosition(firstRow - 1),
+                 grid_->columnWidth(column), height);
+}
+
+bool DayPlannerScreen::gridMouse(QEvent* event) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint pos = mouse->position().toPoint();
+    const int row = grid_->rowAt(pos.y()) + 1, column = grid_->columnAt(pos.x());
+    const qint64 under = form_.holder(column, row);
+    const DayPlannerForm::Block* block = under ? form_.block(under) : nullptr;
+    const bool onEdge =
+        block && pos.y() >= cellsRect(block->column, block->start, block->start + block->length - 1).bottom() - kEdge;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            drag_.reset();
+            if (mouse->button() == Qt::LeftButton && block)
+                drag_ = Drag{under, onEdge, row, column, row - block->start, row, column, false};
+            return false;
+        case QEvent::MouseMove: {
+            if (!drag_) {
+                grid_->viewport()->setCursor(onEdge ? Qt::SizeVerCursor : block ? Qt::OpenHandCursor : Qt::ArrowCursor);
+                return false;
+            }
+            if (row < 1 || column < 1) return drag_->moved;  // outside the cells: the last place stands
+            drag_->row = row;
+            drag_->column = drag_->resize ? drag_->grabColumn : column;
+            drag_->moved = drag_->moved || row != drag_->grabRow || drag_->column != drag_->grabColumn;
+            if (!drag_->moved) return false;
+            const DayPlannerForm::Block* dragged = form_.block(drag_->appointment);
+            if (!dragged) return true;
+            const int first = drag_->resize ? dragged->start : std::max(1, row - drag_->offset);
+            const int last =
+                drag_->resize ? std::max(dragged->start, row) : std::min(form_.rows(), first + dragged->length - 1);
+            ghost_->setGeometry(cellsRect(drag_->column, first, last));
+            ghost_->show();
+            ghost_->raise();
+            grid_->viewport()->setCursor(drag_->resize ? Qt::SizeVerCursor : Qt::ClosedHandCursor);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (mouse->button() != Qt::LeftButton) return false;
+            ghost_->hide();
+            // After the view has updated its selection.
+            if (drag_ && drag_->moved)
+                QTimer::singleShot(0, this, &DayPlannerScreen::dropped);
+            else
+                QTimer::singleShot(0, this, &DayPlannerScreen::released);
+            if (!drag_ || !drag_->moved) drag_.reset();
+            return false;
+        default: return false;
+    }
+}
+
+void DayPlannerScreen::dropped() {
+    if (!drag_) return;
+    const Drag d = *drag_;
+    drag_.reset();
+    grid_->clearSelection();
+    const std::optional<AppointmentMove> move =
+        d.resize ? form_.resizeTo(d.appointment, d.row) : form_.moveTo(d.appointment, d.column, d.row - d.offset);
+    if (move) offerMove(*move);
+}
+
+bool DayPlannerScreen::offerMove(const AppointmentMove& move) {
+    const DayPlannerForm::Block* block = form_.block(move.id);
+    if (!block) return false;
+    const QString patient = block->patient;
+    try {
+        // Asked only when the place is free: a refusal needs no question first.
+        if (block->status != 3 && appointments_.doctorBusy(move.doctor, move.date, move.from, move.to, move.id)) {
+            showMessage(kDoctorBusy, MessageIcon::Warning);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        showError(e);
+        return false;
+    }
+    const bool resized = move.doctor == move.wasDoctor && move.date == move.wasDate && move.from == move.wasFrom;
+    const QString question = resized ? QStringLiteral("Change %1's appointment to %2 – %3?")
+                                           .arg(patient, form_.timeText(move.from), form_.timeText(move.to))
+                                     : QStringLiteral("Move %1 to %2 with %3?")
+                                           .arg(patient, form_.timeText(move.from), form_.doctorName(move.doctor));
+    if (askQuestion(question) != Answer::Yes) return false;
+    if (!storeMove(move, patient)) return false;
+    rememberedMoves().append({db().generation(), move});
+    return true;
+}
+
+bool DayPlannerScreen::storeMove(AppointmentMove m, const QString& patient) {
+    for (;;) {
+        BookingWrite written = BookingWrite::Changed;
+        try {
+            written = appointments_.move(m);
+        } catch (const std::exception& e) {
+            showError(e);
+            buildPlanner();
+            return false;
+        }
+        switch (written) {
+            case BookingWrite::Stored: buildPlanner(); return true;
+            case BookingWrite::DoctorBusy: showMessage(kDoctorBusy, MessageIcon::Warning); break;
+            case BookingWrite::Changed:
+                showMessage(QStringLiteral("%1's appointment was changed at another desk meanwhile; nothing was "
+                                           "moved. The planner now shows it as it stands.")
+                                .arg(patient),
+                            MessageIcon::Warning);
+                break;
+            case BookingWrite::PatientBusy:
+                // Asked with nothing stored and no lock held.
+                if (askQuestion(kPatientBusy) == Answer::Yes) {
+                    m.patientClashAccepted = true;
+                    continue;
+                }
+                break;
+        }
+        buildPlanner();
+        return false;
+    }
+}
+
+void DayPlannerScreen::undoMove() {
+    QList<RememberedMove>& moves = rememberedMoves();
+    for (qsizetype i = moves.size() - 1; i >= 0; --i) {
+        if (moves[i].connection != db().generation()) continue;
+        const AppointmentMove back = moves.takeAt(i).move.reversed();
+        QString patient;
+        if (const DayPlannerForm::Block* b = form_.block(back.id)) patient = b->patient;
+        storeMove(back, patient.isEmpty() ? QStringLiteral("The") : patient);
+        return;
+    }
+    showMessage(QStringLiteral("There is no move of this login to take back."), MessageIcon::Information);
+}
+
+void DayPlannerScreen::cancelAt(int column, int row) {
+    const qint64 id = form_.holder(column, row);
+    const DayPlannerForm::Block* block = id ? form_.block(id) : nullptr;
+    if (!block) return;
+    const QString what = QStringLiteral("%1's appointment at %2 with %3")
+                             .arg(block->patient, form_.timeText(block->from), form_.doctorName(block->doctor));
+    if (block->status == 4) {
+        showMessage(what + QStringLiteral(" is invoiced; it cannot be cancelled."), MessageIcon::Information);
+        return;
+    }
+    if (askQuestion(QStringLiteral("Cancel %1?").arg(what)) != Answer::Yes) return;
+    try {
+        if (!appointments_.cancel(id))
+            showMessage(what + QStringLiteral(" was changed at another desk meanwhile; it was not cancelled."),
+                        MessageIcon::Warning);
+    } catch (const std::exception& e) {
+        showError(e);
+    }
+    buildPlanner();
+}
+
+void DayPlannerScreen::showDay(int days) {
+    date_->setDate(form_.builtFor().addDays(days));
+    buildPlanner();
+}
+
+bool DayPlannerScreen::gridKey(QKeyEvent* key) {
+    if (key->matches(QKeySequence::Undo)) {
+        undoMove();
+        return true;
+    }
+    const QModelIndex current = grid_->currentIndex();
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: released(); return true;
+        case Qt::Key_Delete:
+            if (current.isValid()) cancelAt(current.column(), current.row() + 1);
+            return true;
+        case Qt::Key_PageUp: showDay(-1); return true;
+        case Qt::Key_PageDown: showDay(1); return true;
+        default: return false;
+    }
 }

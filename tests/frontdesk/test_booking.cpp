@@ -86,6 +86,9 @@ private slots:
     void editKeepsInvoicedStatus();
     void editRefusesATypedName();
     void followUpNeedsACompleteForm();
+    void cancelledHoldsNoTime();
+    void twoDesksMoveIntoTheSameSpan();
+    void aMoveOfAChangedAppointmentIsRefused();
     void twoDesksBookTheSameSlot_data();
     void twoDesksBookTheSameSlot();
 };
@@ -305,6 +308,91 @@ void TestBooking::followUpNeedsACompleteForm() {
     QCOMPARE(appointments(clinic), 2);
     QCOMPARE(appointments(clinic, "app_date='2026-12-21' and app_status=1 and app_patientid=1"), 1);
     QCOMPARE(clinic.db().scalar("select app_status from appointments where appid=7").toInt(), 1);
+}
+
+void TestBooking::cancelledHoldsNoTime() {
+    TestClinic clinic;
+    seed(clinic);
+    clinic.db().execute(
+        "insert into patient_details(patientid,patient_firstname,patient_lastname,patient_regno,"
+        "patient_status) values(2,'Ola','Nor','00002',1)");
+    addAppointment(clinic, 1, 2, 11, 3, 5, 3);  // Ola's, cancelled, with the same doctor
+    addAppointment(clinic, 2, 1, 12, 3, 5, 3);  // Zoë's own, cancelled, with the other doctor
+    BookingDialog* d = openBooking(clinic, 0, 11, 3, 5);
+    pickZoe(d);
+    TestClinic::click(button(d, "cmd_save"));
+    QCOMPARE(clinic.messages().seen().size(), 0);
+    QCOMPARE(appointments(clinic, "app_patientid=1 and app_doctor=11 and app_status=1"), 1);
+    // Booking a cancelled one's time again, it clashes: taken now.
+    AppointmentStore store;
+    Booking again{0, 2, QString(), 1, "0555", 11, kDay, 4, 6, 1};
+    QCOMPARE(store.insert(again), BookingWrite::DoctorBusy);
+    // A cancelled appointment itself may stand anywhere.
+    again.status = 3;
+    QCOMPARE(store.insert(again), BookingWrite::Stored);
+}
+
+void TestBooking::twoDesksMoveIntoTheSameSpan() {
+    TestClinic clinic;
+    seed(clinic);
+    clinic.db().execute(
+        "insert into patient_details(patientid,patient_firstname,patient_lastname,patient_regno,"
+        "patient_status) values(2,'Ola','Nor','00002',1)");
+    constexpr int kRounds = 20;
+    {
+        Transaction tx;
+        for (int round = 0; round < kRounds; ++round) {
+            addAppointment(clinic, 1 + 2 * round, 1, 11, 1, 2, 1, kDay.addDays(round));
+            addAppointment(clinic, 2 + 2 * round, 2, 11, 7, 8, 1, kDay.addDays(round));
+        }
+        tx.commit();
+    }
+    std::atomic<int> stored{0}, refused{0}, failed{0};
+    failed += clinic.atTwoDesks([&](DbConnection& c, int who) {
+        AppointmentStore store(c);
+        for (int round = 0; round < kRounds; ++round) {
+            // Overlapping places: [3,5) and [4,6).
+            const QDate day = kDay.addDays(round);
+            const AppointmentMove m = who == 0 ? AppointmentMove{1 + 2 * round, 11, day, 3, 5, 11, day, 1, 2}
+                                               : AppointmentMove{2 + 2 * round, 11, day, 4, 6, 11, day, 7, 8};
+            try {
+                const BookingWrite written = store.move(m);
+                if (written == BookingWrite::Stored)
+                    ++stored;
+                else if (written == BookingWrite::DoctorBusy)
+                    ++refused;
+                else
+                    ++failed;
+            } catch (const DbError& e) {
+                qWarning("%s", qPrintable(e.description()));
+                ++failed;
+            }
+        }
+    });
+    QCOMPARE(failed.load(), 0);
+    QCOMPARE(stored.load(), kRounds);
+    QCOMPARE(refused.load(), kRounds);
+    QCOMPARE(appointments(clinic, "app_time_from in (3,4)"), kRounds);
+}
+
+void TestBooking::aMoveOfAChangedAppointmentIsRefused() {
+    TestClinic clinic;
+    seed(clinic);
+    addAppointment(clinic, 1, 1, 11, 1, 3);
+    addAppointment(clinic, 2, 1, 12, 5, 6);
+    AppointmentStore store;
+    // Where the desk saw it is not where it stands.
+    QCOMPARE(store.move({1, 11, kDay, 4, 6, 11, kDay, 2, 4}), BookingWrite::Changed);
+    QCOMPARE(store.move({9, 11, kDay, 4, 6, 11, kDay, 1, 3}), BookingWrite::Changed);
+    // The patient's appointment with the other doctor needs the answer.
+    QCOMPARE(store.move({1, 11, kDay, 4, 6, 11, kDay, 1, 3}), BookingWrite::PatientBusy);
+    QCOMPARE(appointments(clinic, "appid=1 and app_time_from=1"), 1);
+    AppointmentMove accepted{1, 11, kDay, 4, 6, 11, kDay, 1, 3};
+    accepted.patientClashAccepted = true;
+    QCOMPARE(store.move(accepted), BookingWrite::Stored);
+    QCOMPARE(appointments(clinic, "appid=1 and app_time_from=4 and app_time_to=6"), 1);
+    QCOMPARE(store.move(accepted.reversed()), BookingWrite::Stored);
+    QCOMPARE(appointments(clinic, "appid=1 and app_time_from=1 and app_time_to=3"), 1);
 }
 
 void TestBooking::twoDesksBookTheSameSlot_data() {

@@ -2,6 +2,7 @@
 // blocks and their colours, the press-and-release rules, the booking dialog over
 // the day the grid shows, and Print.
 #include "app/AllModules.h"
+#include "core/Clock.h"
 #include "core/ScreenKeys.h"
 #include "frontdesk/BookingDialog.h"
 #include "frontdesk/DayPlannerScreen.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -65,6 +67,53 @@ const BookingSlot& slotOf(QDialog* d) {
     return qobject_cast<BookingDialog*>(d)->slot();
 }
 
+// The middle of a grid cell (rows count from 1), dy pixels lower.
+QPoint cellPoint(Grid* g, int row, int column, int dy = 0) {
+    return QPoint(g->columnViewportPosition(column) + g->columnWidth(column) / 2,
+                  g->rowViewportPosition(row - 1) + g->rowHeight(row - 1) / 2 + dy);
+}
+
+// A press, a move over the way and a release, as the mouse does it.
+void drag(Grid* g, QPoint from, QPoint to) {
+    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(g->viewport(), (from + to) / 2);
+    QTest::mouseMove(g->viewport(), to);
+    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, to);
+    QTest::qWait(20);
+}
+
+struct Place {
+    qint64 doctor = 0, from = 0, to = 0;
+    int status = 0;
+    bool operator==(const Place&) const = default;
+};
+QDebug operator<<(QDebug d, const Place& p) {
+    return d << "doctor" << p.doctor << "from" << p.from << "to" << p.to << "status" << p.status;
+}
+Place placeOf(TestClinic& clinic, qint64 appointment) {
+    const QueryRows rows = clinic.db().rows(
+        "select app_doctor,app_time_from,app_time_to,app_status from appointments where appid=?", {appointment});
+    if (rows.rows.isEmpty()) return {};
+    const QVariantList& r = rows.rows[0];
+    return {r[0].toLongLong(), r[1].toLongLong(), r[2].toLongLong(), r[3].toInt()};
+}
+
+// Every message and question shown, in order.
+QString seenTexts(TestClinic& clinic) {
+    QStringList texts;
+    for (const RecordedMessage& m : clinic.messages().seen()) texts << m.text;
+    return texts.join(QStringLiteral(" | "));
+}
+
+DayPlannerScreen* openShownPlanner(TestClinic& clinic) {
+    DayPlannerScreen* p = openPlanner(clinic);
+    p->window()->resize(1300, 700);
+    p->resize(1280, 640);
+    TestClinic::showActive(p);
+    QTest::qWait(20);
+    return p;
+}
+
 }  // namespace
 
 class TestPlanner : public QObject {
@@ -87,6 +136,12 @@ private slots:
     void dateTypedWithoutEnterKeepsTheAppointmentsDay();
     void noTimings();
     void print();
+    void fillsTheWindow();
+    void cancelledTimeIsFree();
+    void keys();
+    void dragToMoveOrResize_data();
+    void dragToMoveOrResize();
+    void undoTakesMovesBack();
 };
 
 void TestPlanner::columnsInPlannerOrder() {
@@ -142,7 +197,10 @@ void TestPlanner::headerWidthByCount() {
         tx.commit();
     }
     DayPlannerScreen* p = openPlanner(clinic);
-    QCOMPARE(grid(p)->columnWidth(2), width);
+    // Doctor columns share the window's width on top of their width by count
+    // (doctor 11 in column 1 has none).
+    QVERIFY(grid(p)->columnWidth(1) >= 2200 / 15);
+    QCOMPARE(grid(p)->columnWidth(2) - grid(p)->columnWidth(1), width - 2200 / 15);
     QVERIFY(grid(p)->textMatrix(0, 2).endsWith(QStringLiteral("(%1)").arg(count)));
 }
 
@@ -298,6 +356,220 @@ void TestPlanner::print() {
     p = openPlanner(clinic);
     TestClinic::click(control<QPushButton>(p, "cmd_applist"));
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("You are not authorised to open this module"));
+}
+
+void TestPlanner::fillsTheWindow() {
+    TestClinic clinic;
+    seed(clinic);
+    Clock::set(QDateTime(kDay, QTime(10, 7)));
+    addAppointment(clinic, 1, 11, 2, 4);
+    DayPlannerScreen* p = openShownPlanner(clinic);
+    Grid* g = grid(p);
+    // Every slot in view, the doctors sharing the width.
+    QVERIFY(!g->verticalScrollBar()->isVisible());
+    QVERIFY(g->rowHeight(0) * 8 <= g->viewport()->height());
+    QVERIFY(g->rowHeight(0) * 8 > g->viewport()->height() - 8);
+    int widths = 0;
+    for (int c = 0; c < g->model()->columnCount(); ++c) widths += g->columnWidth(c);
+    QVERIFY2(widths <= g->viewport()->width() && widths > g->viewport()->width() - 4,
+             qPrintable(QStringLiteral("%1 of %2").arg(widths).arg(g->viewport()->width())));
+    QVERIFY(TestClinic::child<QLabel>(p, "lbl_Legend")->isVisible());
+    // 10:07 lies a little less than half-way through the 10:00 slot (the fifth).
+    QWidget* now = TestClinic::child<QWidget>(p, "lin_Now");
+    QVERIFY(now->isVisible());
+    const int y = now->geometry().center().y();
+    QVERIFY(y > g->rowViewportPosition(4) && y < g->rowViewportPosition(4) + g->rowHeight(4) / 2);
+    // Another day has no line.
+    p->showDay(1);
+    QVERIFY(!now->isVisible());
+    Clock::set(std::nullopt);
+}
+
+void TestPlanner::cancelledTimeIsFree() {
+    TestClinic clinic;
+    seed(clinic);
+    addAppointment(clinic, 1, 11, 2, 4, 3);
+    DayPlannerScreen* p = openPlanner(clinic);
+    // A span over the cancelled one books its time.
+    bool opened = false;
+    whenBookingOpens([&](QDialog* d) {
+        opened = true;
+        QCOMPARE(slotOf(d).appointmentId, 0);
+        QCOMPARE(slotOf(d).timeFromId, 1);
+        QCOMPARE(slotOf(d).timeToId, 4);
+    });
+    p->selectSpan(1, 3, 1);
+    QVERIFY(opened);
+    QVERIFY(!clinic.messages().lastText().contains("already have"));
+    // A press on it alone asks: Yes books its time, No opens it.
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        opened = false;
+        clinic.messages().queueAnswer(answer);
+        whenBookingOpens([&](QDialog* d) {
+            opened = true;
+            QCOMPARE(slotOf(d).appointmentId, answer == Answer::Yes ? 0 : 1);
+            QCOMPARE(slotOf(d).timeFromId, 2);
+            QCOMPARE(slotOf(d).timeToId, 4);
+        });
+        p->selectSpan(3, 3, 1);
+        QVERIFY(opened);
+        QCOMPARE(clinic.messages().last().text,
+                 QStringLiteral("Zoë Berg's appointment at 09:15 AM was cancelled; its time is free. Book the time "
+                                "for another patient?"));
+    }
+    // A booking over it is drawn over it, and holds the time.
+    addAppointment(clinic, 2, 11, 3, 4, 1);
+    p->buildPlanner();
+    QCOMPARE(p->slotMap(1, 3), 2);
+    QCOMPARE(p->slotMap(1, 2), 1);
+    p->selectSpan(1, 3, 1);
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("The doctor already have an appointment at this time!!!"));
+}
+
+void TestPlanner::keys() {
+    TestClinic clinic;
+    seed(clinic);
+    addAppointment(clinic, 1, 11, 2, 4);
+    addAppointment(clinic, 2, 13, 5, 6, 4);
+    DayPlannerScreen* p = openShownPlanner(clinic);
+    Grid* g = grid(p);
+    g->setFocus();
+    // Shift+Down from Omar Said's 09:15 slot, then Enter: the two slots are booked.
+    g->setCurrentIndex(g->model()->index(1, 2));
+    QTest::keyClick(g, Qt::Key_Down, Qt::ShiftModifier);
+    bool opened = false;
+    whenBookingOpens([&](QDialog* d) {
+        opened = true;
+        QCOMPARE(slotOf(d).appointmentId, 0);
+        QCOMPARE(slotOf(d).doctorId, 12);
+        QCOMPARE(slotOf(d).timeFromId, 2);
+        QCOMPARE(slotOf(d).timeToId, 4);
+    });
+    QTest::keyClick(g, Qt::Key_Return);
+    QVERIFY(opened);
+    // Enter on an appointment's cell opens it whole.
+    opened = false;
+    g->setCurrentIndex(g->model()->index(2, 1));
+    whenBookingOpens([&](QDialog* d) {
+        opened = true;
+        QCOMPARE(slotOf(d).appointmentId, 1);
+        QCOMPARE(slotOf(d).timeFromId, 2);
+    });
+    QTest::keyClick(g, Qt::Key_Enter);
+    QVERIFY(opened);
+    // Delete asks; No keeps it, Yes cancels it.
+    g->setCurrentIndex(g->model()->index(2, 1));
+    QTest::keyClick(g, Qt::Key_Delete);
+    QCOMPARE(clinic.messages().last().text, QStringLiteral("Cancel Zoë Berg's appointment at 09:15 AM with Hana Ito?"));
+    QCOMPARE(placeOf(clinic, 1).status, 1);
+    clinic.messages().queueAnswer(Answer::Yes);
+    g->setCurrentIndex(g->model()->index(2, 1));
+    QTest::keyClick(g, Qt::Key_Delete);
+    QCOMPARE(placeOf(clinic, 1).status, 3);
+    // An invoiced one is not cancelled.
+    g->setCurrentIndex(g->model()->index(4, 3));
+    QTest::keyClick(g, Qt::Key_Delete);
+    QCOMPARE(clinic.messages().lastText(),
+             QStringLiteral("Zoë Berg's appointment at 10:00 AM with Lea Roth is invoiced; it cannot be cancelled."));
+    QCOMPARE(placeOf(clinic, 2).status, 4);
+    // Page Down and Page Up change the day.
+    QTest::keyClick(g, Qt::Key_PageDown);
+    QCOMPARE(control<QDateEdit>(p, "s_app_date")->date(), kDay.addDays(1));
+    QCOMPARE(p->slotMap(3, 5), 0);
+    QTest::keyClick(g, Qt::Key_PageUp);
+    QCOMPARE(control<QDateEdit>(p, "s_app_date")->date(), kDay);
+    QCOMPARE(p->slotMap(3, 5), 2);
+}
+
+void TestPlanner::dragToMoveOrResize_data() {
+    QTest::addColumn<int>("pressRow");
+    QTest::addColumn<int>("pressColumn");
+    QTest::addColumn<bool>("edge");  // pressed on the block's lower edge
+    QTest::addColumn<int>("releaseRow");
+    QTest::addColumn<int>("releaseColumn");
+    QTest::addColumn<int>("answer");  // Answer::Yes or Answer::No
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<Place>("after");
+    // Zoë Berg with Hana Ito (column 1) at 09:15-09:45 (slots 2, 3); Omar Said
+    // (column 2) is busy at 10:30.
+    QTest::newRow("later, same doctor") << 2 << 1 << false << 5 << 1 << int(Answer::Yes)
+                                        << "Move Zoë Berg to 10:00 AM with Hana Ito?" << Place{11, 5, 7, 1};
+    QTest::newRow("taken by its second slot") << 3 << 1 << false << 6 << 1 << int(Answer::Yes)
+                                              << "Move Zoë Berg to 10:00 AM with Hana Ito?" << Place{11, 5, 7, 1};
+    QTest::newRow("to another doctor") << 2 << 1 << false << 2 << 2 << int(Answer::Yes)
+                                       << "Move Zoë Berg to 09:15 AM with Omar Said?" << Place{12, 2, 4, 1};
+    QTest::newRow("answered No") << 2 << 1 << false << 5 << 1 << int(Answer::No)
+                                 << "Move Zoë Berg to 10:00 AM with Hana Ito?" << Place{11, 2, 4, 1};
+    QTest::newRow("onto a busy doctor") << 2 << 1 << false << 6 << 2 << int(Answer::Yes)
+                                        << "The doctor already have an appointment at this time!!!"
+                                        << Place{11, 2, 4, 1};
+    QTest::newRow("past the end of the day")
+        << 2 << 1 << false << 8 << 1 << int(Answer::Yes) << "" << Place{11, 2, 4, 1};
+    QTest::newRow("longer by its lower edge")
+        << 3 << 1 << true << 6 << 1 << int(Answer::Yes) << "Change Zoë Berg's appointment to 09:15 AM – 10:30 AM?"
+        << Place{11, 2, 7, 1};
+    QTest::newRow("shorter by its lower edge")
+        << 3 << 1 << true << 2 << 1 << int(Answer::Yes) << "Change Zoë Berg's appointment to 09:15 AM – 09:30 AM?"
+        << Place{11, 2, 3, 1};
+    QTest::newRow("its lower edge into a booking")
+        << 3 << 1 << true << 5 << 1 << int(Answer::Yes) << "The doctor already have an appointment at this time!!!"
+        << Place{11, 2, 4, 1};
+}
+
+void TestPlanner::dragToMoveOrResize() {
+    QFETCH(int, pressRow);
+    QFETCH(int, pressColumn);
+    QFETCH(bool, edge);
+    QFETCH(int, releaseRow);
+    QFETCH(int, releaseColumn);
+    QFETCH(int, answer);
+    QFETCH(QString, asked);
+    QFETCH(Place, after);
+    TestClinic clinic;
+    seed(clinic);
+    addAppointment(clinic, 1, 11, 2, 4);
+    addAppointment(clinic, 2, 12, 7, 8);
+    if (QByteArray(QTest::currentDataTag()) == "its lower edge into a booking") addAppointment(clinic, 3, 11, 5, 6);
+    DayPlannerScreen* p = openShownPlanner(clinic);
+    Grid* g = grid(p);
+    clinic.messages().queueAnswer(Answer(answer));
+    const QPoint from = cellPoint(g, pressRow, pressColumn, edge ? g->rowHeight(pressRow - 1) / 2 - 2 : 0);
+    drag(g, from, cellPoint(g, releaseRow, releaseColumn));
+    QCOMPARE(seenTexts(clinic), asked);
+    QCOMPARE(placeOf(clinic, 1), after);
+    // No booking dialog: a drag is not a press.
+    QVERIFY(!TestClinic::visibleWindow("frm_appointments"));
+    // The planner shows where it stands.
+    const int row = int(after.from), column = int(after.doctor - 10);
+    QCOMPARE(p->slotMap(column, row), 1);
+}
+
+void TestPlanner::undoTakesMovesBack() {
+    TestClinic clinic;
+    seed(clinic);
+    addAppointment(clinic, 1, 11, 2, 4);
+    DayPlannerScreen* p = openShownPlanner(clinic);
+    Grid* g = grid(p);
+    clinic.messages().queueAnswer(Answer::Yes);
+    drag(g, cellPoint(g, 2, 1), cellPoint(g, 5, 1));
+    clinic.messages().queueAnswer(Answer::Yes);
+    drag(g, cellPoint(g, 5, 1), cellPoint(g, 5, 3));
+    QCOMPARE(placeOf(clinic, 1), (Place{13, 5, 7, 1}));
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(placeOf(clinic, 1), (Place{11, 5, 7, 1}));
+    QTest::keyClick(g, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(placeOf(clinic, 1), (Place{11, 2, 4, 1}));
+    QCOMPARE(p->slotMap(1, 2), 1);
+    // Nothing left to take back; and a move another desk undid first is refused.
+    QTest::keyClick(g, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(clinic.messages().lastText(), QStringLiteral("There is no move of this login to take back."));
+    clinic.messages().queueAnswer(Answer::Yes);
+    drag(g, cellPoint(g, 2, 1), cellPoint(g, 6, 1));
+    clinic.db().execute("update appointments set app_time_from=1,app_time_to=3 where appid=1");
+    QTest::keyClick(g, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(placeOf(clinic, 1), (Place{11, 1, 3, 1}));
+    QVERIFY(clinic.messages().lastText().startsWith("Zoë Berg's appointment was changed at another desk"));
 }
 
 QTEST_MAIN(TestPlanner)
