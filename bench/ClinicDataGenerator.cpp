@@ -108,16 +108,23 @@ void generateClinicDatabase(const QString& path, qint64 minimumBytes) {
     db.exec("PRAGMA journal_mode=DELETE");
 }
 
+void inBatches(DbConnection& db, int count, const std::function<void(int)>& row) {
+    for (int start = 0; start < count; start += 5000) {
+        Transaction tx(db);
+        for (int k = start; k < std::min(count, start + 5000); ++k) row(k);
+        tx.commit();
+    }
+}
+
 void addAppointments(DbConnection& db, int count, int patients, int firstDoctor, int doctors, int perDay,
                      const QDate& firstDay) {
     QRandomGenerator random(3);
-    Transaction tx(db);
     QSqlQuery add(db.database());
     add.prepare(
         "insert into appointments(appid,app_patientid,app_doctor,app_time_from,app_time_to,app_date,app_status) "
         "values(?,?,?,?,?,?,?)");
     const int firstId = db.scalar("select coalesce(max(appid),0) from appointments").toInt() + 1;
-    for (int k = 0; k < count; ++k) {
+    inBatches(db, count, [&](int k) {
         const int day = k / perDay, inDay = k % perDay;
         const int from = 1 + (inDay / doctors) * 2;
         for (const QVariant& value :
@@ -126,8 +133,7 @@ void addAppointments(DbConnection& db, int count, int patients, int firstDoctor,
               QVariant(1 + random.bounded(4))})
             add.addBindValue(value);
         if (!add.exec()) throw DbError(add.lastError().text());
-    }
-    tx.commit();
+    });
 }
 
 }  // namespace bench

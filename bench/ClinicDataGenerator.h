@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 class DbConnection;
 
@@ -14,6 +15,10 @@ void generateClinicDatabase(const QString& path, qint64 minimumBytes);
 
 // Adds patients (with an invoice of two lines and a payment each).
 void addPatients(DbConnection& db, int count, int firstId);
+
+// Runs row(0..count-1) in write transactions of at most 5,000 rows: on the
+// server, one transaction's change counters would slow every further row.
+void inBatches(DbConnection& db, int count, const std::function<void(int)>& row);
 
 // Adds count appointments from firstDay on, perDay a day shared among the
 // doctors firstDoctor.., each two slots long, for patients 1..patients, with

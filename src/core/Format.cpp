@@ -307,3 +307,12 @@ std::optional<Money> boundedProduct(double quantity, Money price) {
     if (product > kLargestAmount || product < -kLargestAmount) return std::nullopt;
     return product;
 }
+
+QTime slotTime(const QString& text) {
+    const QString t = text.trimmed();
+    for (const char* form : {"H:mm", "h:mm AP", "hh:mm AP", "h:mm ap", "HH:mm"}) {
+        const QTime time = QLocale::c().toTime(t, QLatin1String(form));
+        if (time.isValid()) return time;
+    }
+    return {};
+}

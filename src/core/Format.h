@@ -88,6 +88,8 @@ inline QString formatAmount(Money value) {
 QString formatDate(const QDate& date);
 // "MMM dd, yyyy hh:mm:ss AM", English whatever the locale.
 QString formatMoment(const QDateTime& dateTime);
+// A time slot's time read from its text ("9:15", "09:15 AM"); invalid when it is none.
+QTime slotTime(const QString& text);
 // "dd-MMM-yyyy", the form dates take in selection formulas.
 QString formatDateDmy(const QDate& date);
 // Reads "MMM dd, yyyy", "dd-MMM-yyyy", ISO "yyyy-MM-dd" (with or without time);

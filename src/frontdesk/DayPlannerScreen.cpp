@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
@@ -70,7 +71,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
-        const QString text = opt.text;
+        // The model's text: the option's has its line breaks turned into separators.
+        const QString text = index.data(Qt::DisplayRole).toString();
         opt.text.clear();
         const QWidget* widget = opt.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
@@ -99,15 +101,6 @@ public:
     }
 };
 
-// A slot's time text ("09:15 AM") as a time of day.
-QTime timeOfText(const QString& text) {
-    for (const char* format : {"hh:mm AP", "h:mm AP", "HH:mm", "H:mm"}) {
-        const QTime t = QLocale::c().toTime(text.trimmed(), QString::fromLatin1(format));
-        if (t.isValid()) return t;
-    }
-    return {};
-}
-
 QLabel* legendEntry(const QString& text, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: black; border: 1px solid rgb(140,140,140); "
@@ -134,12 +127,15 @@ DayPlannerScreen::DayPlannerScreen(QWidget* parent)
       patient_(new QComboBox(this)),
       byDate_(new QRadioButton(QStringLiteral("By Date"), this)),
       byAll_(new QRadioButton(QStringLiteral("By All"), this)),
+      length_(new QSpinBox(this)),
+      found_(new QLabel(this)),
       grid_(new Grid(this)),
       nowLine_(new QFrame(grid_->viewport())),
       ghost_(new QFrame(grid_->viewport())),
       refresh_(new QTimer(this)) {
     setObjectName(QStringLiteral("frm_apps"));
     setWindowTitle(QStringLiteral("Appointments"));
+    setProperty(kFillsArea, true);
     date_->setObjectName(QStringLiteral("s_app_date"));
     date_->setDisplayFormat(QStringLiteral("dddd MMM dd, yyyy"));
     date_->setLocale(QLocale::c());
@@ -220,6 +216,20 @@ DayPlannerScreen::DayPlannerScreen(QWidget* parent)
     keys->setObjectName(QStringLiteral("lbl_Keys"));
     keys->setWordWrap(true);
     legend->addWidget(keys, 1);
+    length_->setObjectName(QStringLiteral("spn_Length"));
+    length_->setRange(1, 12);
+    length_->setValue(2);
+    length_->setSuffix(QStringLiteral(" slots"));
+    length_->setToolTip(QStringLiteral("How many time slots the free time must have"));
+    auto* nextFree = namedButton(QStringLiteral("Next Free Time"), QStringLiteral("cmd_nextfree"), this);
+    nextFree->setToolTip(
+        QStringLiteral("The first free time of the doctor chosen in the Doctor list (or of the "
+                       "column of the cell cursor), from the day shown on"));
+    found_->setObjectName(QStringLiteral("lbl_NextFree"));
+    legend->addWidget(found_);
+    legend->addWidget(length_);
+    legend->addWidget(nextFree);
+    connect(nextFree, &QPushButton::clicked, this, &DayPlannerScreen::nextFreeTime);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
@@ -260,6 +270,7 @@ qint64 DayPlannerScreen::slotMap(int column, int row) const {
 }
 
 void DayPlannerScreen::buildPlanner() {
+    found_->clear();
     PlannerDay day;
     const QDate date = date_->date();
     try {
@@ -343,7 +354,7 @@ void DayPlannerScreen::placeNowLine() {
     if (form_.builtFor() != now.date() || rows == 0) return;
     // Between the slot it falls in and the next one, by the minutes passed.
     QList<QTime> times;
-    for (int r = 1; r <= rows; ++r) times << timeOfText(grid_->textMatrix(r, 0));
+    for (int r = 1; r <= rows; ++r) times << slotTime(grid_->textMatrix(r, 0));
     for (int r = 0; r < rows; ++r) {
         if (!times[r].isValid() || times[r] > now.time()) continue;
         const QTime next = r + 1 < rows                      ? times[r + 1]
@@ -352,7 +363,8 @@ void DayPlannerScreen::placeNowLine() {
         if (!next.isValid() || next <= times[r] || now.time() >= next) continue;
         const double part = double(times[r].secsTo(now.time())) / times[r].secsTo(next);
         const int y = grid_->rowViewportPosition(r) + int(part * grid_->rowHeight(r));
-        nowLine_->setGeometry(0, y - 1, grid_->viewport()->width(), 2);
+        // Over the doctors' columns: the time labels stay readable.
+        nowLine_->setGeometry(grid_->columnWidth(0), y - 1, grid_->viewport()->width() - grid_->columnWidth(0), 2);
         nowLine_->show();
         nowLine_->raise();
         return;
@@ -664,4 +676,57 @@ bool DayPlannerScreen::gridKey(QKeyEvent* key) {
         case Qt::Key_PageDown: showDay(1); return true;
         default: return false;
     }
+}
+
+void DayPlannerScreen::nextFreeTime() {
+    qint64 doctor = comboCode(doctor_);
+    if (doctor <= 0 && grid_->currentIndex().isValid()) doctor = form_.slotMap(grid_->currentIndex().column(), 0);
+    if (doctor <= 0) {
+        showMessage(QStringLiteral("Choose a doctor in the Doctor list, or a cell in the doctor's column, first."),
+                    MessageIcon::Information);
+        return;
+    }
+    const QDate from = form_.builtFor();
+    const QDateTime now = Clock::now();
+    std::optional<FreeSlot> free;
+    try {
+        // Today: from the time now on. An earlier day shown: from today.
+        const QDate start = std::max(from, now.date());
+        free = store_.nextFree(doctor, length_->value(), start, start == now.date() ? now.time() : QTime());
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    const QString name = doctor_->findData(doctor) >= 0 ? doctor_->itemText(doctor_->findData(doctor)) : QString();
+    if (!free) {
+        showMessage(
+            QStringLiteral("%1 has no free time of %2 slots in the next three months.").arg(name).arg(length_->value()),
+            MessageIcon::Information);
+        return;
+    }
+    date_->setDate(free->date);
+    buildPlanner();
+    int column = 0, first = 0, last = 0;
+    for (int c = 1; c < form_.columns(); ++c)
+        if (form_.slotMap(c, 0) == doctor) column = c;
+    for (int r = 1; r <= form_.rows(); ++r) {
+        if (form_.slotMap(0, r) == free->from) first = r;
+        if (form_.slotMap(0, r) == free->to - 1) last = r;
+    }
+    const QString when = QStringLiteral("%1 at %2")
+                             .arg(free->date.toString(QStringLiteral("dddd MMM dd, yyyy")), form_.timeText(free->from));
+    if (column == 0 || first == 0 || last == 0) {
+        showMessage(
+            QStringLiteral("The next free time of %1: %2 (the doctor has no column on the planner).").arg(name, when),
+            MessageIcon::Information);
+        return;
+    }
+    // Selected in the doctor's column: Enter books it.
+    grid_->setFocus();
+    grid_->setCurrentIndex(grid_->model()->index(first - 1, column));
+    grid_->selectionModel()->select(
+        QItemSelection(grid_->model()->index(first - 1, column), grid_->model()->index(last - 1, column)),
+        QItemSelectionModel::ClearAndSelect);
+    grid_->scrollTo(grid_->model()->index(first - 1, column));
+    found_->setText(QStringLiteral("Free: %1 with %2; Enter books it").arg(when, name));
 }

@@ -21,7 +21,9 @@
 
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QRadioButton;
+class QSpinBox;
 class QTimer;
 
 class DayPlannerScreen : public QWidget {
@@ -48,6 +50,10 @@ public:
     void cancelAt(int column, int row);
     // Changes the day by days and shows it.
     void showDay(int days);
+    // Finds the first free time of the chosen doctor (the Doctor list, else the
+    // cursor's column) for the length asked, from the day shown on, and shows it
+    // selected (Enter books it).
+    void nextFreeTime();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,6 +93,8 @@ private:
     QDateEdit* date_;
     QComboBox *doctor_, *patient_;
     QRadioButton *byDate_, *byAll_;
+    QSpinBox* length_;
+    QLabel* found_;  // the free time found
     Grid* grid_;
     QWidget* nowLine_;
     QWidget* ghost_;  // where a dragged block would go

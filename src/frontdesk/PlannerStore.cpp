@@ -2,6 +2,9 @@
 
 #include "core/Format.h"
 
+#include <QHash>
+#include <algorithm>
+
 PlannerDay PlannerStore::day(const QDate& date) {
     PlannerDay d;
     const QString day = toDbDate(date);
@@ -43,4 +46,38 @@ CodeNames PlannerStore::patients() {
         QStringLiteral("select patientid as code,patient_firstname || ' ' || patient_lastname as "
                        "name from patient_details order by lower(patient_firstname),"
                        "lower(patient_lastname)"));
+}
+
+std::optional<FreeSlot> PlannerStore::nextFree(qint64 doctor, int length, const QDate& from, const QTime& notBefore,
+                                               int days) {
+    QList<qint64> ids;
+    QList<QTime> times;
+    QSqlQuery t = db().exec(QStringLiteral("select timeId,time_value from timings order by timeId"));
+    while (t.next()) {
+        ids << t.value(0).toLongLong();
+        times << slotTime(t.value(1).toString());
+    }
+    if (length < 1 || ids.size() < length) return std::nullopt;
+    // Every held span in the period, by day.
+    QHash<QDate, QList<QPair<qint64, qint64>>> held;
+    QSqlQuery a = db().exec(QStringLiteral("select app_date,app_time_from,app_time_to from appointments "
+                                           "where app_doctor=? and app_date>=? and app_date<? and "
+                                           "coalesce(app_status,0)<>3"),
+                            {doctor, toDbDate(from), toDbDate(from.addDays(days))});
+    while (a.next()) held[dateFromDb(a.value(0))].append({a.value(1).toLongLong(), a.value(2).toLongLong()});
+    for (int d = 0; d < days; ++d) {
+        const QDate day = from.addDays(d);
+        const QList<QPair<qint64, qint64>> spans = held.value(day);
+        for (qsizetype i = 0; i + length <= ids.size(); ++i) {
+            if (d == 0 && notBefore.isValid() && (!times[i].isValid() || times[i] < notBefore)) continue;
+            // Consecutive times only (the length are numbered in time order).
+            if (ids[i + length - 1] - ids[i] != length - 1) continue;
+            const qint64 start = ids[i], end = ids[i] + length;
+            const bool free = std::none_of(spans.begin(), spans.end(), [&](const QPair<qint64, qint64>& s) {
+                return s.first < end && s.second > start;
+            });
+            if (free) return FreeSlot{day, start, end};
+        }
+    }
+    return std::nullopt;
 }

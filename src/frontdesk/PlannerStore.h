@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QTime>
+#include <optional>
 
 struct PlannerSlot {
     qint64 timeId = 0;
@@ -26,6 +28,12 @@ struct PlannedAppointment {
     QString patient, mobile;
 };
 
+// A free span of a doctor's day: timeIds, half-open.
+struct FreeSlot {
+    QDate date;
+    qint64 from = 0, to = 0;
+};
+
 struct PlannerDay {
     QList<PlannerSlot> times;      // timeId order
     QList<PlannerDoctor> doctors;  // planner order, at most 8
@@ -40,4 +48,9 @@ public:
     PlannerDay day(const QDate& date);
     CodeNames doctors();
     CodeNames patients();
+    // The doctor's first span of slots consecutive times that no appointment
+    // holds (cancelled ones hold none), from the date on, within days days; on
+    // that date only times from notBefore on. Nothing when there is none.
+    std::optional<FreeSlot> nextFree(qint64 doctor, int length, const QDate& from, const QTime& notBefore,
+                                     int days = 92);
 };

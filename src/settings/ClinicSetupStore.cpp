@@ -11,15 +11,6 @@
 
 #include "core/Db.h"
 
-QTime slotTime(const QString& text) {
-    const QString t = text.trimmed();
-    for (const char* form : {"H:mm", "h:mm AP", "hh:mm AP", "h:mm ap", "HH:mm"}) {
-        const QTime time = QLocale::c().toTime(t, QLatin1String(form));
-        if (time.isValid()) return time;
-    }
-    return {};
-}
-
 QString slotText(const QTime& time) {
     return QStringLiteral("%1:%2").arg(time.hour()).arg(time.minute(), 2, 10, QLatin1Char('0'));
 }

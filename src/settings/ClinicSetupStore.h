@@ -2,14 +2,13 @@
 // The statements of Clinic Data: the setup row (read through SettingsStore) and
 // the day's appointment slots.
 
+#include "core/Format.h"
 #include "core/SettingsStore.h"
 
 #include <QDate>
 #include <QStringList>
 #include <optional>
 
-// A slot's time read from its text ("9:15", "09:15 AM"); invalid when it is none.
-QTime slotTime(const QString& text);
 // The slot text of a time: "9:15", "13:00".
 QString slotText(const QTime& time);
 

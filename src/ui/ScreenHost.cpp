@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -125,6 +126,12 @@ QWidget* ScreenHost::make(const QString& key, const std::any& argument, bool mod
     frame->setWindowIcon(screen->windowIcon());
     frame->show();
     if (info->placement == ScreenPlacement::Working) frame->move(0, 0);
+    // A screen that shows more the more room it has (the planner) takes the whole
+    // area, once the frame has settled at its own size.
+    if (screen->property(kFillsArea).toBool())
+        QTimer::singleShot(0, frame, [frame, area = area_] {
+            if (area) frame->setGeometry(QRect(QPoint(0, 0), frame->size().expandedTo(area->contentsRect().size())));
+        });
     area_->setActiveSubWindow(frame);
     return screen;
 }

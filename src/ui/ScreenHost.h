@@ -24,6 +24,9 @@ class QWidget;
 
 enum class ScreenPlacement { Working, Beside, Window };
 
+// A screen with this property set to true opens over the whole working area.
+inline constexpr const char* kFillsArea = "fillsWorkingArea";
+
 // Makes a screen from the argument it was opened with (empty when none).
 using ScreenFactory = std::function<QWidget*(const std::any& argument)>;
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -142,6 +143,8 @@ private slots:
     void dragToMoveOrResize_data();
     void dragToMoveOrResize();
     void undoTakesMovesBack();
+    void nextFreeTime_data();
+    void nextFreeTime();
 };
 
 void TestPlanner::columnsInPlannerOrder() {
@@ -570,6 +573,61 @@ void TestPlanner::undoTakesMovesBack() {
     QTest::keyClick(g, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(placeOf(clinic, 1), (Place{11, 1, 3, 1}));
     QVERIFY(clinic.messages().lastText().startsWith("Zoë Berg's appointment was changed at another desk"));
+}
+
+void TestPlanner::nextFreeTime_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("day");  // days after kDay; -1: none found
+    QTest::addColumn<int>("from");
+    // Now 09:20 on kDay. Hana Ito: slots 3-4 booked and 6 cancelled that day, 1-7
+    // booked the next.
+    QTest::newRow("one slot, not before now") << 1 << 0 << 5;
+    QTest::newRow("a cancelled slot is free") << 2 << 0 << 5;
+    QTest::newRow("to the last slot") << 4 << 0 << 5;
+    QTest::newRow("a later day") << 5 << 2 << 1;
+    QTest::newRow("longer than a day") << 9 << -1 << 0;
+}
+
+void TestPlanner::nextFreeTime() {
+    QFETCH(int, length);
+    QFETCH(int, day);
+    QFETCH(int, from);
+    TestClinic clinic;
+    seed(clinic);
+    Clock::set(QDateTime(kDay, QTime(9, 20)));
+    addAppointment(clinic, 1, 11, 3, 5);
+    addAppointment(clinic, 2, 11, 6, 7, 3);
+    clinic.db().execute(
+        "insert into appointments(appid,app_patientid,app_doctor,app_time_from,app_time_to,app_date,app_status) "
+        "values(3,1,11,1,8,?,1)",
+        {kDay.addDays(1).toString(Qt::ISODate)});
+    DayPlannerScreen* p = openShownPlanner(clinic);
+    TestClinic::choose(p, "cmb_Doctor", "Hana Ito");
+    control<QSpinBox>(p, "spn_Length")->setValue(length);
+    TestClinic::click(control<QPushButton>(p, "cmd_nextfree"));
+    Clock::set(std::nullopt);
+    Grid* g = grid(p);
+    if (day < 0) {
+        QCOMPARE(clinic.messages().lastText(), QStringLiteral("Hana Ito has no free time of 9 slots in the next three "
+                                                              "months."));
+        QCOMPARE(control<QDateEdit>(p, "s_app_date")->date(), kDay);
+        return;
+    }
+    QCOMPARE(control<QDateEdit>(p, "s_app_date")->date(), kDay.addDays(day));
+    // Selected in Hana Ito's column (1): Enter books it.
+    QCOMPARE(g->currentIndex().column(), 1);
+    QCOMPARE(g->currentIndex().row() + 1, from);
+    QCOMPARE(g->selectionModel()->selectedIndexes().size(), length);
+    QVERIFY(control<QLabel>(p, "lbl_NextFree")->text().contains("with Hana Ito"));
+    bool opened = false;
+    whenBookingOpens([&](QDialog* d) {
+        opened = true;
+        QCOMPARE(slotOf(d).timeFromId, from);
+        QCOMPARE(slotOf(d).timeToId, from + length);
+        QCOMPARE(slotOf(d).date, kDay.addDays(day));
+    });
+    QTest::keyClick(g, Qt::Key_Return);
+    QVERIFY(opened);
 }
 
 QTEST_MAIN(TestPlanner)
