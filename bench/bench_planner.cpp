@@ -1,7 +1,8 @@
 // The day planner with 8 doctors, 100 slots, 300,000 appointments and 120,000
 // patients, on both engines: BuildPlanner (its statements and the grid) for a busy
-// day, goal under 10 ms; an appointment moved (the checks and the write in one
-// transaction) and the planner redrawn, goal at most 50 ms.
+// day, goal under 10 ms; one doctor's week, goal at most 20 ms; an appointment
+// moved (the checks and the write in one transaction) and the planner redrawn,
+// goal at most 50 ms.
 
 #include "BenchSupport.h"
 #include "BothEngines.h"
@@ -12,6 +13,8 @@
 #include "frontdesk/DayPlannerScreen.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,7 +52,7 @@ void fill(DbConnection& c) {
 }
 
 struct Figures {
-    double build = 0, move = 0, open = 0;
+    double build = 0, week = 0, move = 0, open = 0;
 };
 
 Figures measure() {
@@ -65,6 +68,11 @@ Figures measure() {
     planner.show();
     planner.buildPlanner();
     f.build = bench::timed(10, [&] { planner.buildPlanner(); });
+    // One doctor's week: seven columns of 50 appointments.
+    planner.findChild<QComboBox*>("cmb_Doctor")->setCurrentIndex(1);
+    planner.findChild<QCheckBox*>("chk_Week")->setChecked(true);
+    f.week = bench::timed(10, [&] { planner.buildPlanner(); });
+    planner.findChild<QCheckBox*>("chk_Week")->setChecked(false);
     // The day's first appointment of the first doctor, moved to a free day (every
     // slot of a generated day is booked) and back, as a drop stores it: the
     // checks and the write, then the planner redrawn.
@@ -100,6 +108,7 @@ int main(int argc, char* argv[]) {
         if (goal > 0) met = met && a <= goal && (!server || b <= goal);
     };
     row("BuildPlanner (goal < 10 ms)", &Figures::build, 10);
+    row("a doctor's week built (goal <= 20 ms)", &Figures::week, 20);
     row("a move stored and redrawn (goal <= 50 ms)", &Figures::move, 50);
     row("opening, with 120,000 patients to filter", &Figures::open, 0);
     std::printf("%s\n", met ? "goal met" : "GOAL MISSED");

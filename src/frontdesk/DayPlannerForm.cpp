@@ -10,8 +10,7 @@ qint64 DayPlannerForm::slotMap(int column, int row) const {
 
 void DayPlannerForm::build(const PlannerDay& day, const QDate& date) {
     builtFor_ = date;
-    const int rows = int(day.times.size());
-
+    week_ = false;
     // Doctors from firstDoctorColumn on, the rest wrapped to column 1.
     int columns = 2;
     columnOf_ = QVector<int>(day.doctors.size());
@@ -27,13 +26,35 @@ void DayPlannerForm::build(const PlannerDay& day, const QDate& date) {
         }
         columnOf_[i] = c;
     }
+    QVector<qint64> doctors(columns, 0);
+    for (int i = 0; i < day.doctors.size(); ++i) doctors[columnOf_[i]] = day.doctors[i].id;
+    lay(day, doctors, QVector<QDate>(columns, date));
+}
 
+void DayPlannerForm::buildWeek(const PlannerDay& week, const QDate& firstDay) {
+    builtFor_ = firstDay;
+    week_ = true;
+    columnOf_.clear();
+    const qint64 doctor = week.doctors.isEmpty() ? 0 : week.doctors[0].id;
+    QVector<qint64> doctors(8, doctor);
+    QVector<QDate> dates(8);
+    doctors[0] = 0;
+    for (int c = 1; c < 8; ++c) dates[c] = firstDay.addDays(c - 1);
+    lay(week, doctors, dates);
+}
+
+QDate DayPlannerForm::columnDate(int column) const {
+    return columnDates_.value(column, builtFor_);
+}
+
+void DayPlannerForm::lay(const PlannerDay& day, const QVector<qint64>& doctors, const QVector<QDate>& dates) {
+    const int rows = int(day.times.size());
+    const int columns = int(doctors.size());
+    columnDates_ = dates;
     slotMap_ = QVector<QVector<qint64>>(columns, QVector<qint64>(rows + 1, 0));
+    for (int c = 1; c < columns; ++c) slotMap_[c][0] = doctors[c];
     doctorNames_.clear();
-    for (int i = 0; i < day.doctors.size(); ++i) {
-        slotMap_[columnOf_[i]][0] = day.doctors[i].id;
-        doctorNames_.insert(day.doctors[i].id, day.doctors[i].name);
-    }
+    for (const PlannerDoctor& d : day.doctors) doctorNames_.insert(d.id, d.name);
     timeTexts_.clear();
     for (int r = 1; r <= rows; ++r) {
         slotMap_[0][r] = day.times[r - 1].timeId;
@@ -54,7 +75,7 @@ void DayPlannerForm::build(const PlannerDay& day, const QDate& date) {
         for (int r = 1; r <= rows && !start; ++r)
             if (slotMap_[0][r] == a.from) start = r;
         for (int col = 1; col < columns && !column; ++col)
-            if (slotMap_[col][0] == a.doctor) column = col;
+            if (doctors[col] == a.doctor && dates[col] == a.date) column = col;
         const int end = std::min<qint64>(start + (a.to - a.from), rows + 1);
         if (start <= 0 || column <= 0 || end <= start) continue;
         const QString span =
@@ -64,8 +85,8 @@ void DayPlannerForm::build(const PlannerDay& day, const QDate& date) {
         const QString text =
             end - start > 1 ? whole : QStringLiteral("%1  %2").arg(a.patient.trimmed(), day.times[start - 1].time);
         for (int r = start; r < end; ++r) slotMap_[column][r] = a.id;
-        blocks_.append(
-            {a.id, column, start, end - start, a.status, text, whole, a.patient.trimmed(), a.doctor, a.from, a.to});
+        blocks_.append({a.id, column, start, end - start, a.status, text, whole, a.patient.trimmed(), a.doctor, a.from,
+                        a.to, a.date});
     }
 }
 
@@ -99,22 +120,22 @@ std::optional<AppointmentMove> DayPlannerForm::moveTo(qint64 appointment, int co
     if (row + length - 1 > rows()) return std::nullopt;
     AppointmentMove m{appointment,
                       slotMap_[column][0],
-                      builtFor_,
+                      columnDate(column),
                       slotMap_[0][row],
                       slotMap_[0][row] + length,
                       b->doctor,
-                      builtFor_,
+                      b->date,
                       b->from,
                       b->to};
-    if (m.doctor == m.wasDoctor && m.from == m.wasFrom) return std::nullopt;
+    if (m.doctor == m.wasDoctor && m.date == m.wasDate && m.from == m.wasFrom) return std::nullopt;
     return m;
 }
 
 std::optional<AppointmentMove> DayPlannerForm::resizeTo(qint64 appointment, int lastRow) const {
     const Block* b = block(appointment);
     if (!b || lastRow < b->start || lastRow > rows()) return std::nullopt;
-    AppointmentMove m{appointment, b->doctor, builtFor_, b->from, slotMap_[0][lastRow] + 1,
-                      b->doctor,   builtFor_, b->from,   b->to};
+    AppointmentMove m{appointment, b->doctor, b->date, b->from, slotMap_[0][lastRow] + 1,
+                      b->doctor,   b->date,   b->from, b->to};
     if (m.to == m.wasTo) return std::nullopt;
     return m;
 }
@@ -163,8 +184,9 @@ DayPlannerForm::SpanAction DayPlannerForm::span(int top, int bottom, int column)
     action.cancelled = whole != 0 && appointment == 0;
     slot.appointmentId = whole;
     slot.doctorId = slotMap_[column][0];
-    // The day the grid shows, never a date typed into the picker without Enter.
-    slot.date = builtFor_;
+    // The day the grid shows (the column's, in a week), never a date typed into
+    // the picker without Enter.
+    slot.date = columnDate(column);
     action.kind = SpanAction::Book;
     return action;
 }

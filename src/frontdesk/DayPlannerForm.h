@@ -25,13 +25,21 @@ public:
         QString tip;  // name, times and mobile, also for a one-slot block
         QString patient;
         qint64 doctor = 0, from = 0, to = 0;  // as stored
+        QDate date;
         bool cancelled() const { return status == 3; }
     };
 
     // Lays out the day with the doctors from firstDoctorColumn on, the rest wrapped
     // to column 1.
     void build(const PlannerDay& day, const QDate& date);
+    // Lays out one doctor's week (the doctor first in week.doctors): a column a
+    // day from firstDay on, seven of them.
+    void buildWeek(const PlannerDay& week, const QDate& firstDay);
+    bool isWeek() const { return week_; }
+    // The day shown, or a week's first day.
     QDate builtFor() const { return builtFor_; }
+    // The day a column shows.
+    QDate columnDate(int column) const;
     int columns() const { return int(slotMap_.size()); }
     int rows() const { return slotMap_.isEmpty() ? 0 : int(slotMap_[0].size()) - 1; }
     // The grid column of the day's doctors, in the day's order.
@@ -70,7 +78,10 @@ public:
     SpanAction span(int top, int bottom, int column) const;
 
 private:
+    void lay(const PlannerDay& day, const QVector<qint64>& doctors, const QVector<QDate>& dates);
     QDate builtFor_;
+    bool week_ = false;
+    QVector<QDate> columnDates_;
     QHash<qint64, QString> doctorNames_, timeTexts_;  // by id
     // [column][row]: row 0 the doctors' ids, column 0 the timeIds.
     QVector<QVector<qint64>> slotMap_;

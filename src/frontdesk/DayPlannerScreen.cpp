@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetrics>
@@ -127,6 +128,7 @@ DayPlannerScreen::DayPlannerScreen(QWidget* parent)
       patient_(new QComboBox(this)),
       byDate_(new QRadioButton(QStringLiteral("By Date"), this)),
       byAll_(new QRadioButton(QStringLiteral("By All"), this)),
+      week_(new QCheckBox(QStringLiteral("Week"), this)),
       length_(new QSpinBox(this)),
       found_(new QLabel(this)),
       grid_(new Grid(this)),
@@ -166,6 +168,8 @@ DayPlannerScreen::DayPlannerScreen(QWidget* parent)
     bar->addWidget(todayButton);
     bar->addSpacing(16);
     for (QWidget* w : std::initializer_list<QWidget*>{left, right, up, down}) bar->addWidget(w);
+    bar->addSpacing(8);
+    bar->addWidget(week_);
     bar->addStretch();
     for (QWidget* w : std::initializer_list<QWidget*>{doctorCaption, doctor_, patientCaption, patient_, byDate_, byAll_,
                                                       printButton})
@@ -238,12 +242,24 @@ DayPlannerScreen::DayPlannerScreen(QWidget* parent)
 
     connect(todayButton, &QPushButton::clicked, this, &DayPlannerScreen::today);
     connect(printButton, &QPushButton::clicked, this, &DayPlannerScreen::print);
+    week_->setObjectName(QStringLiteral("chk_Week"));
+    week_->setToolTip(
+        QStringLiteral("One doctor's week: the doctor chosen in the Doctor list, or of the cell "
+                       "cursor's column"));
+    connect(week_, &QCheckBox::toggled, this, &DayPlannerScreen::showWeek);
     connect(left, &QToolButton::clicked, this, &DayPlannerScreen::scrollLeft);
     connect(right, &QToolButton::clicked, this, &DayPlannerScreen::scrollRight);
     connect(up, &QToolButton::clicked, grid_, &QTableView::scrollToTop);
     connect(down, &QToolButton::clicked, grid_, &QTableView::scrollToBottom);
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [](int section) {
-        if (section >= 1) screenHost().open(ScreenKey::DoctorsStaff);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section < 1) return;
+        // A day of a week: that day, every doctor.
+        if (form_.isWeek()) {
+            date_->setDate(form_.columnDate(section));
+            week_->setChecked(false);
+            return;
+        }
+        screenHost().open(ScreenKey::DoctorsStaff);
     });
     // A date picked in the calendar counts at once; a typed one with Enter.
     connect(date_->calendarWidget(), &QCalendarWidget::clicked, this,
@@ -273,21 +289,42 @@ void DayPlannerScreen::buildPlanner() {
     found_->clear();
     PlannerDay day;
     const QDate date = date_->date();
+    const bool week = week_->isChecked() && weekDoctor_ > 0;
+    // A week runs Monday to Sunday.
+    const QDate monday = date.addDays(1 - date.dayOfWeek());
     try {
-        day = store_.day(date);
+        day = week ? store_.week(weekDoctor_, monday) : store_.day(date);
     } catch (const std::exception& e) {
         showError(e);
         return;
     }
-    form_.build(day, date);
+    if (week)
+        form_.buildWeek(day, monday);
+    else
+        form_.build(day, date);
     const int rows = form_.rows();
     const int columns = form_.columns();
     const QVector<int>& columnOf = form_.columnOf();
 
     QStringList headers(columns, QString());
     headers[0] = QStringLiteral("Timing");
-    for (int i = 0; i < day.doctors.size(); ++i)
-        headers[columnOf[i]] = headerText(day.doctors[i], grid_->horizontalHeader()->fontMetrics());
+    minWidths_ = QVector<int>(columns, kNarrowColumn);
+    if (week) {
+        // "Hana Ito\nMonday Dec 14 (3)": the doctor's name over each day.
+        QVector<int> counts(columns, 0);
+        for (const DayPlannerForm::Block& b : form_.blocks()) ++counts[b.column];
+        const QString name = day.doctors.isEmpty() ? QString() : day.doctors[0].name;
+        for (int c = 1; c < columns; ++c)
+            headers[c] = QStringLiteral("%1\n%2 (%3)")
+                             .arg(name, form_.columnDate(c).toString(QStringLiteral("dddd MMM dd")))
+                             .arg(counts[c]);
+    } else {
+        for (int i = 0; i < day.doctors.size(); ++i) {
+            headers[columnOf[i]] = headerText(day.doctors[i], grid_->horizontalHeader()->fontMetrics());
+            const int count = day.doctors[i].appointments;
+            minWidths_[columnOf[i]] = (count > 99 ? 2500 : count > 9 ? 2350 : 2200) / 15;
+        }
+    }
     QVector<QVector<QVariant>> cells(rows, QVector<QVariant>(columns - 1));
     for (const DayPlannerForm::Block& b : form_.blocks())
         for (int r = b.start; r < b.start + b.length; ++r) cells[r - 1][b.column - 1] = b.text;
@@ -315,12 +352,26 @@ void DayPlannerScreen::buildPlanner() {
             r = next;
         }
     grid_->setColumnWidth(0, 90);
-    minWidths_ = QVector<int>(columns, kNarrowColumn);
-    for (int i = 0; i < day.doctors.size(); ++i) {
-        const int count = day.doctors[i].appointments;
-        minWidths_[columnOf[i]] = (count > 99 ? 2500 : count > 9 ? 2350 : 2200) / 15;
-    }
     fitGrid();
+}
+
+void DayPlannerScreen::showWeek(bool on) {
+    if (on) {
+        // The doctor chosen in the Doctor list, else the cursor's column's.
+        qint64 doctor = comboCode(doctor_);
+        if (doctor <= 0 && grid_->currentIndex().isValid())
+            doctor = form_.slotMap(std::max(1, grid_->currentIndex().column()), 0);
+        if (doctor <= 0) doctor = form_.slotMap(1, 0);
+        if (doctor <= 0) {
+            showMessage(QStringLiteral("Choose a doctor in the Doctor list, or a cell in the doctor's column, first."),
+                        MessageIcon::Information);
+            const QSignalBlocker quiet(week_);
+            week_->setChecked(false);
+            return;
+        }
+        weekDoctor_ = doctor;
+    }
+    buildPlanner();
 }
 
 void DayPlannerScreen::fitGrid() {
@@ -351,7 +402,14 @@ void DayPlannerScreen::placeNowLine() {
     const QDateTime now = Clock::now();
     const int rows = form_.rows();
     nowLine_->hide();
-    if (form_.builtFor() != now.date() || rows == 0) return;
+    // Over the columns of today (every doctor's, or today's in a week).
+    int left = 0, right = 0;
+    for (int c = 1; c < form_.columns(); ++c) {
+        if (form_.columnDate(c) != now.date()) continue;
+        if (!left) left = grid_->columnViewportPosition(c);
+        right = grid_->columnViewportPosition(c) + grid_->columnWidth(c);
+    }
+    if (!left || rows == 0) return;
     // Between the slot it falls in and the next one, by the minutes passed.
     QList<QTime> times;
     for (int r = 1; r <= rows; ++r) times << slotTime(grid_->textMatrix(r, 0));
@@ -363,8 +421,8 @@ void DayPlannerScreen::placeNowLine() {
         if (!next.isValid() || next <= times[r] || now.time() >= next) continue;
         const double part = double(times[r].secsTo(now.time())) / times[r].secsTo(next);
         const int y = grid_->rowViewportPosition(r) + int(part * grid_->rowHeight(r));
-        // Over the doctors' columns: the time labels stay readable.
-        nowLine_->setGeometry(grid_->columnWidth(0), y - 1, grid_->viewport()->width() - grid_->columnWidth(0), 2);
+        // The time labels stay readable.
+        nowLine_->setGeometry(left, y - 1, right - left, 2);
         nowLine_->show();
         nowLine_->raise();
         return;
@@ -452,11 +510,14 @@ void DayPlannerScreen::selectSpan(int top, int bottom, int column) {
 }
 
 void DayPlannerScreen::scrollRight() {
+    // A week has no doctors to rotate: the arrows turn the weeks.
+    if (form_.isWeek()) return showDay(7);
     form_.scrollRight();
     buildPlanner();
 }
 
 void DayPlannerScreen::scrollLeft() {
+    if (form_.isWeek()) return showDay(-7);
     form_.scrollLeft();
     buildPlanner();
 }
@@ -579,10 +640,17 @@ bool DayPlannerScreen::offerMove(const AppointmentMove& move) {
         return false;
     }
     const bool resized = move.doctor == move.wasDoctor && move.date == move.wasDate && move.from == move.wasFrom;
-    const QString question = resized ? QStringLiteral("Change %1's appointment to %2 – %3?")
-                                           .arg(patient, form_.timeText(move.from), form_.timeText(move.to))
-                                     : QStringLiteral("Move %1 to %2 with %3?")
-                                           .arg(patient, form_.timeText(move.from), form_.doctorName(move.doctor));
+    QString question;
+    if (resized)
+        question = QStringLiteral("Change %1's appointment to %2 – %3?")
+                       .arg(patient, form_.timeText(move.from), form_.timeText(move.to));
+    else if (move.date != move.wasDate)
+        question = QStringLiteral("Move %1 to %2 on %3 with %4?")
+                       .arg(patient, form_.timeText(move.from), move.date.toString(QStringLiteral("dddd MMM dd, yyyy")),
+                            form_.doctorName(move.doctor));
+    else
+        question = QStringLiteral("Move %1 to %2 with %3?")
+                       .arg(patient, form_.timeText(move.from), form_.doctorName(move.doctor));
     if (askQuestion(question) != Answer::Yes) return false;
     if (!storeMove(move, patient)) return false;
     rememberedMoves().append({db().generation(), move});
@@ -672,8 +740,8 @@ bool DayPlannerScreen::gridKey(QKeyEvent* key) {
         case Qt::Key_Delete:
             if (current.isValid()) cancelAt(current.column(), current.row() + 1);
             return true;
-        case Qt::Key_PageUp: showDay(-1); return true;
-        case Qt::Key_PageDown: showDay(1); return true;
+        case Qt::Key_PageUp: showDay(form_.isWeek() ? -7 : -1); return true;
+        case Qt::Key_PageDown: showDay(form_.isWeek() ? 7 : 1); return true;
         default: return false;
     }
 }
@@ -705,10 +773,11 @@ void DayPlannerScreen::nextFreeTime() {
         return;
     }
     date_->setDate(free->date);
+    if (form_.isWeek()) weekDoctor_ = doctor;
     buildPlanner();
     int column = 0, first = 0, last = 0;
     for (int c = 1; c < form_.columns(); ++c)
-        if (form_.slotMap(c, 0) == doctor) column = c;
+        if (form_.slotMap(c, 0) == doctor && form_.columnDate(c) == free->date) column = c;
     for (int r = 1; r <= form_.rows(); ++r) {
         if (form_.slotMap(0, r) == free->from) first = r;
         if (form_.slotMap(0, r) == free->to - 1) last = r;

@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -54,6 +55,8 @@ public:
     // cursor's column) for the length asked, from the day shown on, and shows it
     // selected (Enter books it).
     void nextFreeTime();
+    // One doctor's week (the Doctor list's, else the cursor's column's) or the day.
+    void showWeek(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,6 +96,8 @@ private:
     QDateEdit* date_;
     QComboBox *doctor_, *patient_;
     QRadioButton *byDate_, *byAll_;
+    QCheckBox* week_;
+    qint64 weekDoctor_ = 0;
     QSpinBox* length_;
     QLabel* found_;  // the free time found
     Grid* grid_;

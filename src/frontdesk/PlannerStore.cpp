@@ -21,16 +21,41 @@ PlannerDay PlannerStore::day(const QDate& date) {
     while (doctors.next())
         d.doctors.append({doctors.value(0).toLongLong(), doctors.value(1).toString(), doctors.value(2).toString(),
                           doctors.value(3).toInt()});
+    d.appointments = appointments(QStringLiteral("a.app_date=?"), {day});
+    return d;
+}
+
+QList<PlannedAppointment> PlannerStore::appointments(const QString& where, const QVariantList& params) {
+    QList<PlannedAppointment> list;
     QSqlQuery rows =
-        db().exec(QStringLiteral("select a.appid,a.app_doctor,a.app_time_from,a.app_time_to,a.app_status,"
+        db().exec(QStringLiteral("select a.appid,a.app_doctor,a.app_date,a.app_time_from,a.app_time_to,a.app_status,"
                                  "b.patient_firstname || ' ' || b.patient_lastname,b.patient_mobileno "
-                                 "from appointments a join patient_details b on a.app_patientid=b.patientid "
-                                 "where a.app_date=? order by a.appid"),
-                  {day});
+                                 "from appointments a join patient_details b on a.app_patientid=b.patientid where %1 "
+                                 "order by a.appid")
+                      .arg(where),
+                  params);
     while (rows.next())
-        d.appointments.append({rows.value(0).toLongLong(), rows.value(1).toLongLong(), rows.value(2).toLongLong(),
-                               rows.value(3).toLongLong(), rows.value(4).toInt(), rows.value(5).toString(),
-                               rows.value(6).toString()});
+        list.append({rows.value(0).toLongLong(), rows.value(1).toLongLong(), dateFromDb(rows.value(2)),
+                     rows.value(3).toLongLong(), rows.value(4).toLongLong(), rows.value(5).toInt(),
+                     rows.value(6).toString(), rows.value(7).toString()});
+    return list;
+}
+
+PlannerDay PlannerStore::week(qint64 doctor, const QDate& firstDay) {
+    PlannerDay d;
+    QSqlQuery times = db().exec(QStringLiteral("select timeId,time_value from timings order by timeId"));
+    while (times.next()) d.times.append({times.value(0).toLongLong(), times.value(1).toString()});
+    const QVariantList span{doctor, toDbDate(firstDay), toDbDate(firstDay.addDays(7))};
+    QSqlQuery who =
+        db().exec(QStringLiteral("select e.empid,e.emp_firstname || ' ' || e.emp_lastname,coalesce(s.dept_name,''),"
+                                 "(select count(*) from appointments a where a.app_doctor=e.empid and a.app_date>=? "
+                                 "and a.app_date<?) from employees e left join departments s on e.emp_dept=s.deptid "
+                                 "where e.empid=?"),
+                  {span[1], span[2], doctor});
+    if (who.next())
+        d.doctors.append(
+            {who.value(0).toLongLong(), who.value(1).toString(), who.value(2).toString(), who.value(3).toInt()});
+    d.appointments = appointments(QStringLiteral("a.app_doctor=? and a.app_date>=? and a.app_date<?"), span);
     return d;
 }
 

@@ -23,6 +23,7 @@ struct PlannerDoctor {
 
 struct PlannedAppointment {
     qint64 id = 0, doctor = 0;
+    QDate date;
     qint64 from = 0, to = 0;  // timeIds, half-open
     int status = 0;
     QString patient, mobile;
@@ -41,11 +42,17 @@ struct PlannerDay {
 };
 
 class PlannerStore {
+    // The appointments that where (bound to params) names, with their patients.
+    QList<PlannedAppointment> appointments(const QString& where, const QVariantList& params);
+
 public:
     static constexpr int kColumns = 8;
     // Active doctors with a planner order 1..8 and an existing speciality, in that
     // order, with their appointments of the day; and the day's appointments.
     PlannerDay day(const QDate& date);
+    // One doctor's seven days from firstDay: the times, the doctor (with the
+    // week's count), the appointments.
+    PlannerDay week(qint64 doctor, const QDate& firstDay);
     CodeNames doctors();
     CodeNames patients();
     // The doctor's first span of slots consecutive times that no appointment

@@ -14,7 +14,7 @@ PlannerDay day() {
     PlannerDay d;
     for (int t = 1; t <= 8; ++t) d.times.append({t, QTime(9, 0).addSecs((t - 1) * 900).toString("hh:mm")});
     d.doctors = {{11, "Hana Ito", "GP", 1}, {12, "Omar Said", "Dentist", 1}, {13, "Lea Roth", "GP", 0}};
-    d.appointments = {{1, 11, 3, 5, 1, "Zoë Ağaoğlu", "0555"}, {2, 12, 6, 7, 2, "Sean O'Brien", "0666"}};
+    d.appointments = {{1, 11, kDay, 3, 5, 1, "Zoë Ağaoğlu", "0555"}, {2, 12, kDay, 6, 7, 2, "Sean O'Brien", "0666"}};
     return d;
 }
 

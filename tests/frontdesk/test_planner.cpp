@@ -10,6 +10,7 @@
 #include "support/TestClinic.h"
 #include "ui/Grid.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -144,6 +145,7 @@ private slots:
     void dragToMoveOrResize();
     void undoTakesMovesBack();
     void nextFreeTime_data();
+    void weekOfOneDoctor();
     void nextFreeTime();
 };
 
@@ -628,6 +630,62 @@ void TestPlanner::nextFreeTime() {
     });
     QTest::keyClick(g, Qt::Key_Return);
     QVERIFY(opened);
+}
+
+void TestPlanner::weekOfOneDoctor() {
+    TestClinic clinic;
+    seed(clinic);
+    // kDay is a Monday. Omar Said: Monday 09:00-09:30, Wednesday 09:45-10:15;
+    // Hana Ito: Monday 09:00.
+    addAppointment(clinic, 1, 12, 1, 3);
+    clinic.db().execute(
+        "insert into appointments(appid,app_patientid,app_doctor,app_time_from,app_time_to,app_date,app_status) "
+        "values(2,1,12,4,6,?,1)",
+        {kDay.addDays(2).toString(Qt::ISODate)});
+    addAppointment(clinic, 3, 11, 1, 2);
+    DayPlannerScreen* p = openShownPlanner(clinic);
+    control<QDateEdit>(p, "s_app_date")->setDate(kDay.addDays(3));  // any day of the week
+    TestClinic::choose(p, "cmb_Doctor", "Omar Said");
+    control<QCheckBox>(p, "chk_Week")->setChecked(true);
+    Grid* g = grid(p);
+    QCOMPARE(g->model()->columnCount(), 8);
+    QCOMPARE(g->textMatrix(0, 1), QStringLiteral("Omar Said\nMonday Dec 14 (1)"));
+    QCOMPARE(g->textMatrix(0, 3), QStringLiteral("Omar Said\nWednesday Dec 16 (1)"));
+    QCOMPARE(g->textMatrix(0, 7), QStringLiteral("Omar Said\nSunday Dec 20 (0)"));
+    QCOMPARE(p->slotMap(1, 1), 1);
+    QCOMPARE(p->slotMap(3, 4), 2);
+    QCOMPARE(p->slotMap(1, 0), 12);
+    // Dragged from Wednesday to Friday 09:15.
+    clinic.messages().queueAnswer(Answer::Yes);
+    QTest::qWait(20);
+    drag(g, cellPoint(g, 4, 3), cellPoint(g, 2, 5));
+    QCOMPARE(clinic.messages().last().text,
+             QStringLiteral("Move Zoë Berg to 09:15 AM on Friday Dec 18, 2026 with Omar Said?"));
+    QCOMPARE(clinic.db().scalar("select app_date from appointments where appid=2").toString(), "2026-12-18");
+    QCOMPARE(placeOf(clinic, 2), (Place{12, 2, 4, 1}));
+    QCOMPARE(p->slotMap(5, 2), 2);
+    // Enter on Tuesday's free 10:30 books that day with Omar Said.
+    bool opened = false;
+    whenBookingOpens([&](QDialog* d) {
+        opened = true;
+        QCOMPARE(slotOf(d).date, kDay.addDays(1));
+        QCOMPARE(slotOf(d).doctorId, 12);
+        QCOMPARE(slotOf(d).timeFromId, 7);
+    });
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(6, 2));
+    QTest::keyClick(g, Qt::Key_Return);
+    QVERIFY(opened);
+    // Page Down: the next week.
+    QTest::keyClick(g, Qt::Key_PageDown);
+    QCOMPARE(g->textMatrix(0, 1), QStringLiteral("Omar Said\nMonday Dec 21 (0)"));
+    // A day's header: that day, every doctor.
+    QTest::keyClick(g, Qt::Key_PageUp);
+    emit g->horizontalHeader()->sectionClicked(1);
+    QVERIFY(!control<QCheckBox>(p, "chk_Week")->isChecked());
+    QCOMPARE(control<QDateEdit>(p, "s_app_date")->date(), kDay);
+    QCOMPARE(p->slotMap(1, 1), 3);
+    QCOMPARE(p->slotMap(2, 1), 1);
 }
 
 QTEST_MAIN(TestPlanner)
