@@ -1,5 +1,7 @@
 #include "frontdesk/BookingDialog.h"
 
+#include "ui/UnsavedGuard.h"
+
 #include "core/Messages.h"
 #include "core/ScreenKeys.h"
 #include "ui/Fill.h"
@@ -99,6 +101,13 @@ BookingDialog::BookingDialog(const BookingSlot& slot, QWidget* parent)
         loading_ = false;
         showError(e);
     }
+    // The booking as loaded counts as clean; the patient list is a look-up.
+    unsaved_ = new UnsavedGuard(this, {this}, {patients_});
+}
+
+void BookingDialog::reject() {
+    if (unsaved_ && !unsaved_->mayDiscard()) return;
+    QDialog::reject();
 }
 
 void BookingDialog::loadBooking() {
@@ -318,6 +327,8 @@ void BookingDialog::followUp() {
 void BookingDialog::invoice() {
     // Refused here, while the booking is still on screen, rather than after it closes.
     if (!passGate(screenRight(ScreenKey::Invoices))) return;
+    // Changes typed here are not stored by the invoice: asked first.
+    if (unsaved_ && !unsaved_->mayDiscard()) return;
     emit invoiceRequested(form_.slot().appointmentId);
     accept();
 }

@@ -16,6 +16,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
+class UnsavedGuard;
 
 class BookingDialog : public QDialog {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     void edit();
     void followUp();
     void invoice();
+    // Escape and Close ask first when something typed would be lost.
+    void reject() override;
 
 signals:
     // Invoice was pressed on this appointment; the dialog closes after it.
@@ -65,4 +68,5 @@ private:
     QDateEdit* date_;
     QComboBox *timeFrom_, *timeTo_, *doctor_, *status_;
     QPushButton *save_, *modify_, *followUp_, *invoice_;
+    UnsavedGuard* unsaved_ = nullptr;
 };

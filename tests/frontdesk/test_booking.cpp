@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -67,6 +68,33 @@ int appointments(TestClinic& clinic, const QString& where = "1=1") {
     return clinic.db().scalar("select count(*) from appointments where " + where).toInt();
 }
 
+// What the writes of two desks answered, rounds times each at the same moment.
+struct DeskOutcomes {
+    int stored = 0, refused = 0, failed = 0;
+};
+DeskOutcomes atTwoDesks(TestClinic& clinic, int rounds, BookingWrite refusal,
+                        const std::function<BookingWrite(AppointmentStore&, int who, int round)>& write) {
+    std::atomic<int> stored{0}, refused{0}, failed{0};
+    failed += clinic.atTwoDesks([&](DbConnection& c, int who) {
+        AppointmentStore store(c);
+        for (int round = 0; round < rounds; ++round) {
+            try {
+                const BookingWrite written = write(store, who, round);
+                if (written == BookingWrite::Stored)
+                    ++stored;
+                else if (written == refusal)
+                    ++refused;
+                else
+                    ++failed;
+            } catch (const DbError& e) {
+                qWarning("%s", qPrintable(e.description()));
+                ++failed;
+            }
+        }
+    });
+    return {stored.load(), refused.load(), failed.load()};
+}
+
 }  // namespace
 
 class TestBooking : public QObject {
@@ -86,6 +114,7 @@ private slots:
     void editKeepsInvoicedStatus();
     void editRefusesATypedName();
     void followUpNeedsACompleteForm();
+    void escapeAsksBeforeTypedWorkIsLost();
     void cancelledHoldsNoTime();
     void twoDesksMoveIntoTheSameSpan();
     void aMoveOfAChangedAppointmentIsRefused();
@@ -245,8 +274,11 @@ void TestBooking::timeOrderCorrections() {
     to->setCurrentIndex(1);
     QCOMPARE(clinic.messages().lastText(), QStringLiteral("The Time To should be later than Time From!!!"));
     QVERIFY(from->currentIndex() < to->currentIndex());
-    // A span given backwards by the planner is turned round.
+    // A span given backwards by the planner is turned round (the changed times
+    // above are thrown away: asked first).
+    clinic.messages().queueAnswer(Answer::Yes);
     d = openBooking(clinic, 0, 11, 5, 3);
+    QVERIFY(d);
     QCOMPARE(control<QComboBox>(d, "cmb_TimeFrom")->currentIndex(), 2);
     QCOMPARE(control<QComboBox>(d, "cmb_TimeTo")->currentIndex(), 6);
 }
@@ -310,6 +342,28 @@ void TestBooking::followUpNeedsACompleteForm() {
     QCOMPARE(clinic.db().scalar("select app_status from appointments where appid=7").toInt(), 1);
 }
 
+void TestBooking::escapeAsksBeforeTypedWorkIsLost() {
+    TestClinic clinic;
+    seed(clinic);
+    // Nothing typed: Escape closes at once.
+    QPointer<BookingDialog> d = openBooking(clinic, 0, 11, 2, 4);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QVERIFY(!d || !d->isVisible());
+    QCOMPARE(clinic.messages().seen().size(), 0);
+    d = openBooking(clinic, 0, 11, 2, 4);
+    TestClinic::type(control<QLineEdit>(d, "txt_PatientName"), "Ola Nordmann");
+    clinic.messages().queueAnswer(Answer::No);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QVERIFY(d && d->isVisible());
+    QCOMPARE(clinic.messages().last().text,
+             QStringLiteral("The changes you typed in Appointments are not saved. Discard them?"));
+    QCOMPARE(control<QLineEdit>(d, "txt_PatientName")->text(), QStringLiteral("Ola Nordmann"));
+    clinic.messages().queueAnswer(Answer::Yes);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QVERIFY(!d || !d->isVisible());
+    QCOMPARE(appointments(clinic), 0);
+}
+
 void TestBooking::cancelledHoldsNoTime() {
     TestClinic clinic;
     seed(clinic);
@@ -347,31 +401,16 @@ void TestBooking::twoDesksMoveIntoTheSameSpan() {
         }
         tx.commit();
     }
-    std::atomic<int> stored{0}, refused{0}, failed{0};
-    failed += clinic.atTwoDesks([&](DbConnection& c, int who) {
-        AppointmentStore store(c);
-        for (int round = 0; round < kRounds; ++round) {
+    const DeskOutcomes seen =
+        atTwoDesks(clinic, kRounds, BookingWrite::DoctorBusy, [](AppointmentStore& store, int who, int round) {
             // Overlapping places: [3,5) and [4,6).
             const QDate day = kDay.addDays(round);
-            const AppointmentMove m = who == 0 ? AppointmentMove{1 + 2 * round, 11, day, 3, 5, 11, day, 1, 2}
-                                               : AppointmentMove{2 + 2 * round, 11, day, 4, 6, 11, day, 7, 8};
-            try {
-                const BookingWrite written = store.move(m);
-                if (written == BookingWrite::Stored)
-                    ++stored;
-                else if (written == BookingWrite::DoctorBusy)
-                    ++refused;
-                else
-                    ++failed;
-            } catch (const DbError& e) {
-                qWarning("%s", qPrintable(e.description()));
-                ++failed;
-            }
-        }
-    });
-    QCOMPARE(failed.load(), 0);
-    QCOMPARE(stored.load(), kRounds);
-    QCOMPARE(refused.load(), kRounds);
+            return store.move(who == 0 ? AppointmentMove{1 + 2 * round, 11, day, 3, 5, 11, day, 1, 2}
+                                       : AppointmentMove{2 + 2 * round, 11, day, 4, 6, 11, day, 7, 8});
+        });
+    QCOMPARE(seen.failed, 0);
+    QCOMPARE(seen.stored, kRounds);
+    QCOMPARE(seen.refused, kRounds);
     QCOMPARE(appointments(clinic, "app_time_from in (3,4)"), kRounds);
 }
 
@@ -407,34 +446,19 @@ void TestBooking::twoDesksBookTheSameSlot() {
     TestClinic clinic;
     seed(clinic);
     constexpr int kRounds = 25;
-    std::atomic<int> stored{0}, refused{0}, failed{0};
     const BookingWrite refusal = sameDoctor ? BookingWrite::DoctorBusy : BookingWrite::PatientBusy;
-    failed += clinic.atTwoDesks([&](DbConnection& c, int who) {
-        AppointmentStore store(c);
-        for (int round = 0; round < kRounds; ++round) {
-            Booking b;
-            b.patient = 1;
-            b.doctor = sameDoctor ? 11 : 11 + who;
-            b.date = kDay.addDays(round);
-            b.timeFrom = 2 + who;  // overlapping spans: [2,5) and [3,6)
-            b.timeTo = 5 + who;
-            try {
-                const BookingWrite written = store.insert(b);
-                if (written == BookingWrite::Stored)
-                    ++stored;
-                else if (written == refusal)
-                    ++refused;
-                else
-                    ++failed;
-            } catch (const DbError& e) {
-                qWarning("%s", qPrintable(e.description()));
-                ++failed;
-            }
-        }
+    const DeskOutcomes seen = atTwoDesks(clinic, kRounds, refusal, [&](AppointmentStore& store, int who, int round) {
+        Booking b;
+        b.patient = 1;
+        b.doctor = sameDoctor ? 11 : 11 + who;
+        b.date = kDay.addDays(round);
+        b.timeFrom = 2 + who;  // overlapping spans: [2,5) and [3,6)
+        b.timeTo = 5 + who;
+        return store.insert(b);
     });
-    QCOMPARE(failed.load(), 0);
-    QCOMPARE(stored.load(), kRounds);
-    QCOMPARE(refused.load(), kRounds);
+    QCOMPARE(seen.failed, 0);
+    QCOMPARE(seen.stored, kRounds);
+    QCOMPARE(seen.refused, kRounds);
     for (int round = 0; round < kRounds; ++round)
         QCOMPARE(appointments(clinic, QStringLiteral("app_date='%1'").arg(kDay.addDays(round).toString(Qt::ISODate))),
                  1);

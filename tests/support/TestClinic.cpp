@@ -259,6 +259,8 @@ void TestClinic::whenWindowOpens(const QString& name, std::function<void(QDialog
         timer->deleteLater();
         if (!dialog) return;
         act(dialog);
+        // Closed as the test leaves it: what it typed is not asked about.
+        if (UnsavedGuard* guard = UnsavedGuard::of(dialog)) guard->markClean();
         if (dialog->isVisible()) dialog->reject();
     });
     timer->start(10);
