@@ -19,21 +19,26 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace {
 
@@ -233,6 +238,24 @@ DayPlannerScreen::DayPlannerScreen(QWidget* parent)
     legend->addWidget(found_);
     legend->addWidget(length_);
     legend->addWidget(nextFree);
+    auto* dayList = namedButton(QStringLiteral("Day List"), QStringLiteral("cmd_daylist"), this);
+    dayList->setToolTip(
+        QStringLiteral("The day's appointments with the patients' numbers: printed, or a doctor's "
+                       "saved for a spreadsheet or a calendar"));
+    auto* listMenu = new QMenu(dayList);
+    const auto addAction = [listMenu](const QString& text, const QString& name) {
+        QAction* action = listMenu->addAction(text);
+        action->setObjectName(name);
+        return action;
+    };
+    connect(addAction(QStringLiteral("Print the day's list"), QStringLiteral("act_PrintList")), &QAction::triggered,
+            this, &DayPlannerScreen::printDayList);
+    connect(addAction(QStringLiteral("Save the doctor's day as CSV..."), QStringLiteral("act_SaveCsv")),
+            &QAction::triggered, this, [this] { saveDayList(false); });
+    connect(addAction(QStringLiteral("Save the doctor's day for a calendar (.ics)..."), QStringLiteral("act_SaveIcs")),
+            &QAction::triggered, this, [this] { saveDayList(true); });
+    dayList->setMenu(listMenu);
+    legend->addWidget(dayList);
     connect(nextFree, &QPushButton::clicked, this, &DayPlannerScreen::nextFreeTime);
 
     auto* layout = new QVBoxLayout(this);
@@ -357,10 +380,7 @@ void DayPlannerScreen::buildPlanner() {
 
 void DayPlannerScreen::showWeek(bool on) {
     if (on) {
-        // The doctor chosen in the Doctor list, else the cursor's column's.
-        qint64 doctor = comboCode(doctor_);
-        if (doctor <= 0 && grid_->currentIndex().isValid())
-            doctor = form_.slotMap(std::max(1, grid_->currentIndex().column()), 0);
+        qint64 doctor = chosenDoctor();
         if (doctor <= 0) doctor = form_.slotMap(1, 0);
         if (doctor <= 0) {
             showMessage(QStringLiteral("Choose a doctor in the Doctor list, or a cell in the doctor's column, first."),
@@ -747,8 +767,7 @@ bool DayPlannerScreen::gridKey(QKeyEvent* key) {
 }
 
 void DayPlannerScreen::nextFreeTime() {
-    qint64 doctor = comboCode(doctor_);
-    if (doctor <= 0 && grid_->currentIndex().isValid()) doctor = form_.slotMap(grid_->currentIndex().column(), 0);
+    const qint64 doctor = chosenDoctor();
     if (doctor <= 0) {
         showMessage(QStringLiteral("Choose a doctor in the Doctor list, or a cell in the doctor's column, first."),
                     MessageIcon::Information);
@@ -798,4 +817,62 @@ void DayPlannerScreen::nextFreeTime() {
         QItemSelectionModel::ClearAndSelect);
     grid_->scrollTo(grid_->model()->index(first - 1, column));
     found_->setText(QStringLiteral("Free: %1 with %2; Enter books it").arg(when, name));
+}
+
+qint64 DayPlannerScreen::chosenDoctor() const {
+    const qint64 chosen = comboCode(doctor_);
+    if (chosen > 0) return chosen;
+    return grid_->currentIndex().isValid() ? form_.slotMap(std::max(1, grid_->currentIndex().column()), 0) : 0;
+}
+
+void DayPlannerScreen::printDayList() {
+    if (!passGate(Right::Reports, Refusal::OpenModule)) return;
+    QString formula = QStringLiteral("{Appointments.app_date}=#%1#").arg(formatDate(date_->date()));
+    if (comboCode(doctor_) > 0) formula += QStringLiteral(" and {appointments.app_doctor}=%1").arg(comboCode(doctor_));
+    ReportRequest request;
+    request.Number = 30;
+    request.SelectionFormula = formula;
+    request.Parameter1 = QLatin1Char('\'') + session().ClinicName + QLatin1Char('\'');
+    printReport(request, std::nullopt);
+}
+
+void DayPlannerScreen::saveDayList(bool calendar) {
+    if (!passGate(Right::Reports, Refusal::OpenModule)) return;
+    const qint64 doctor = chosenDoctor();
+    if (doctor <= 0) {
+        showMessage(QStringLiteral("Choose a doctor in the Doctor list, or a cell in the doctor's column, first."),
+                    MessageIcon::Information);
+        return;
+    }
+    const QDate day =
+        grid_->currentIndex().isValid() ? form_.columnDate(grid_->currentIndex().column()) : form_.builtFor();
+    QList<ListedAppointment> list;
+    try {
+        list = store_.listed(day, doctor);
+    } catch (const std::exception& e) {
+        showError(e);
+        return;
+    }
+    const int at = doctor_->findData(doctor);
+    QString name = at >= 0 ? doctor_->itemText(at) : QString();
+    // A name typed with characters no file name may hold still names the file.
+    static const QRegularExpression unsafe(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    const QString file = QStringLiteral("%1 %2.%3")
+                             .arg(QString(name).replace(unsafe, QStringLiteral("-")).trimmed(),
+                                  day.toString(Qt::ISODate), calendar ? QStringLiteral("ics") : QStringLiteral("csv"));
+    const QString path =
+        messages().saveFile(calendar ? QStringLiteral("Save for a Calendar") : QStringLiteral("Save as CSV"), file,
+                            calendar ? QStringLiteral("Calendar files (*.ics)") : QStringLiteral("CSV files (*.csv)"));
+    if (path.isEmpty()) return;
+    const QByteArray content =
+        calendar ? appointmentsIcs(list, day, QTimeZone::systemTimeZone(), Clock::now()) : appointmentsCsv(list, day);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) {
+        std::fprintf(stderr, "saving %s: %s\n", qPrintable(path), qPrintable(out.errorString()));
+        showMessage(QStringLiteral("%1's appointments could not be saved in \"%2\". Choose another folder or name.")
+                        .arg(name, QDir::toNativeSeparators(path)),
+                    MessageIcon::Warning);
+        return;
+    }
+    found_->setText(QStringLiteral("%1 appointments of %2 saved").arg(list.size()).arg(name));
 }

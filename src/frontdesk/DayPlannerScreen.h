@@ -57,6 +57,11 @@ public:
     void nextFreeTime();
     // One doctor's week (the Doctor list's, else the cursor's column's) or the day.
     void showWeek(bool on);
+    // Report 30 for the day shown (and the doctor chosen in the Doctor list).
+    void printDayList();
+    // The chosen doctor's appointments of the day (the cursor's column's day, in
+    // a week) saved as CSV or for a calendar (.ics), where the user says.
+    void saveDayList(bool calendar);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +72,8 @@ private:
     // Column widths and row heights for the window's size; the line at the time now.
     void fitGrid();
     void placeNowLine();
+    // The doctor chosen in the Doctor list, else of the cursor's column; 0 for none.
+    qint64 chosenDoctor() const;
     bool gridKey(QKeyEvent* key);
     bool gridMouse(QEvent* event);
     void dropped();

@@ -3,6 +3,7 @@
 #include "core/Format.h"
 
 #include <QHash>
+#include <QMap>
 #include <algorithm>
 
 PlannerDay PlannerStore::day(const QDate& date) {
@@ -105,4 +106,32 @@ std::optional<FreeSlot> PlannerStore::nextFree(qint64 doctor, int length, const 
         }
     }
     return std::nullopt;
+}
+
+QList<ListedAppointment> PlannerStore::listed(const QDate& day, qint64 doctor) {
+    QMap<qint64, QTime> times;
+    QSqlQuery t = db().exec(QStringLiteral("select timeId,time_value from timings order by timeId"));
+    while (t.next()) times.insert(t.value(0).toLongLong(), slotTime(t.value(1).toString()));
+    // A span's end: the next slot's time, or past the last slot by one slot's length.
+    const auto endOf = [&times](qint64 to) {
+        if (times.contains(to)) return times.value(to);
+        if (times.size() < 2) return times.isEmpty() ? QTime() : times.last();
+        const QTime last = times.last(), before = std::prev(times.end(), 2).value();
+        return last.addSecs(before.secsTo(last));
+    };
+    QList<ListedAppointment> list;
+    QSqlQuery a =
+        db().exec(QStringLiteral("select a.appid,e.emp_firstname || ' ' || e.emp_lastname,"
+                                 "b.patient_firstname || ' ' || b.patient_lastname,b.patient_regno,b.patient_mobileno,"
+                                 "b.patient_phoneno,a.app_time_from,a.app_time_to,a.app_status "
+                                 "from appointments a join patient_details b on a.app_patientid=b.patientid "
+                                 "join employees e on a.app_doctor=e.empid "
+                                 "where a.app_date=? and a.app_doctor=? and coalesce(a.app_status,0)<>3 "
+                                 "order by a.app_time_from,a.appid"),
+                  {toDbDate(day), doctor});
+    while (a.next())
+        list.append({a.value(0).toLongLong(), a.value(1).toString().trimmed(), a.value(2).toString().trimmed(),
+                     a.value(3).toString(), a.value(4).toString(), a.value(5).toString(),
+                     times.value(a.value(6).toLongLong()), endOf(a.value(7).toLongLong()), a.value(8).toInt()});
+    return list;
 }

@@ -3,6 +3,7 @@
 // and the print filters.
 
 #include "core/Db.h"
+#include "frontdesk/AppointmentList.h"
 
 #include <QDate>
 #include <QList>
@@ -58,6 +59,10 @@ public:
     // The doctor's first span of slots consecutive times that no appointment
     // holds (cancelled ones hold none), from the date on, within days days; on
     // that date only times from notBefore on. Nothing when there is none.
+    // The doctor's appointments of the day that are not cancelled, by time, with
+    // the patients' numbers; the end of a span that runs to the end of the day
+    // is the last slot's time plus one slot.
+    QList<ListedAppointment> listed(const QDate& day, qint64 doctor);
     std::optional<FreeSlot> nextFree(qint64 doctor, int length, const QDate& from, const QTime& notBefore,
                                      int days = 92);
 };

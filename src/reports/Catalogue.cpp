@@ -127,6 +127,17 @@ const QList<ReportColumn> kBalanceColumns = {{"Invoice #", "i.inv_number", K::Te
 const QString kLineAmount = QStringLiteral("line_amount(coalesce(it.inv_qty, 0), coalesce(it.inv_price, 0))");
 const QString kTreatmentSection = QStringLiteral("coalesce(d.dept_name || ' - ', '') || tr.treat_name");
 
+// Appointments with their doctor, patient and the times of their first slot and
+// of the slot after their last.
+const QList<std::tuple<QString, QString, QString>> kAppointmentTables = {{"appointments", "APPOINTMENTS", "a"},
+                                                                         {"employees", "employees", "e"},
+                                                                         {"patient_details", "patient_details", "p"},
+                                                                         {"timings", "TIMINGS", "tf"}};
+const QString kAppointmentFrom = QStringLiteral(
+    "FROM APPOINTMENTS a JOIN employees e ON a.app_doctor = e.empId "
+    "JOIN patient_details p ON a.app_patientId = p.patientId "
+    "LEFT JOIN TIMINGS tf ON a.app_time_from = tf.timeId LEFT JOIN TIMINGS tt ON a.app_time_to = tt.timeId ");
+
 QList<ReportDefinition> build() {
     QList<ReportDefinition> list;
     auto add = [&list](int number, const char* layout, const char* caption) -> ReportDefinition& {
@@ -140,14 +151,8 @@ QList<ReportDefinition> build() {
 
     {
         auto& d = add(1, "CRT_APP", "APPOINTMENTS");
-        d.tables = {{"appointments", "APPOINTMENTS", "a"},
-                    {"employees", "employees", "e"},
-                    {"patient_details", "patient_details", "p"},
-                    {"timings", "TIMINGS", "tf"}};
-        d.from = QStringLiteral(
-            "FROM APPOINTMENTS a JOIN employees e ON a.app_doctor = e.empId "
-            "JOIN patient_details p ON a.app_patientId = p.patientId "
-            "LEFT JOIN TIMINGS tf ON a.app_time_from = tf.timeId LEFT JOIN TIMINGS tt ON a.app_time_to = tt.timeId ");
+        d.tables = kAppointmentTables;
+        d.from = kAppointmentFrom;
         d.section = QStringLiteral("a.app_date");
         d.orderBy = QStringLiteral("a.app_date, e.emp_firstname, e.emp_lastname, a.app_time_from");
         d.columns = {{"From", "tf.time_value", K::Text, 0.7},
@@ -450,6 +455,26 @@ QList<ReportDefinition> build() {
                      {"Record", "a.audit_key", K::Text, 0.6},    {"Patient", "a.audit_patient", K::Text, 0.6},
                      {"Details", "a.audit_detail", K::Text, 4}};
         d.landscape = true;
+    }
+    {
+        // A day's appointments with the numbers to call, by doctor and time
+        // (cancelled ones are not on it).
+        auto& d = add(30, "CRT_APP_LIST", "APPOINTMENT LIST");
+        d.tables = kAppointmentTables;
+        d.from = kAppointmentFrom;
+        d.where = QStringLiteral("coalesce(a.app_status, 0) <> 3");
+        d.section = kDoctor;
+        d.orderBy = QStringLiteral("a.app_date, a.app_time_from, a.appId");
+        d.columns = {{"Date", "a.app_date", K::Date, 1.1},
+                     {"From", "tf.time_value", K::Text, 0.7},
+                     {"To", "tt.time_value", K::Text, 0.7},
+                     {"Patient", kPatient, K::Text, 2.0},
+                     {"File #", "p.patient_regno", K::Text, 0.8},
+                     {"Mobile", "p.patient_mobileno", K::Text, 1.3},
+                     {"Phone", "p.patient_phoneno", K::Text, 1.3},
+                     {"Status",
+                      "CASE a.app_status WHEN 1 THEN 'Booked' WHEN 2 THEN 'Waiting' WHEN 4 THEN 'Invoiced' ELSE '' END",
+                      K::Text, 0.8}};
     }
     return list;
 }

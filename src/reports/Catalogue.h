@@ -1,6 +1,7 @@
 #pragma once
-// The 29 reports (the 28 of the catalogue and the audit trail): caption, the tables their selection formulas may name,
-// the query behind them, the columns, groups and sums they print.
+// The 30 reports (the 28 of the catalogue, the audit trail and a day's appointment
+// list): caption, the tables their selection formulas may name, the query behind
+// them, the columns, groups and sums they print.
 
 #include "ui/Grid.h"
 
@@ -48,7 +49,7 @@ struct ReportDefinition {
     bool landscape = false;
 };
 
-// The definition of a report number, or nullptr outside 1..29.
+// The definition of a report number, or nullptr outside 1..30.
 const ReportDefinition* reportDefinition(int number);
 
 }  // namespace Reports

@@ -146,6 +146,7 @@ private slots:
     void undoTakesMovesBack();
     void nextFreeTime_data();
     void weekOfOneDoctor();
+    void dayList();
     void nextFreeTime();
 };
 
@@ -686,6 +687,47 @@ void TestPlanner::weekOfOneDoctor() {
     QCOMPARE(control<QDateEdit>(p, "s_app_date")->date(), kDay);
     QCOMPARE(p->slotMap(1, 1), 3);
     QCOMPARE(p->slotMap(2, 1), 1);
+}
+
+void TestPlanner::dayList() {
+    TestClinic clinic;
+    seed(clinic);
+    addAppointment(clinic, 1, 11, 2, 4);
+    addAppointment(clinic, 2, 11, 5, 6, 3);  // cancelled: not on the list
+    addAppointment(clinic, 3, 12, 1, 2);
+    addAppointment(clinic, 4, 11, 8, 9);  // to the end of the day: one slot past 10:45
+    DayPlannerScreen* p = openPlanner(clinic);
+    TestClinic::choose(p, "cmb_Doctor", "Hana Ito");
+    // Printed: report 30 for the day and the doctor.
+    TestClinic::child<QAction>(p, "act_PrintList")->trigger();
+    QCOMPARE(Reports::lastReportRun().Number, 30);
+    QCOMPARE(Reports::lastReportRun().SelectionFormula,
+             QStringLiteral("{Appointments.app_date}=#Dec 14, 2026# and {appointments.app_doctor}=11"));
+    TestClinic::closeAllWindows();
+    p = openPlanner(clinic);
+    TestClinic::choose(p, "cmb_Doctor", "Hana Ito");
+    QTemporaryDir dir;
+    clinic.messages().queuePath(dir.filePath("hana.csv"));
+    TestClinic::child<QAction>(p, "act_SaveCsv")->trigger();
+    QCOMPARE(clinic.messages().seen().last().text, QStringLiteral("Save as CSV"));
+    QFile csv(dir.filePath("hana.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll().mid(3)).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[1], QStringLiteral("2026-12-14,09:15,09:45,Hana Ito,Zoë Berg,00001,0555,,Booked"));
+    QCOMPARE(lines[2], QStringLiteral("2026-12-14,10:45,11:00,Hana Ito,Zoë Berg,00001,0555,,Booked"));
+    clinic.messages().queuePath(dir.filePath("hana.ics"));
+    TestClinic::child<QAction>(p, "act_SaveIcs")->trigger();
+    QFile ics(dir.filePath("hana.ics"));
+    QVERIFY(ics.open(QIODevice::ReadOnly));
+    const QByteArray calendar = ics.readAll();
+    QCOMPARE(calendar.count("BEGIN:VEVENT"), 2);
+    QVERIFY(calendar.contains("SUMMARY:Zoë Berg"));
+    // A folder that is not there: said in words, nothing half written.
+    clinic.messages().queuePath(dir.filePath("no such folder/hana.csv"));
+    TestClinic::child<QAction>(p, "act_SaveCsv")->trigger();
+    QVERIFY(clinic.messages().lastText().startsWith("Hana Ito's appointments could not be saved in"));
+    QVERIFY(!QFile::exists(dir.filePath("no such folder/hana.csv")));
 }
 
 QTEST_MAIN(TestPlanner)

@@ -145,6 +145,10 @@ void TestReports::everyReport_data() {
     row("28 by reference", 28, "{patient_details.patient_status}=1", {},
         {"PATIENTS BY REFERENCE", "Walk-in", "Family or friend", "Website"}, {});
     // The seeded rows are the trail's: every add of one table.
+    row("30 appointment list", 30, "{Appointments.app_date}=#Dec 05, 2026#", {},
+        {"APPOINTMENT LIST", "Ann Lee", "Omar Haddad", "Zoë Ağaoğlu", "Sean O'Brien", "5551001", "Booked", "Waiting",
+         "9:00", "9:30"},
+        {"Müller", "Dec 06, 2026"});
     row("29 audit trail", 29, "{audit_trail.audit_table}='patient_details' and {audit_trail.audit_action}='add'", {},
         {"AUDIT TRAIL", "patient_details", "Ağaoğlu"}, {"employees", "change"});
 }
@@ -174,7 +178,7 @@ void TestReports::largeFiguresPrintWhole_data() {
     QTest::addColumn<int>("number");
     QTest::addColumn<QStringList>("figures");  // each must stand whole in the text
     const QStringList none;
-    for (int n = 1; n <= 29; ++n) QTest::addRow("%d", n) << n << none;
+    for (int n = 1; n <= 30; ++n) QTest::addRow("%d", n) << n << none;
     // A few figures of each kind of amount report, totals included.
     QTest::newRow("14 totals") << 14 << QStringList{"29,999,999.97", "26,999,999.97", "49,999,999.95", "46,999,999.95"};
     QTest::newRow("15 subtotals") << 15 << QStringList{"29,999,999.97", "Subtotal (1 record)", "Subtotal (2 records)"};
@@ -216,8 +220,8 @@ void TestReports::largeFiguresPrintWhole() {
 
 void TestReports::everyNumberHasItsCaption() {
     QVERIFY(!Reports::reportDefinition(0));
-    QVERIFY(!Reports::reportDefinition(30));
-    for (int n = 1; n <= 29; ++n) {
+    QVERIFY(!Reports::reportDefinition(31));
+    for (int n = 1; n <= 30; ++n) {
         const auto* d = Reports::reportDefinition(n);
         QVERIFY(d);
         QCOMPARE(d->number, n);

@@ -88,7 +88,7 @@ void TestViewer::errorsAreShownAndWindowStaysEmpty_data() {
     QTest::addColumn<bool>("missingDatabase");
     QTest::addColumn<QString>("message");
     QTest::newRow("number 0") << 0 << "" << false << "There is no report number 0";
-    QTest::newRow("number 30") << 30 << "" << false << "There is no report number 30";
+    QTest::newRow("number 31") << 31 << "" << false << "There is no report number 31";
     QTest::newRow("formula it cannot read")
         << 20 << "{patient_details.patientid}=1; delete from patient_details" << false << "cannot be read";
     QTest::newRow("missing database") << 20 << "" << true << "Could not find file";
