@@ -9,10 +9,33 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 namespace {
+
+// The frame over the whole working area (never smaller than its screen needs).
+void fillArea(QMdiSubWindow* frame, QMdiArea* area) {
+    if (!area || frame->isMinimized() || frame->isMaximized()) return;
+    frame->setGeometry(QRect(QPoint(0, 0), area->contentsRect().size().expandedTo(frame->minimumSizeHint())));
+}
+
+// Keeps a filling frame over the area as the area changes size; lives with the frame.
+class AreaFiller : public QObject {
+public:
+    AreaFiller(QMdiSubWindow* frame, QMdiArea* area) : QObject(frame), frame_(frame), area_(area) {
+        area->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == area_ && event->type() == QEvent::Resize) fillArea(frame_, area_);
+        return false;
+    }
+
+private:
+    QMdiSubWindow* frame_;
+    QPointer<QMdiArea> area_;
+};
 
 QHash<QString, ScreenInfo>& registry() {
     static QHash<QString, ScreenInfo> screens;
@@ -128,10 +151,11 @@ QWidget* ScreenHost::make(const QString& key, const std::any& argument, bool mod
     if (info->placement == ScreenPlacement::Working) frame->move(0, 0);
     // A screen that shows more the more room it has (the planner) takes the whole
     // area, once the frame has settled at its own size.
-    if (screen->property(kFillsArea).toBool())
-        QTimer::singleShot(0, frame, [frame, area = area_] {
-            if (area) frame->setGeometry(QRect(QPoint(0, 0), frame->size().expandedTo(area->contentsRect().size())));
-        });
+    if (screen->property(kFillsArea).toBool()) {
+        QTimer::singleShot(0, frame, [frame, area = area_] { fillArea(frame, area); });
+        // And again whenever the main window changes size.
+        new AreaFiller(frame, area_);
+    }
     area_->setActiveSubWindow(frame);
     return screen;
 }

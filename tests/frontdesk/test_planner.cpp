@@ -147,6 +147,7 @@ private slots:
     void nextFreeTime_data();
     void weekOfOneDoctor();
     void dayList();
+    void followsTheWorkingArea();
     void nextFreeTime();
 };
 
@@ -728,6 +729,21 @@ void TestPlanner::dayList() {
     TestClinic::child<QAction>(p, "act_SaveCsv")->trigger();
     QVERIFY(clinic.messages().lastText().startsWith("Hana Ito's appointments could not be saved in"));
     QVERIFY(!QFile::exists(dir.filePath("no such folder/hana.csv")));
+}
+
+void TestPlanner::followsTheWorkingArea() {
+    TestClinic clinic;
+    seed(clinic);
+    clinic.area()->resize(1340, 700);
+    clinic.area()->show();
+    DayPlannerScreen* p = openPlanner(clinic);
+    QWidget* frame = p->parentWidget();
+    QTRY_COMPARE(frame->geometry(), QRect(QPoint(0, 0), clinic.area()->contentsRect().size()));
+    // The main window grows, or shrinks: the planner goes with it.
+    clinic.area()->resize(1500, 800);
+    QCOMPARE(frame->size(), clinic.area()->contentsRect().size());
+    clinic.area()->resize(1320, 640);
+    QCOMPARE(frame->size(), clinic.area()->contentsRect().size().expandedTo(frame->minimumSizeHint()));
 }
 
 QTEST_MAIN(TestPlanner)
