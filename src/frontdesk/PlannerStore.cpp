@@ -6,11 +6,17 @@
 #include <QMap>
 #include <algorithm>
 
+QList<PlannerSlot> PlannerStore::times() {
+    QList<PlannerSlot> list;
+    QSqlQuery q = db().exec(QStringLiteral("select timeId,time_value from timings order by timeId"));
+    while (q.next()) list.append({q.value(0).toLongLong(), q.value(1).toString()});
+    return list;
+}
+
 PlannerDay PlannerStore::day(const QDate& date) {
     PlannerDay d;
     const QString day = toDbDate(date);
-    QSqlQuery times = db().exec(QStringLiteral("select timeId,time_value from timings order by timeId"));
-    while (times.next()) d.times.append({times.value(0).toLongLong(), times.value(1).toString()});
+    d.times = times();
     QSqlQuery doctors =
         db().exec(QStringLiteral("select e.empid,e.emp_firstname || ' ' || e.emp_lastname,s.dept_name,count(a.appid) "
                                  "from employees e join departments s on e.emp_dept=s.deptid "
@@ -44,8 +50,7 @@ QList<PlannedAppointment> PlannerStore::appointments(const QString& where, const
 
 PlannerDay PlannerStore::week(qint64 doctor, const QDate& firstDay) {
     PlannerDay d;
-    QSqlQuery times = db().exec(QStringLiteral("select timeId,time_value from timings order by timeId"));
-    while (times.next()) d.times.append({times.value(0).toLongLong(), times.value(1).toString()});
+    d.times = times();
     const QVariantList span{doctor, toDbDate(firstDay), toDbDate(firstDay.addDays(7))};
     QSqlQuery who =
         db().exec(QStringLiteral("select e.empid,e.emp_firstname || ' ' || e.emp_lastname,coalesce(s.dept_name,''),"
@@ -77,11 +82,10 @@ CodeNames PlannerStore::patients() {
 std::optional<FreeSlot> PlannerStore::nextFree(qint64 doctor, int length, const QDate& from, const QTime& notBefore,
                                                int days) {
     QList<qint64> ids;
-    QList<QTime> times;
-    QSqlQuery t = db().exec(QStringLiteral("select timeId,time_value from timings order by timeId"));
-    while (t.next()) {
-        ids << t.value(0).toLongLong();
-        times << slotTime(t.value(1).toString());
+    QList<QTime> at;
+    for (const PlannerSlot& slot : times()) {
+        ids << slot.timeId;
+        at << slotTime(slot.time);
     }
     if (length < 1 || ids.size() < length) return std::nullopt;
     // Every held span in the period, by day.
@@ -95,8 +99,8 @@ std::optional<FreeSlot> PlannerStore::nextFree(qint64 doctor, int length, const 
         const QDate day = from.addDays(d);
         const QList<QPair<qint64, qint64>> spans = held.value(day);
         for (qsizetype i = 0; i + length <= ids.size(); ++i) {
-            if (d == 0 && notBefore.isValid() && (!times[i].isValid() || times[i] < notBefore)) continue;
-            // Consecutive times only (the length are numbered in time order).
+            if (d == 0 && notBefore.isValid() && (!at[i].isValid() || at[i] < notBefore)) continue;
+            // Consecutive times only (the slots are numbered in time order).
             if (ids[i + length - 1] - ids[i] != length - 1) continue;
             const qint64 start = ids[i], end = ids[i] + length;
             const bool free = std::none_of(spans.begin(), spans.end(), [&](const QPair<qint64, qint64>& s) {
@@ -109,14 +113,13 @@ std::optional<FreeSlot> PlannerStore::nextFree(qint64 doctor, int length, const 
 }
 
 QList<ListedAppointment> PlannerStore::listed(const QDate& day, qint64 doctor) {
-    QMap<qint64, QTime> times;
-    QSqlQuery t = db().exec(QStringLiteral("select timeId,time_value from timings order by timeId"));
-    while (t.next()) times.insert(t.value(0).toLongLong(), slotTime(t.value(1).toString()));
+    QMap<qint64, QTime> at;
+    for (const PlannerSlot& slot : times()) at.insert(slot.timeId, slotTime(slot.time));
     // A span's end: the next slot's time, or past the last slot by one slot's length.
-    const auto endOf = [&times](qint64 to) {
-        if (times.contains(to)) return times.value(to);
-        if (times.size() < 2) return times.isEmpty() ? QTime() : times.last();
-        const QTime last = times.last(), before = std::prev(times.end(), 2).value();
+    const auto endOf = [&at](qint64 to) {
+        if (at.contains(to)) return at.value(to);
+        if (at.size() < 2) return at.isEmpty() ? QTime() : at.last();
+        const QTime last = at.last(), before = std::prev(at.end(), 2).value();
         return last.addSecs(before.secsTo(last));
     };
     QList<ListedAppointment> list;
@@ -132,6 +135,6 @@ QList<ListedAppointment> PlannerStore::listed(const QDate& day, qint64 doctor) {
     while (a.next())
         list.append({a.value(0).toLongLong(), a.value(1).toString().trimmed(), a.value(2).toString().trimmed(),
                      a.value(3).toString(), a.value(4).toString(), a.value(5).toString(),
-                     times.value(a.value(6).toLongLong()), endOf(a.value(7).toLongLong()), a.value(8).toInt()});
+                     at.value(a.value(6).toLongLong()), endOf(a.value(7).toLongLong()), a.value(8).toInt()});
     return list;
 }

@@ -43,6 +43,7 @@ struct PlannerDay {
 };
 
 class PlannerStore {
+    QList<PlannerSlot> times();  // timeId order
     // The appointments that where (bound to params) names, with their patients.
     QList<PlannedAppointment> appointments(const QString& where, const QVariantList& params);
 
